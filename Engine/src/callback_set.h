@@ -1,0 +1,248 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+// An ordered observer list of (receiver, member function) pairs that is fired synchronously with
+// the arguments of one kind of event.
+//
+// Layout: `entries_` is a std::vector kept sorted by (receiver address as an unsigned number, then
+// the member-function pointer's bytes compared with memcmp over their full width), without
+// duplicates. The receiver stored is the pointer converted to the class that declares the member
+// function, so a base-class member is called on the right subobject. Each entry carries a
+// trampoline instantiated for its receiver class and member-function type, so receivers of
+// unrelated classes share one set.
+//
+// Invocation is re-entrant and tolerates any change of the set from inside a callback:
+// - while at least one Invoke is running, the vector is never reallocated or shifted: Remove
+//   clears an entry's trampoline (a tombstone, skipped by every running Invoke) and Add of a new
+//   pair goes to `pending_`; the outermost Invoke, when it ends, drops the tombstones and merges
+//   the pending entries in order;
+// - so an entry removed during an Invoke is never called afterwards by any running Invoke, and an
+//   entry added during an Invoke is first called by the next one (unless it revives a tombstone
+//   still ahead of the cursor);
+// - a callback may even destroy the set (with its owner): every running Invoke notices through
+//   its frame and returns without touching the set again.
+//
+// Arguments: scalars and glm types are passed by value, objects by reference (declare the set
+// with `T&`), pointers as pointers. A `std::string` argument is passed to each callback by value,
+// so each gets its own copy.
+//
+// Not thread-safe: GUI thread only.
+template <typename... Args>
+class CallbackSet {
+ public:
+  CallbackSet() = default;
+  CallbackSet(const CallbackSet&) = delete;
+  CallbackSet& operator=(const CallbackSet&) = delete;
+
+  ~CallbackSet() {
+    for (Frame* frame = frames_; frame != nullptr; frame = frame->outer) frame->alive = false;
+  }
+
+  // Inserts the pair; adding an equal pair again changes nothing.
+  template <typename Receiver, typename Class>
+  void Add(Receiver* receiver, void (Class::*method)(Args...)) {
+    static_assert(std::is_base_of<Class, Receiver>::value,
+                  "the member function must belong to the receiver's class or one of its bases");
+    Class* target = receiver;
+    Insert(MakeEntry<Class, decltype(method)>(target, method));
+  }
+
+  template <typename Receiver, typename Class>
+  void Add(const Receiver* receiver, void (Class::*method)(Args...) const) {
+    static_assert(std::is_base_of<Class, Receiver>::value,
+                  "the member function must belong to the receiver's class or one of its bases");
+    const Class* target = receiver;
+    Insert(MakeEntry<const Class, decltype(method)>(target, method));
+  }
+
+  // Erases the equal pair; removing a pair that is not present changes nothing.
+  template <typename Receiver, typename Class>
+  void Remove(Receiver* receiver, void (Class::*method)(Args...)) {
+    Class* target = receiver;
+    Erase(MakeEntry<Class, decltype(method)>(target, method));
+  }
+
+  template <typename Receiver, typename Class>
+  void Remove(const Receiver* receiver, void (Class::*method)(Args...) const) {
+    const Class* target = receiver;
+    Erase(MakeEntry<const Class, decltype(method)>(target, method));
+  }
+
+  template <typename Receiver, typename Class>
+  bool Contains(Receiver* receiver, void (Class::*method)(Args...)) const {
+    Class* target = receiver;
+    return Find(MakeEntry<Class, decltype(method)>(target, method)) != nullptr;
+  }
+
+  template <typename Receiver, typename Class>
+  bool Contains(const Receiver* receiver, void (Class::*method)(Args...) const) const {
+    const Class* target = receiver;
+    return Find(MakeEntry<const Class, decltype(method)>(target, method)) != nullptr;
+  }
+
+  // Number of registered pairs (entries removed during an Invoke are no longer counted, entries
+  // added during one already are).
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+
+  // Drops every entry without calling it.
+  void Clear() {
+    pending_.clear();
+    if (frames_ == nullptr) {
+      entries_.clear();
+    } else {
+      for (Entry& entry : entries_) entry.call = nullptr;
+      dirty_ = true;
+    }
+    size_ = 0;
+  }
+
+  // Calls every entry in set order. An exception thrown by a callback leaves Invoke; the entries
+  // after it are not called for this event.
+  void Invoke(const Args&... args) {
+    if (entries_.empty()) return;
+    Frame frame{true, frames_};
+    frames_ = &frame;
+    FrameGuard guard{this, &frame};
+    // Index-based on purpose: the vector does not move while frames_ is set, but a callback may
+    // still revive or tombstone entries, so every entry is re-read after each call.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& entry = entries_[i];
+      if (entry.call == nullptr) continue;
+      entry.call(entry, args...);
+      if (!frame.alive) return;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMethodSize = 2 * sizeof(void*);
+
+  struct Entry;
+  using Trampoline = void (*)(const Entry&, const Args&...);
+
+  struct Entry {
+    std::uintptr_t receiver;
+    alignas(void*) unsigned char method[kMethodSize];  // zero-padded member-function pointer
+    Trampoline call;  // null marks an entry removed while an Invoke runs
+  };
+
+  // One per running Invoke, linked innermost first, so the destructor can tell all of them.
+  struct Frame {
+    bool alive;
+    Frame* outer;
+  };
+
+  struct FrameGuard {
+    CallbackSet* set;
+    Frame* frame;
+    ~FrameGuard() {
+      if (!frame->alive) return;
+      set->frames_ = frame->outer;
+      if (set->frames_ == nullptr && set->dirty_) set->Compact();
+    }
+  };
+
+  template <typename Class, typename Method>
+  static void Call(const Entry& entry, const Args&... args) {
+    Method method;
+    std::memcpy(&method, entry.method, sizeof(Method));
+    (reinterpret_cast<Class*>(entry.receiver)->*method)(args...);
+  }
+
+  template <typename Class, typename Method>
+  static Entry MakeEntry(Class* receiver, Method method) {
+    static_assert(sizeof(Method) <= kMethodSize, "member-function pointer wider than expected");
+    Entry entry;
+    entry.receiver = reinterpret_cast<std::uintptr_t>(receiver);
+    std::memset(entry.method, 0, kMethodSize);
+    std::memcpy(entry.method, &method, sizeof(Method));
+    entry.call = &CallbackSet::Call<Class, Method>;
+    return entry;
+  }
+
+  static bool Less(const Entry& a, const Entry& b) {
+    if (a.receiver != b.receiver) return a.receiver < b.receiver;
+    return std::memcmp(a.method, b.method, kMethodSize) < 0;
+  }
+
+  static bool SameKey(const Entry& a, const Entry& b) {
+    return a.receiver == b.receiver && std::memcmp(a.method, b.method, kMethodSize) == 0;
+  }
+
+  typename std::vector<Entry>::iterator LowerBound(std::vector<Entry>& entries, const Entry& key) {
+    return std::lower_bound(entries.begin(), entries.end(), key, &CallbackSet::Less);
+  }
+
+  const Entry* Find(const Entry& key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key, &CallbackSet::Less);
+    if (it != entries_.end() && SameKey(*it, key)) return it->call != nullptr ? &*it : nullptr;
+    for (const Entry& entry : pending_)
+      if (SameKey(entry, key)) return &entry;
+    return nullptr;
+  }
+
+  void Insert(const Entry& entry) {
+    auto it = LowerBound(entries_, entry);
+    if (it != entries_.end() && SameKey(*it, entry)) {
+      if (it->call == nullptr) {  // tombstone left by a Remove during this Invoke: revive it
+        it->call = entry.call;
+        ++size_;
+      }
+      return;
+    }
+    if (frames_ == nullptr) {
+      entries_.insert(it, entry);
+      ++size_;
+      return;
+    }
+    for (const Entry& pending : pending_)
+      if (SameKey(pending, entry)) return;
+    pending_.push_back(entry);
+    dirty_ = true;
+    ++size_;
+  }
+
+  void Erase(const Entry& key) {
+    auto it = LowerBound(entries_, key);
+    if (it != entries_.end() && SameKey(*it, key)) {
+      if (it->call == nullptr) return;
+      if (frames_ == nullptr) {
+        entries_.erase(it);
+      } else {
+        it->call = nullptr;
+        dirty_ = true;
+      }
+      --size_;
+      return;
+    }
+    for (auto p = pending_.begin(); p != pending_.end(); ++p) {
+      if (SameKey(*p, key)) {
+        pending_.erase(p);
+        --size_;
+        return;
+      }
+    }
+  }
+
+  // Runs when the outermost Invoke ends: drops tombstones, then merges entries added meanwhile.
+  void Compact() {
+    dirty_ = false;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& entry) { return entry.call == nullptr; }),
+                   entries_.end());
+    for (const Entry& entry : pending_) entries_.insert(LowerBound(entries_, entry), entry);
+    pending_.clear();
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Entry> pending_;
+  Frame* frames_ = nullptr;
+  std::size_t size_ = 0;
+  bool dirty_ = false;
+};
