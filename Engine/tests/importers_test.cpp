@@ -1,0 +1,326 @@
+#include "resource/importers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file_io_exception.h"
+#include "resource/mesh.h"
+#include "resource/texture.h"
+
+// Every importer test writes its input files into a fresh folder of its own.
+class ImportersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "importers_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& file, const std::string& bytes) {
+    const std::string path = (dir_ / file).string();
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// --- A minimal PNG writer: one IDAT with a single stored (uncompressed) deflate block. ---
+
+static uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+static uint32_t Adler32(const std::string& bytes) {
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : bytes) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+static std::string BigEndian32(uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+static std::string Chunk(const std::string& type, const std::string& data) {
+  return BigEndian32(static_cast<uint32_t>(data.size())) + type + data +
+         BigEndian32(Crc32(type + data));
+}
+
+// color_type: 0 grey, 2 RGB, 6 RGBA; rows top first, `channels` bytes per pixel.
+static std::string Png(uint32_t width, uint32_t height, char color_type, int channels,
+                       const std::vector<unsigned char>& pixels) {
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += '\0';  // filter: none
+    raw.append(reinterpret_cast<const char*>(pixels.data()) + y * width * channels,
+               width * channels);
+  }
+  const uint16_t len = static_cast<uint16_t>(raw.size());
+  std::string zlib = {char(0x78), char(0x01), char(0x01), char(len & 0xFF), char(len >> 8),
+                      char(~len & 0xFF), char((~len >> 8) & 0xFF)};
+  zlib += raw + BigEndian32(Adler32(raw));
+  const std::string ihdr =
+      BigEndian32(width) + BigEndian32(height) + std::string{8, color_type, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", zlib) +
+         Chunk("IEND", "");
+}
+
+// An uncompressed 24-bit TGA with the default bottom-left origin: rows are stored bottom first,
+// pixels as B, G, R. `rgb` is given top row first.
+static std::string Tga(uint16_t width, uint16_t height, const std::vector<unsigned char>& rgb) {
+  std::string out(18, '\0');
+  out[2] = 2;
+  out[12] = char(width & 0xFF);
+  out[13] = char(width >> 8);
+  out[14] = char(height & 0xFF);
+  out[15] = char(height >> 8);
+  out[16] = 24;
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = &rgb[(y * width + x) * 3];
+      out += {char(p[2]), char(p[1]), char(p[0])};
+    }
+  return out;
+}
+
+static std::vector<unsigned char> Bytes(const Texture& texture) {
+  return {texture.GetPixels(), texture.GetPixels() + texture.GetPixelsSize()};
+}
+
+struct ImageCase {
+  const char* name;
+  const char* file;
+  std::string bytes;
+  unsigned width;
+  unsigned height;
+  std::vector<unsigned char> rgba;  // expected, first row first
+};
+
+class ImportTextureTest : public ImportersTest, public testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ImportTextureTest, DecodesToRgbaTopRowFirst) {
+  const ImageCase& c = GetParam();
+  const std::string path = Write(c.file, c.bytes);
+  std::unique_ptr<Texture> texture = Importers::ImportTexture("Image", path);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetName(), "Image");
+  EXPECT_EQ(texture->GetPath(), path);
+  EXPECT_EQ(texture->GetWidth(), c.width);
+  EXPECT_EQ(texture->GetHeight(), c.height);
+  EXPECT_EQ(Bytes(*texture), c.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImportTextureTest,
+    testing::Values(
+        ImageCase{"GreyPng", "grey.png", Png(2, 1, 0, 1, {10, 200}), 2, 1,
+                  {10, 10, 10, 255, 200, 200, 200, 255}},
+        ImageCase{"RgbPng", "rgb.png", Png(1, 2, 2, 3, {255, 0, 0, 0, 0, 255}), 1, 2,
+                  {255, 0, 0, 255, 0, 0, 255, 255}},
+        ImageCase{"RgbaPng", "rgba.png",
+                  Png(2, 2, 6, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}), 2, 2,
+                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        ImageCase{"BottomUpTga", "image.tga",
+                  Tga(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}), 2, 2,
+                  {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// The message names the file and then gives a reason; the reason itself is the system's.
+static void ExpectImageFailure(const std::string& path) {
+  try {
+    Importers::ImportTexture("Broken", path);
+    FAIL() << "no exception for " << path;
+  } catch (const FileIOException& e) {
+    const std::string message = e.what();
+    const std::string head = "Failed to import image \"" + path + "\": ";
+    ASSERT_EQ(message.substr(0, head.size()), head);
+    const std::string reason = message.substr(head.size());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(reason, "Success");
+  }
+}
+
+TEST_F(ImportersTest, CorruptImageFailsWithTheFileAndAReason) {
+  ExpectImageFailure(Write("corrupt.png", "\x89PNG\r\n\x1a\n but nothing after the signature"));
+  ExpectImageFailure(Write("noise.tga", std::string("\x01\x02\x03", 3)));
+}
+
+TEST_F(ImportersTest, MissingImageFailsWithTheFileAndTheSystemReason) {
+  ExpectImageFailure((dir_ / "missing.png").string());
+}
+
+// --- Meshes ---
+
+struct MeshCase {
+  const char* name;
+  const char* file;
+  const char* contents;
+  const char* error;  // message before the quoted path; null when the import succeeds
+  size_t vertices;
+  size_t triangles;
+  bool uvs;
+  bool colors;
+};
+
+static const char kPly[] =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+    "property uchar alpha\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+    "0 0 0 255 0 0 128\n1 0 0 0 255 0 64\n0 1 0 0 0 255 0\n3 0 1 2\n";
+
+static const MeshCase kMeshCases[] = {
+    {"LinesOnly", "lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n",
+     "Mesh with non-triangular faces ", 0, 0, false, false},
+    {"VerticesOnly", "vertices.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", "Failed to import mesh ", 0,
+     0, false, false},
+    {"PointThenTriangle", "point.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\np 4\nf 1 2 3\n",
+     nullptr, 3, 1, false, false},
+    {"TwoObjects", "two.obj",
+     "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+     "o B\nv 0 0 2\nv 1 0 2\nv 1 1 2\nv 0 1 2\nf 4 5 6 7\n",
+     nullptr, 3, 1, false, false},
+    {"QuadCube", "cube.obj",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+     "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n",
+     nullptr, 8, 12, false, false},
+    {"WithUvsAndNormals", "full.obj",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n",
+     nullptr, 3, 1, true, false},
+    {"RgbaColoursPly", "colours.ply", kPly, nullptr, 3, 1, false, true},
+    {"AsciiStl", "triangle.stl",
+     "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+     "endloop\nendfacet\nendsolid t\n",
+     nullptr, 3, 1, false, false},
+    {"CorruptPly", "corrupt.ply", "ply\nformat garbage\nthis is not a mesh\n",
+     "Failed to import mesh ", 0, 0, false, false},
+};
+
+class ImportMeshTest : public ImportersTest, public testing::WithParamInterface<MeshCase> {};
+
+TEST_P(ImportMeshTest, ImportsTheFirstTriangleMeshOrNamesTheFile) {
+  const MeshCase& c = GetParam();
+  const std::string path = Write(c.file, c.contents);
+  if (c.error != nullptr) {
+    try {
+      Importers::ImportMesh("Model", path);
+      FAIL() << "no exception";
+    } catch (const FileIOException& e) {
+      EXPECT_EQ(std::string(e.what()), c.error + ("\"" + path + "\""));
+    }
+    return;
+  }
+  std::unique_ptr<Mesh> mesh = Importers::ImportMesh("Model", path);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetName(), "Model");
+  EXPECT_EQ(mesh->GetPath(), path);
+  EXPECT_EQ(mesh->GetMeshType(), MeshType::Triangles);
+  const size_t n = mesh->GetPositions().size() / 3;
+  EXPECT_EQ(mesh->GetPositions().size(), c.vertices * 3);
+  EXPECT_EQ(mesh->GetTriangles().size(), c.triangles * 3);
+  for (uint32_t index : mesh->GetTriangles()) EXPECT_LT(index, n);
+  EXPECT_EQ(mesh->GetUVs().size(), c.uvs ? n * 2 : 0u);
+  EXPECT_EQ(mesh->GetColors().size(), c.colors ? n * 3 : 0u);
+  // Normals always come, from the file or from the post-processing, and have unit length.
+  ASSERT_EQ(mesh->GetNormals().size(), n * 3);
+  for (size_t i = 0; i < n; ++i) {
+    const float* v = &mesh->GetNormals()[3 * i];
+    EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 1.0f, 1e-4f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportMeshTest, testing::ValuesIn(kMeshCases),
+                         [](const testing::TestParamInfo<MeshCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(ImportersTest, MissingMeshFailsNamingTheFile) {
+  const std::string path = (dir_ / "missing.obj").string();
+  try {
+    Importers::ImportMesh("Model", path);
+    FAIL() << "no exception";
+  } catch (const FileIOException& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed to import mesh \"" + path + "\"");
+  }
+}
+
+// The vertex whose position is (x, y, z), by search: post-processing may reorder vertices.
+static size_t VertexAt(const Mesh& mesh, float x, float y, float z) {
+  const std::vector<float>& p = mesh.GetPositions();
+  for (size_t i = 0; i + 2 < p.size(); i += 3)
+    if (p[i] == x && p[i + 1] == y && p[i + 2] == z) return i / 3;
+  ADD_FAILURE() << "no vertex at " << x << " " << y << " " << z;
+  return 0;
+}
+
+TEST_F(ImportersTest, PointCloudBeforeTheTriangleIsSkipped) {
+  auto mesh = Importers::ImportMesh("Model", Write("point.obj", kMeshCases[2].contents));
+  for (float coordinate : mesh->GetPositions()) EXPECT_NE(coordinate, 5.0f);
+}
+
+TEST_F(ImportersTest, OnlyTheFirstOfTwoObjectsIsImportedInItsOwnCoordinates) {
+  auto mesh = Importers::ImportMesh("Model", Write("two.obj", kMeshCases[3].contents));
+  const std::vector<float>& p = mesh->GetPositions();
+  for (size_t i = 2; i < p.size(); i += 3) EXPECT_EQ(p[i], 0.0f);
+}
+
+TEST_F(ImportersTest, RgbaVertexColoursKeepRedGreenBlue) {
+  auto mesh = Importers::ImportMesh("Model", Write("colours.ply", kPly));
+  const std::vector<float>& c = mesh->GetColors();
+  ASSERT_EQ(c.size(), 9u);
+  const size_t red = VertexAt(*mesh, 0, 0, 0), green = VertexAt(*mesh, 1, 0, 0),
+               blue = VertexAt(*mesh, 0, 1, 0);
+  EXPECT_EQ(std::vector<float>(c.begin() + 3 * red, c.begin() + 3 * red + 3),
+            (std::vector<float>{1, 0, 0}));
+  EXPECT_EQ(std::vector<float>(c.begin() + 3 * green, c.begin() + 3 * green + 3),
+            (std::vector<float>{0, 1, 0}));
+  EXPECT_EQ(std::vector<float>(c.begin() + 3 * blue, c.begin() + 3 * blue + 3),
+            (std::vector<float>{0, 0, 1}));
+}
+
+TEST_F(ImportersTest, TextureCoordinatesAreTheFirstTwoComponentsPerVertex) {
+  auto mesh = Importers::ImportMesh("Model", Write("full.obj", kMeshCases[5].contents));
+  const std::vector<float>& uv = mesh->GetUVs();
+  const size_t corner = VertexAt(*mesh, 1, 1, 0);
+  EXPECT_FLOAT_EQ(uv[2 * corner], 1.0f);
+  EXPECT_FLOAT_EQ(uv[2 * corner + 1], 1.0f);
+  const size_t origin = VertexAt(*mesh, 0, 0, 0);
+  EXPECT_FLOAT_EQ(uv[2 * origin], 0.0f);
+  EXPECT_FLOAT_EQ(uv[2 * origin + 1], 0.0f);
+}
+
+TEST(Assimp2VectorTest, AppendsTheRequestedComponentsInOrder) {
+  const aiVector3D v[2] = {aiVector3D(1, 2, 3), aiVector3D(4, 5, 6)};
+  const aiColor4D c[1] = {aiColor4D(0.1f, 0.2f, 0.3f, 0.4f)};
+  std::vector<float> out = {9};
+  assimp2vector(v, 2, out, 2);
+  EXPECT_EQ(out, (std::vector<float>{9, 1, 2, 4, 5}));
+  out.clear();
+  assimp2vector(v, 2, out, 3);
+  EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  out.clear();
+  assimp2vector(c, 1, out, 3);
+  EXPECT_EQ(out, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+  out.clear();
+  assimp2vector(c, 1, out, 4);
+  EXPECT_EQ(out, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+}
