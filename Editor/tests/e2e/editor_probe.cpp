@@ -1,0 +1,75 @@
+// Preloaded into the editor by the end-to-end test. Once the main window is
+// on screen it writes what a user would see into the file named by
+// VORLA_PROBE_REPORT (one "key<TAB>value" line per fact), saves a picture of
+// the window beside it, and closes the window the way a user would.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QMainWindow* FindMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (window != nullptr && window->isVisible() && window->windowHandle() != nullptr &&
+        window->windowHandle()->isExposed()) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+QString AreaName(Qt::DockWidgetArea area) {
+  switch (area) {
+    case Qt::LeftDockWidgetArea: return "left";
+    case Qt::RightDockWidgetArea: return "right";
+    case Qt::TopDockWidgetArea: return "top";
+    case Qt::BottomDockWidgetArea: return "bottom";
+    default: return "none";
+  }
+}
+
+void Report(QMainWindow* window) {
+  const QString path = qEnvironmentVariable("VORLA_PROBE_REPORT");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QTextStream out(&file);
+  out << "title\t" << window->windowTitle() << "\n";
+  out << "status\t" << window->statusBar()->currentMessage() << "\n";
+  if (auto* console = window->findChild<QTextEdit*>("console")) {
+    for (const QString& line : console->toPlainText().split('\n')) out << "console\t" << line << "\n";
+  }
+  for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+    out << "dock\t" << dock->objectName() << "\t" << dock->windowTitle() << "\t"
+        << AreaName(window->dockWidgetArea(dock)) << "\n";
+    QStringList tabbed;
+    for (QDockWidget* other : window->tabifiedDockWidgets(dock)) tabbed << other->objectName();
+    tabbed.sort();
+    out << "tabbed\t" << dock->objectName() << "\t" << tabbed.join(',') << "\n";
+  }
+  out.flush();
+  window->grab().save(path + ".png");
+}
+
+void StartProbe() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    QMainWindow* window = FindMainWindow();
+    if (window == nullptr) return;
+    timer->stop();
+    Report(window);
+    window->close();
+  });
+  timer->start(50);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartProbe)

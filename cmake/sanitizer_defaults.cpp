@@ -1,0 +1,36 @@
+// Default sanitizer settings of the sanitized builds, linked into every
+// executable so that a test, a benchmark or the editor run by hand behave
+// alike. Leaks inside the windowing, GL driver and font libraries are theirs;
+// every leak of ours is reported.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1";
+}
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt5\n"
+         "leak:libqxcb\n"
+         "leak:libGLX\n"
+         "leak:libGL.so\n"
+         "leak:libEGL\n"
+         "leak:libgallium\n"
+         "leak:swrast_dri\n"
+         "leak:libLLVM\n"
+         "leak:libfontconfig\n"
+         "leak:libfreetype\n"
+         "leak:libX11\n"
+         "leak:libxcb\n"
+         "leak:libxkbcommon\n"
+         "leak:libdbus\n"
+         "leak:libglib\n"
+         "leak:libgobject\n"
+         "leak:libexpat\n"
+         "leak:libdrm\n";
+}
+
+// Shared libraries that are unloaded before the leak check leave frames
+// without a module name, which no suppression can match; Mesa unloads its
+// driver (and LLVM with it) when the display closes. Sanitized builds keep
+// every library loaded to the end.
+extern "C" int dlclose(void*) { return 0; }
