@@ -18,7 +18,8 @@
 class ImportersTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "importers_test_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "importers_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -76,8 +77,13 @@ static std::string Png(uint32_t width, uint32_t height, char color_type, int cha
                width * channels);
   }
   const uint16_t len = static_cast<uint16_t>(raw.size());
-  std::string zlib = {char(0x78), char(0x01), char(0x01), char(len & 0xFF), char(len >> 8),
-                      char(~len & 0xFF), char((~len >> 8) & 0xFF)};
+  std::string zlib = {char(0x78),
+                      char(0x01),
+                      char(0x01),
+                      char(len & 0xFF),
+                      char(len >> 8),
+                      char(~len & 0xFF),
+                      char((~len >> 8) & 0xFF)};
   zlib += raw + BigEndian32(Adler32(raw));
   const std::string ihdr =
       BigEndian32(width) + BigEndian32(height) + std::string{8, color_type, 0, 0, 0};
@@ -132,17 +138,31 @@ TEST_P(ImportTextureTest, DecodesToRgbaTopRowFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, ImportTextureTest,
-    testing::Values(
-        ImageCase{"GreyPng", "grey.png", Png(2, 1, 0, 1, {10, 200}), 2, 1,
-                  {10, 10, 10, 255, 200, 200, 200, 255}},
-        ImageCase{"RgbPng", "rgb.png", Png(1, 2, 2, 3, {255, 0, 0, 0, 0, 255}), 1, 2,
-                  {255, 0, 0, 255, 0, 0, 255, 255}},
-        ImageCase{"RgbaPng", "rgba.png",
-                  Png(2, 2, 6, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}), 2, 2,
-                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        ImageCase{"BottomUpTga", "image.tga",
-                  Tga(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}), 2, 2,
-                  {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}}),
+    testing::Values(ImageCase{"GreyPng",
+                              "grey.png",
+                              Png(2, 1, 0, 1, {10, 200}),
+                              2,
+                              1,
+                              {10, 10, 10, 255, 200, 200, 200, 255}},
+                    ImageCase{"RgbPng",
+                              "rgb.png",
+                              Png(1, 2, 2, 3, {255, 0, 0, 0, 0, 255}),
+                              1,
+                              2,
+                              {255, 0, 0, 255, 0, 0, 255, 255}},
+                    ImageCase{
+                        "RgbaPng",
+                        "rgba.png",
+                        Png(2, 2, 6, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+                        2,
+                        2,
+                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+                    ImageCase{"BottomUpTga",
+                              "image.tga",
+                              Tga(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}),
+                              2,
+                              2,
+                              {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 // The message names the file and then gives a reason; the reason itself is the system's.
@@ -191,8 +211,8 @@ static const char kPly[] =
 static const MeshCase kMeshCases[] = {
     {"LinesOnly", "lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n",
      "Mesh with non-triangular faces ", 0, 0, false, false},
-    {"VerticesOnly", "vertices.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", "Failed to import mesh ", 0,
-     0, false, false},
+    {"VerticesOnly", "vertices.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", "Failed to import mesh ", 0, 0,
+     false, false},
     {"PointThenTriangle", "point.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\np 4\nf 1 2 3\n",
      nullptr, 3, 1, false, false},
     {"TwoObjects", "two.obj",
@@ -204,8 +224,8 @@ static const MeshCase kMeshCases[] = {
      "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n",
      nullptr, 8, 12, false, false},
     {"WithUvsAndNormals", "full.obj",
-     "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n",
-     nullptr, 3, 1, true, false},
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n", nullptr,
+     3, 1, true, false},
     {"RgbaColoursPly", "colours.ply", kPly, nullptr, 3, 1, false, true},
     {"AsciiStl", "triangle.stl",
      "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"

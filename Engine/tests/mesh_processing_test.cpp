@@ -171,7 +171,7 @@ TEST(MeshProcessingTest, NegativeWeightSharpens) {
 TEST(MeshProcessingTest, BrokenTriangleListIsNotReadOutsideTheArrays) {
   Mesh mesh("m", MeshType::Triangles);
   mesh.SetPositions({0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 7});  // a trailing partial vertex
-  mesh.SetTriangles({0, 1, 2, 0, 1, 99, 1, 2});         // an index out of range, a partial triple
+  mesh.SetTriangles({0, 1, 2, 0, 1, 99, 1, 2});          // an index out of range, a partial triple
   MeshProcessing::FilterMesh(mesh, mesh, 0.0);
   ASSERT_EQ(mesh.GetPositions().size(), 9u);
   ASSERT_EQ(mesh.GetNormals().size(), 9u);

@@ -67,11 +67,26 @@ TEST_P(MeshVersionTest, CopyWithSourceKeepsItsVersion) {
 }
 
 static const MeshChange kMeshChanges[] = {
-    {"SetPositions", [](Mesh& m) { m.SetPositions({1, 2, 3}); }},
-    {"SetColors", [](Mesh& m) { m.SetColors({1, 0, 0}); }},
-    {"SetUVs", [](Mesh& m) { m.SetUVs({0, 1}); }},
-    {"SetNormals", [](Mesh& m) { m.SetNormals({0, 0, 1}); }},
-    {"SetTriangles", [](Mesh& m) { m.SetTriangles({0, 1, 2}); }},
+    {"SetPositions",
+     [](Mesh& m) {
+       m.SetPositions({1, 2, 3});
+     }},
+    {"SetColors",
+     [](Mesh& m) {
+       m.SetColors({1, 0, 0});
+     }},
+    {"SetUVs",
+     [](Mesh& m) {
+       m.SetUVs({0, 1});
+     }},
+    {"SetNormals",
+     [](Mesh& m) {
+       m.SetNormals({0, 0, 1});
+     }},
+    {"SetTriangles",
+     [](Mesh& m) {
+       m.SetTriangles({0, 1, 2});
+     }},
     {"SetSameValueAgain", [](Mesh& m) { m.SetPositions(std::vector<float>(m.GetPositions())); }},
     {"AppendNonEmpty",
      [](Mesh& m) {
@@ -135,8 +150,8 @@ TEST(MeshTest, AppendTransformsPositionsAsPointsAndNormalsAsDirections) {
   Mesh other("o", MeshType::Triangles);
   other.SetPositions({1, 2, 3});
   other.SetNormals({0, 1, 0});
-  const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(10, 20, 30)),
-                                 glm::vec3(2, 3, 4));
+  const glm::mat4 m =
+      glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(10, 20, 30)), glm::vec3(2, 3, 4));
   Mesh result("r", MeshType::Triangles);
   result.Append(other, m);
   EXPECT_EQ(result.GetPositions(), (std::vector<float>{12, 26, 42}));
@@ -165,7 +180,7 @@ struct FillCase {
   const char* name;
   bool own_attributes;
   bool other_attributes;
-  std::vector<float> uvs;      // expected, with 2 vertices of its own and 1 appended
+  std::vector<float> uvs;  // expected, with 2 vertices of its own and 1 appended
   std::vector<float> colors;
 };
 
@@ -182,21 +197,30 @@ TEST_P(MeshFillTest, UvsAndColoursCoverEveryVertexOrStayEmpty) {
   EXPECT_EQ(result.GetColors(), c.colors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeshFillTest,
-    testing::Values(
-        FillCase{"BothHave", true, true, {0.5f, 0.25f, 1.5f, 0.25f, 0.5f, 0.25f},
-                 {0.1f, 0.2f, 0, 0.1f, 0.2f, 1, 0.1f, 0.2f, 0}},
-        FillCase{"OnlyOwn", true, false, {0.5f, 0.25f, 1.5f, 0.25f, 0, 0},
-                 {0.1f, 0.2f, 0, 0.1f, 0.2f, 1, 0, 0, 0}},
-        FillCase{"OnlyOther", false, true, {0, 0, 0, 0, 0.5f, 0.25f},
-                 {0, 0, 0, 0, 0, 0, 0.1f, 0.2f, 0}},
-        FillCase{"Neither", false, false, {}, {}}),
-    [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshFillTest,
+                         testing::Values(FillCase{"BothHave",
+                                                  true,
+                                                  true,
+                                                  {0.5f, 0.25f, 1.5f, 0.25f, 0.5f, 0.25f},
+                                                  {0.1f, 0.2f, 0, 0.1f, 0.2f, 1, 0.1f, 0.2f, 0}},
+                                         FillCase{"OnlyOwn",
+                                                  true,
+                                                  false,
+                                                  {0.5f, 0.25f, 1.5f, 0.25f, 0, 0},
+                                                  {0.1f, 0.2f, 0, 0.1f, 0.2f, 1, 0, 0, 0}},
+                                         FillCase{"OnlyOther",
+                                                  false,
+                                                  true,
+                                                  {0, 0, 0, 0, 0.5f, 0.25f},
+                                                  {0, 0, 0, 0, 0, 0, 0.1f, 0.2f, 0}},
+                                         FillCase{"Neither", false, false, {}, {}}),
+                         [](const testing::TestParamInfo<FillCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MeshTest, AppendCutsArraysLongerThanTheVertexCount) {
   Mesh result("r", MeshType::Triangles);
-  result.SetPositions({0, 0, 0});       // one vertex
+  result.SetPositions({0, 0, 0});        // one vertex
   result.SetUVs({1, 2, 3, 4});           // two vertices' worth
   result.SetColors({1, 1, 1, 2, 2, 2});  // two vertices' worth
   Mesh other("o", MeshType::Triangles);

@@ -6,8 +6,8 @@
 
 TEST(TextureTest, HoldsExactlyTheGivenBytesFirstRowFirst) {
   // Row 0: red, green; row 1: blue, half-transparent white.
-  std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255,
-                                     0, 0, 255, 255, 255, 255, 255, 128};
+  std::vector<unsigned char> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                     0,   0, 255, 255, 255, 255, 255, 128};
   Texture texture("checker", 2, 2, rgba.data());
   const std::vector<unsigned char> expected = rgba;
   rgba.assign(rgba.size(), 7);  // the texture keeps its own copy

@@ -77,8 +77,7 @@ std::unique_ptr<Mesh> Importers::ImportMesh(const std::string& name, const std::
     if (has_face && candidate->mFaces[0].mNumIndices != 3) continue;
     chosen = candidate;
   }
-  if (chosen == nullptr)
-    throw FileIOException("Mesh with non-triangular faces " + Quoted(path));
+  if (chosen == nullptr) throw FileIOException("Mesh with non-triangular faces " + Quoted(path));
 
   if (chosen->mVertices == nullptr || chosen->mNumVertices == 0 || chosen->mFaces == nullptr ||
       chosen->mNumFaces == 0)
