@@ -103,9 +103,11 @@ class CallbackSet {
     size_ = 0;
   }
 
-  // Calls every entry in set order. An exception thrown by a callback leaves Invoke; the entries
-  // after it are not called for this event.
-  void Invoke(const Args&... args) {
+  // Calls every entry in set order. The arguments are taken by value, so every callback sees the
+  // event as it was when Invoke began even if an earlier callback changes the source (a property
+  // passing its own member, for example). An exception thrown by a callback leaves Invoke; the
+  // entries after it are not called for this event.
+  void Invoke(Args... args) {
     if (entries_.empty()) return;
     Frame frame{true, frames_};
     frames_ = &frame;

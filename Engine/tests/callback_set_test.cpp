@@ -387,6 +387,27 @@ TEST(CallbackSetArguments, EachCallbackGetsItsOwnStringCopy) {
   EXPECT_EQ(name, "Sphere");
 }
 
+// Changes the variable the event was fired from; later callbacks must still see the old value.
+struct Overwriter {
+  double* source;
+  std::vector<double>* seen;
+  void On(double value) {
+    seen->push_back(value);
+    *source = -1.0;
+  }
+};
+
+TEST(CallbackSetArguments, ArgumentsAreCopiedWhenInvokeBegins) {
+  double value = 2.5;
+  std::vector<double> seen;
+  Overwriter receivers[2] = {{&value, &seen}, {&value, &seen}};
+  CallbackSet<double> set;
+  set.Add(&receivers[0], &Overwriter::On);
+  set.Add(&receivers[1], &Overwriter::On);
+  set.Invoke(value);
+  EXPECT_EQ(seen, (std::vector<double>{2.5, 2.5}));
+}
+
 struct Thing {
   int value = 0;
 };
