@@ -353,7 +353,7 @@ def weld_close_vertices(positions, triangles, min_edge, project=None, passes_max
                     before = mk.cross(mk.sub(pos[tt[1]], pos[tt[0]]), mk.sub(pos[tt[2]], pos[tt[0]]))
                     moved = [mid if v in (a, b) else pos[v] for v in tt]
                     after = mk.cross(mk.sub(moved[1], moved[0]), mk.sub(moved[2], moved[0]))
-                    if mk.dot(before, after) <= 0.2 * mk.length(before) * mk.length(after):
+                    if mk.dot(before, after) <= 0.5 * mk.length(before) * mk.length(after):
                         ok = False
                         break
                 if not ok:
@@ -371,3 +371,16 @@ def weld_close_vertices(positions, triangles, min_edge, project=None, passes_max
                 break
     kept = [tuple(t) for ti, t in enumerate(tris) if alive[ti]]
     return mk.compact(pos, kept)
+
+
+def surface_normals(model, positions, triangles, eps):
+    """Vertex normals from the field's gradient, which is smoother than the
+    mesh; where the mesh turns away from it (thin sheets, where the gradient
+    is unreliable, or folds left by the collapses) the area-weighted mesh
+    normal is used instead, so shading always agrees with the winding."""
+    mesh_normals = mk.vertex_normals(positions, triangles)
+    out = []
+    for p, m in zip(positions, mesh_normals):
+        g = model.gradient(p[0], p[1], p[2], eps)
+        out.append(g if mk.dot(g, m) > 0.5 else m)
+    return out

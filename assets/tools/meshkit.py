@@ -363,3 +363,14 @@ def boundary_loops(triangles):
             prev, cur = cur, (b if a == prev else a)
         loops.append(loop)
     return loops
+
+
+def normal_disagreements(positions, normals, triangles):
+    """Counts triangles whose winding normal points away from the sum of
+    their vertex normals (such triangles shade as if lit from behind)."""
+    bad = 0
+    for a, b, c in triangles:
+        n = cross(sub(positions[b], positions[a]), sub(positions[c], positions[a]))
+        if dot(n, add(add(normals[a], normals[b]), normals[c])) < 0:
+            bad += 1
+    return bad
