@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -103,23 +104,19 @@ class CallbackSet {
     size_ = 0;
   }
 
-  // Calls every entry in set order. The arguments are taken by value, so every callback sees the
-  // event as it was when Invoke began even if an earlier callback changes the source (a property
-  // passing its own member, for example). An exception thrown by a callback leaves Invoke; the
-  // entries after it are not called for this event.
-  void Invoke(Args... args) {
+  // Calls every entry in set order. Every callback sees the event as it was when Invoke began,
+  // even if an earlier callback changes the source (a property passing its own member, for
+  // example): with more than one entry the arguments are copied once first; callbacks then take
+  // their by-value parameters from that copy. An exception thrown by a callback leaves Invoke;
+  // the entries after it are not called for this event.
+  void Invoke(const Args&... args) {
     if (entries_.empty()) return;
-    Frame frame{true, frames_};
-    frames_ = &frame;
-    FrameGuard guard{this, &frame};
-    // Index-based on purpose: the vector does not move while frames_ is set, but a callback may
-    // still revive or tombstone entries, so every entry is re-read after each call.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
-      if (entry.call == nullptr) continue;
-      entry.call(entry, args...);
-      if (!frame.alive) return;
+    if (entries_.size() == 1) {  // nothing runs after the one callback: no copy needed
+      Run(args...);
+      return;
     }
+    std::tuple<Args...> event(args...);
+    std::apply([this](auto&... copy) { Run(copy...); }, event);
   }
 
  private:
@@ -149,6 +146,32 @@ class CallbackSet {
       if (set->frames_ == nullptr && set->dirty_) set->Compact();
     }
   };
+
+// frames_ points at the running frame only while Run is on the stack: the guard restores it on
+// every way out, except after the set was destroyed, when nothing may touch it. GCC 12 cannot see
+// that and warns on the store.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+  void Run(const Args&... args) {
+    Frame frame{true, frames_};
+    frames_ = &frame;
+    FrameGuard guard{this, &frame};
+    // While any Invoke runs the vector neither grows, shrinks nor moves (Insert, Erase and Clear
+    // only write trampolines then), so its bounds are read once; each trampoline is re-read, since
+    // a callback may tombstone or revive entries ahead.
+    const Entry* entry = entries_.data();
+    const Entry* const end = entry + entries_.size();
+    for (; entry != end; ++entry) {
+      if (entry->call == nullptr) continue;
+      entry->call(*entry, args...);
+      if (!frame.alive) return;
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
   template <typename Class, typename Method>
   static void Call(const Entry& entry, const Args&... args) {
