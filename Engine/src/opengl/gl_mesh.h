@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "resource/cacheable.h"
+#include "resource/mesh.h"
+
+// GPU copy of a mesh asset: one vertex array object over five buffers, fed to the fixed
+// attribute locations "position" 0, "normal" 1, "color" 2, "texcoord" 3.
+//
+// The Cacheable source points at the mesh it was made from; the version is the mesh version last
+// uploaded. An attribute is enabled only when its array holds exactly one entry per vertex, so a
+// draw never reads past a buffer. A triangle mesh whose indices reach past its vertices is
+// refused: it is logged once per upload and draws nothing. Needs a current OpenGL context for
+// construction, upload, drawing and destruction; the GL names belong to this copy alone.
+class GLMesh : public Cacheable {
+ public:
+  explicit GLMesh(const Mesh& mesh);
+  virtual ~GLMesh();
+
+  GLMesh(const GLMesh&) = delete;
+  GLMesh& operator=(const GLMesh&) = delete;
+
+  // Replaces the whole contents of every buffer from the mesh, reusing the existing GL names.
+  void SetMeshData(const Mesh& mesh);
+
+  // Indexed triangles for a triangle mesh with indices, unindexed line segments for a line mesh
+  // without indices; anything else, and a refused mesh, draws nothing.
+  virtual void Render() const;
+
+  uint32_t GetVertexArray() const { return vertex_array_; }
+  uint32_t GetIndexBuffer() const { return index_buffer_; }
+  uint32_t GetPositionBuffer() const { return position_buffer_; }
+  uint32_t GetNormalBuffer() const { return normal_buffer_; }
+  uint32_t GetColorBuffer() const { return color_buffer_; }
+  uint32_t GetTexcoordBuffer() const { return texcoord_buffer_; }
+  uint32_t GetVertexCount() const { return vertex_count_; }
+  uint32_t GetIndexCount() const { return index_count_; }
+  MeshType GetMeshType() const { return mesh_type_; }
+  // Whether the last upload held an index at or past the vertex count of a triangle mesh.
+  bool IsRefused() const { return refused_; }
+
+ private:
+  uint32_t vertex_array_ = 0;
+  uint32_t index_buffer_ = 0;
+  uint32_t position_buffer_ = 0;
+  uint32_t normal_buffer_ = 0;
+  uint32_t color_buffer_ = 0;
+  uint32_t texcoord_buffer_ = 0;
+  uint32_t vertex_count_ = 0;
+  uint32_t index_count_ = 0;
+  MeshType mesh_type_ = MeshType::Triangles;
+  bool refused_ = false;
+};
