@@ -221,7 +221,9 @@ TEST_F(GLMeshTest, RefusesIndicesPastTheVerticesAndLogsOncePerUpload) {
 
   copy.Render();
   copy.Render();
-  EXPECT_EQ(Pixel(4, 4), kBlack);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) EXPECT_EQ(Pixel(x, y), kBlack) << x << ", " << y;
+  }
   EXPECT_EQ(log_.size(), 1u);  // drawing does not log again
 
   // Mended data draws again on the next upload.
