@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "resource/shader_factory.h"
+
+// The shader factory of the OpenGL back end: every program it makes is a GLShaderProgram.
+class GLSLShaderFactory : public ShaderFactory {
+ public:
+  // Needs a current OpenGL context.
+  std::unique_ptr<ShaderProgram> CreateShaderProgram(const std::string& name) override;
+};
