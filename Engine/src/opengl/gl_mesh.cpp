@@ -4,10 +4,12 @@
 #include <QOpenGLFunctions_4_0_Core>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "logger.h"
+#include "opengl/gl_shader_program.h"
 
 namespace {
 
@@ -15,11 +17,19 @@ QOpenGLFunctions_4_0_Core* GL() {
   return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
 }
 
-// Location of each vertex attribute; vertex shaders name their inputs after these.
-constexpr GLuint kPositionLocation = 0;
-constexpr GLuint kNormalLocation = 1;
-constexpr GLuint kColorLocation = 2;
-constexpr GLuint kTexcoordLocation = 3;
+// The locations every program binds before linking, fetched once.
+struct AttributeLocationSet {
+  GLuint position, normal, color, texcoord;
+};
+
+const AttributeLocationSet& Locations() {
+  static const AttributeLocationSet fetched = [] {
+    const std::map<std::string, unsigned int> locations = GLShaderProgram::AttributeLocations();
+    return AttributeLocationSet{locations.at("position"), locations.at("normal"),
+                                locations.at("color"), locations.at("texcoord")};
+  }();
+  return fetched;
+}
 
 // Uploads one attribute array and records its pointer in the bound vertex array. The attribute
 // is enabled only when the array covers every vertex exactly; a shorter or longer array would
@@ -73,10 +83,11 @@ void GLMesh::SetMeshData(const Mesh& mesh) {
   vertex_count_ = static_cast<uint32_t>(mesh.GetPositions().size() / 3);
   gl->glBindVertexArray(vertex_array_);
 
-  UploadAttribute(gl, kPositionLocation, position_buffer_, mesh.GetPositions(), 3, vertex_count_);
-  UploadAttribute(gl, kNormalLocation, normal_buffer_, mesh.GetNormals(), 3, vertex_count_);
-  UploadAttribute(gl, kColorLocation, color_buffer_, mesh.GetColors(), 3, vertex_count_);
-  UploadAttribute(gl, kTexcoordLocation, texcoord_buffer_, mesh.GetUVs(), 2, vertex_count_);
+  const AttributeLocationSet& at = Locations();
+  UploadAttribute(gl, at.position, position_buffer_, mesh.GetPositions(), 3, vertex_count_);
+  UploadAttribute(gl, at.normal, normal_buffer_, mesh.GetNormals(), 3, vertex_count_);
+  UploadAttribute(gl, at.color, color_buffer_, mesh.GetColors(), 3, vertex_count_);
+  UploadAttribute(gl, at.texcoord, texcoord_buffer_, mesh.GetUVs(), 2, vertex_count_);
 
   const std::vector<uint32_t>& triangles = mesh.GetTriangles();
   index_count_ = static_cast<uint32_t>(triangles.size());
