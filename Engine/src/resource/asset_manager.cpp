@@ -1,0 +1,333 @@
+#include "resource/asset_manager.h"
+
+#include <exception>
+#include <utility>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "logger.h"
+#include "properties/group_property.h"
+#include "resource/blinn_phong_source.h"
+#include "resource/builtin_meshes.h"
+#include "resource/importers.h"
+#include "resource/material.h"
+#include "resource/shader_factory.h"
+#include "resource/shader_program.h"
+#include "resource/texture.h"
+
+namespace {
+
+const char kDefaultTexture[] = "Default Texture";
+const char kDefaultShader[] = "Default Shader";
+const char kDefaultMaterial[] = "Default Material";
+
+void LogNotImported(const char* kind, const std::string& name) {
+  Debug::Log.WriteLine(std::string(kind) + " not imported \"" + name + "\"", Priority::Error);
+}
+
+// Translation x rotation about x, then y, then z (degrees) x scale, as a
+// transform component composes its matrix.
+glm::mat4 ComposeMatrix(glm::vec3 translation, glm::vec3 rotation_degrees, glm::vec3 scale) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), translation);
+  m = glm::rotate(m, glm::radians(rotation_degrees.x), glm::vec3(1, 0, 0));
+  m = glm::rotate(m, glm::radians(rotation_degrees.y), glm::vec3(0, 1, 0));
+  m = glm::rotate(m, glm::radians(rotation_degrees.z), glm::vec3(0, 0, 1));
+  return glm::scale(m, scale);
+}
+
+}  // namespace
+
+// Follows one filed asset's renames so that the manager re-files it.
+class AssetManager::NameWatcher {
+ public:
+  NameWatcher(AssetManager& manager, Asset& asset)
+      : manager_(manager), asset_(asset), filed_name_(asset.GetName()) {
+    asset_.name_changed_.Add(this, &NameWatcher::OnNameChanged);
+  }
+  ~NameWatcher() { asset_.name_changed_.Remove(this, &NameWatcher::OnNameChanged); }
+
+  void OnNameChanged(std::string name) { manager_.OnAssetRenamed(*this, name); }
+
+  Asset& asset() const { return asset_; }
+  const std::string& filed_name() const { return filed_name_; }
+  void set_filed_name(const std::string& name) { filed_name_ = name; }
+
+ private:
+  AssetManager& manager_;
+  Asset& asset_;
+  std::string filed_name_;
+};
+
+AssetManager::AssetManager(ShaderFactory& factory)
+    : blinn_phong_vertex_source_(BlinnPhongSource::kVertex),
+      blinn_phong_fragment_source_(BlinnPhongSource::kFragment),
+      factory_(factory) {
+  BuildLibrary();
+}
+
+AssetManager::~AssetManager() {
+  // Nobody is notified. Watchers go first (they unsubscribe from live
+  // assets); materials before the programs and textures they refer to.
+  watchers_.clear();
+  materials_.clear();
+  shader_programs_.clear();
+  meshes_.clear();
+  textures_.clear();
+  default_material_.reset();
+  default_shader_program_.reset();
+  default_texture_.reset();
+}
+
+template <typename T>
+T* AssetManager::File(AssetMap<T>& map, std::unique_ptr<T> asset) {
+  T* filed = asset.get();
+  const std::string name = filed->GetName();
+  map.emplace(name, std::move(asset));
+  watchers_[filed->GetUID()] = std::make_unique<NameWatcher>(*this, *filed);
+  asset_created_.Invoke(*filed);
+  return filed;
+}
+
+template <typename T>
+void AssetManager::Unload(AssetMap<T>& map, const std::string& name) {
+  auto it = map.find(name);
+  if (it == map.end()) return;
+  T* asset = it->second.get();
+  const uint64_t uid = asset->GetUID();
+  asset_deleted_.Invoke(uid);
+  asset->deleted_.Invoke();
+  // A listener may have unloaded or re-filed the asset meanwhile; erase the
+  // entry that still holds it, if any.
+  it = map.find(name);
+  if (it == map.end() || it->second.get() != asset) return;
+  watchers_.erase(uid);
+  map.erase(it);
+}
+
+template <typename T>
+void AssetManager::Refile(AssetMap<T>& map, Asset& asset, const std::string& filed_name,
+                          const std::string& new_name) {
+  auto it = map.find(filed_name);
+  if (it == map.end() || it->second.get() != &asset) return;
+  if (map.count(new_name) != 0) {
+    Debug::Log.WriteLine("Asset name \"" + new_name + "\" is taken; \"" + filed_name +
+                             "\" stays filed under its former name",
+                         Priority::Warning);
+    return;
+  }
+  auto node = map.extract(it);
+  node.key() = new_name;
+  map.insert(std::move(node));
+  watchers_[asset.GetUID()]->set_filed_name(new_name);
+}
+
+void AssetManager::OnAssetRenamed(NameWatcher& watcher, const std::string& new_name) {
+  if (new_name == watcher.filed_name()) return;
+  Asset& asset = watcher.asset();
+  const std::string filed_name = watcher.filed_name();
+  switch (asset.GetType()) {
+    case AssetType::Texture: Refile(textures_, asset, filed_name, new_name); break;
+    case AssetType::Mesh: Refile(meshes_, asset, filed_name, new_name); break;
+    case AssetType::Material: Refile(materials_, asset, filed_name, new_name); break;
+    case AssetType::ShaderProgram: Refile(shader_programs_, asset, filed_name, new_name); break;
+  }
+}
+
+Mesh* AssetManager::CreateMesh(const std::string& name, MeshType type, bool not_saved,
+                               bool hidden) {
+  if (meshes_.count(name) != 0) return nullptr;
+  auto mesh = std::make_unique<Mesh>(name, type);
+  mesh->SetNotSaved(not_saved);
+  mesh->SetHidden(hidden);
+  return File(meshes_, std::move(mesh));
+}
+
+ShaderProgram* AssetManager::CreateShaderProgram(const std::string& name, bool internal) {
+  if (shader_programs_.count(name) != 0) return nullptr;
+  std::unique_ptr<ShaderProgram> program = factory_.CreateShaderProgram(name);
+  program->SetNotSaved(internal);
+  program->SetHidden(internal);
+  return File(shader_programs_, std::move(program));
+}
+
+Material* AssetManager::CreateMaterial(const std::string& name, bool internal) {
+  if (materials_.count(name) != 0) return nullptr;
+  auto material = std::make_unique<Material>(name, default_shader_program_.get());
+  material->SetNotSaved(internal);
+  material->SetHidden(internal);
+  return File(materials_, std::move(material));
+}
+
+void AssetManager::LoadMesh(const std::string& name, const std::string& path) {
+  std::unique_ptr<Mesh> mesh;
+  try {
+    mesh = Importers::ImportMesh(name, path);
+  } catch (const std::exception& e) {
+    Debug::Log.WriteLine(e.what(), Priority::Error);
+    return;
+  }
+  UnloadMesh(name);
+  File(meshes_, std::move(mesh));
+}
+
+void AssetManager::LoadTexture(const std::string& name, const std::string& path) {
+  std::unique_ptr<Texture> texture;
+  try {
+    texture = Importers::ImportTexture(name, path);
+  } catch (const std::exception& e) {
+    Debug::Log.WriteLine(e.what(), Priority::Error);
+    return;
+  }
+  UnloadTexture(name);
+  File(textures_, std::move(texture));
+}
+
+Texture* AssetManager::GetTexture(const std::string& name) {
+  if (name == kDefaultTexture) return default_texture_.get();
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second.get();
+  LogNotImported("Texture", name);
+  return default_texture_.get();
+}
+
+Material* AssetManager::GetMaterial(const std::string& name) {
+  if (name == kDefaultMaterial) return default_material_.get();
+  auto it = materials_.find(name);
+  if (it != materials_.end()) return it->second.get();
+  LogNotImported("Material", name);
+  return default_material_.get();
+}
+
+ShaderProgram* AssetManager::GetShaderProgram(const std::string& name) {
+  if (name == kDefaultShader) return default_shader_program_.get();
+  auto it = shader_programs_.find(name);
+  if (it != shader_programs_.end()) return it->second.get();
+  LogNotImported("ShaderProgram", name);
+  return default_shader_program_.get();
+}
+
+Mesh* AssetManager::GetMesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second.get();
+  LogNotImported("Mesh", name);
+  auto fallback = meshes_.find("default");
+  return fallback != meshes_.end() ? fallback->second.get() : nullptr;
+}
+
+void AssetManager::UnloadTexture(const std::string& name) { Unload(textures_, name); }
+void AssetManager::UnloadMesh(const std::string& name) { Unload(meshes_, name); }
+void AssetManager::UnloadMaterial(const std::string& name) { Unload(materials_, name); }
+void AssetManager::UnloadShaderProgram(const std::string& name) { Unload(shader_programs_, name); }
+
+namespace {
+template <typename T>
+std::vector<T*> List(const std::map<std::string, std::unique_ptr<T>>& map) {
+  std::vector<T*> out;
+  out.reserve(map.size());
+  for (const auto& entry : map) out.push_back(entry.second.get());
+  return out;
+}
+}  // namespace
+
+std::vector<Texture*> AssetManager::GetTextures() const { return List(textures_); }
+std::vector<Material*> AssetManager::GetMaterials() const { return List(materials_); }
+std::vector<Mesh*> AssetManager::GetMeshes() const { return List(meshes_); }
+std::vector<ShaderProgram*> AssetManager::GetShaderPrograms() const {
+  return List(shader_programs_);
+}
+
+void AssetManager::BuildLibrary() {
+  // 1-3: the defaults, held apart and never announced.
+  const unsigned char magenta_black[16] = {255, 0, 255, 255, 0, 0, 0, 255,
+                                           0, 0, 0, 255, 255, 0, 255, 255};
+  default_texture_ = std::make_unique<Texture>(kDefaultTexture, 2, 2, magenta_black);
+  default_shader_program_ = factory_.CreateShaderProgram(kDefaultShader);
+  default_material_ = std::make_unique<Material>(kDefaultMaterial, default_shader_program_.get());
+
+  // 4-7: generated meshes, saved with the scene's code rather than its file.
+  auto generated = [this](const char* name) {
+    Mesh* mesh = CreateMesh(name, MeshType::Triangles, true, true);
+    mesh->SetHidden(false);
+    return mesh;
+  };
+  Mesh* cube = generated("Cube");
+  BuiltinMeshes::BuildCube(*cube);
+  Mesh* pyramid = generated("Pyramid");
+  BuiltinMeshes::BuildPyramid(*pyramid);
+  BuiltinMeshes::BuildBanana(*generated("Banana"));
+  Mesh* arrow = generated("Arrow");
+  // Shaft from y = 0 to 0.28, then the head centred on the origin, apex down.
+  arrow->Append(*cube, ComposeMatrix({0, 0.14f, 0}, {0, 0, 0}, {0.01f, 0.28f, 0.01f}));
+  arrow->Append(*pyramid, ComposeMatrix({0, 0, 0}, {180, 0, 0}, {0.07f, 0.07f, 0.07f}));
+
+  // 8-11: imported meshes.
+  LoadMesh("Teapot", "assets/teapot.obj");
+  LoadMesh("Dragon", "assets/dragon.ply");
+  LoadMesh("Buddha", "assets/buddha.ply");
+  LoadMesh("Spikey", "assets/spikey.obj");
+
+  // 12-14: the textured program and material with the checker texture.
+  ShaderProgram* textured = CreateShaderProgram("Textured Shader", false);
+  textured->SetShader("assets/texture.vert", ShaderType::Vertex);
+  textured->SetShader("assets/texture.frag", ShaderType::Fragment);
+  Material* textured_material = CreateMaterial("Textured Material", false);
+  textured_material->GetShaderProperty()->Set(GetShaderProgram("Textured Shader"));
+  LoadTexture("Checkers Texture", "assets/checkers.png");
+  SetChildValue(textured_material->GetInputs(), "DiffuseMap", GetTexture("Checkers Texture"));
+
+  // 15-16: Blinn-Phong from the sources held here.
+  ShaderProgram* blinn_phong = CreateShaderProgram("Blinn-Phong Shader", false);
+  blinn_phong->SetShader("Blinn Phong Vert", blinn_phong_vertex_source_, ShaderType::Vertex);
+  blinn_phong->SetShader("Blinn Phong Frag", blinn_phong_fragment_source_, ShaderType::Fragment);
+  Material* blinn_phong_material = CreateMaterial("Blinn-Phong Material", false);
+  blinn_phong_material->GetShaderProperty()->Set(GetShaderProgram("Blinn-Phong Shader"));
+  SetChildValue(blinn_phong_material->GetInputs(), "Shininess", 20.0f);
+  SetChildValue(blinn_phong_material->GetInputs(), "AmbientColor", glm::vec3(0.1f, 0, 0));
+  SetChildValue(blinn_phong_material->GetInputs(), "DiffuseColor", glm::vec3(1, 0, 0));
+
+  // 17-23: the unlit program and its colour materials, internal.
+  ShaderProgram* unlit = CreateShaderProgram("Unlit Shader", true);
+  unlit->SetShader("assets/default.vert", ShaderType::Vertex);
+  unlit->SetShader("assets/default.frag", ShaderType::Fragment);
+  auto unlit_material = [this](const char* name, glm::vec3 color) {
+    Material* material = CreateMaterial(name, true);
+    material->GetShaderProperty()->Set(GetShaderProgram("Unlit Shader"));
+    SetChildValue(material->GetInputs(), "Color", color);
+  };
+  unlit_material("Unlit Material", {0.5f, 0.5f, 0.5f});
+  unlit_material("Red", {0.84f, 0, 0});
+  unlit_material("Green", {0.13f, 0.7f, 0.3f});
+  unlit_material("Blue", {0.25f, 0.28f, 0.8f});
+  unlit_material("Yellow", {0.7f, 0.7f, 0});
+  unlit_material("Gray", {0.6f, 0.6f, 0.6f});
+
+  // 24-27: normals and wireframe display, internal.
+  ShaderProgram* normals = CreateShaderProgram("Normals Shader", true);
+  normals->SetShader("assets/normals.vert", ShaderType::Vertex);
+  normals->SetShader("assets/normals.frag", ShaderType::Fragment);
+  normals->SetShader("assets/normals.geom", ShaderType::Geometry);
+  Material* normals_material = CreateMaterial("Normals Material", true);
+  normals_material->GetShaderProperty()->Set(GetShaderProgram("Normals Shader"));
+  SetChildValue(normals_material->GetInputs(), "NormalLength", 0.1f);
+  SetChildValue(normals_material->GetInputs(), "NormalColor", glm::vec3(0, 1, 0));
+
+  ShaderProgram* wireframe = CreateShaderProgram("Wireframe Shader", true);
+  wireframe->SetShader("assets/wireframe.vert", ShaderType::Vertex);
+  wireframe->SetShader("assets/wireframe.frag", ShaderType::Fragment);
+  wireframe->SetShader("assets/wireframe.geom", ShaderType::Geometry);
+  CreateMaterial("Wireframe Material", true)
+      ->GetShaderProperty()
+      ->Set(GetShaderProgram("Wireframe Shader"));
+
+  // 28-30: colour picking and highlighting, internal.
+  ShaderProgram* picking = CreateShaderProgram("_mouse Color Picking Shader", true);
+  picking->SetShader("assets/internal/position.vert", ShaderType::Vertex);
+  picking->SetShader("assets/internal/position.frag", ShaderType::Fragment);
+  Material* picking_material = CreateMaterial("_mouse Color Picking Material", true);
+  picking_material->GetShaderProperty()->Set(GetShaderProgram("_mouse Color Picking Shader"));
+  SetChildValue(picking_material->GetInputs(), "object_id", 0);
+  Material* highlight = CreateMaterial("_mouse Highlight Material", true);
+  highlight->GetShaderProperty()->Set(GetShaderProgram("Unlit Shader"));
+  SetChildValue(highlight->GetInputs(), "Color", glm::vec3(1, 1, 0));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "callback_set.h"
+#include "resource/mesh.h"
+
+class Asset;
+class Material;
+class ShaderFactory;
+class ShaderProgram;
+class Texture;
+
+// Owns every texture, mesh, material and shader program of one scene, files
+// each kind by name, hands assets out by name with fallbacks, and announces
+// every asset it adds or unloads. Construction builds the built-in library
+// that every new scene has; it needs a current OpenGL context, because the
+// factory's programs compile at once, and the working directory set to the
+// folder that holds "assets".
+//
+// Each kind has its own map, ordered byte-wise by name; no entry is null. The
+// three defaults (texture, shader program, material) live apart: they are
+// never listed, saved or unloaded. An asset that is renamed (its name field
+// assigned and its name-changed set fired) is re-filed under its new name,
+// unless another asset of its kind already has that name.
+class AssetManager {
+ public:
+  explicit AssetManager(ShaderFactory& factory);
+  ~AssetManager();
+
+  AssetManager(const AssetManager&) = delete;
+  AssetManager& operator=(const AssetManager&) = delete;
+
+  // Each returns null, changing nothing, when the name is taken in its kind;
+  // otherwise files the new asset, announces it and returns it. `internal`
+  // sets both the not-saved and the hidden flag.
+  Mesh* CreateMesh(const std::string& name, MeshType type, bool not_saved, bool hidden);
+  ShaderProgram* CreateShaderProgram(const std::string& name, bool internal);
+  Material* CreateMaterial(const std::string& name, bool internal);
+
+  // Import a file under `name`. A failed import is logged and keeps any
+  // asset already filed under that name; a successful one unloads it first
+  // (its deletion announced before the new asset's creation).
+  void LoadMesh(const std::string& name, const std::string& path);
+  void LoadTexture(const std::string& name, const std::string& path);
+
+  // Look-ups never create anything. An unknown name is logged; textures,
+  // materials and programs then fall back to their default, meshes to the
+  // mesh filed as "default", if any, else null.
+  Texture* GetTexture(const std::string& name);
+  Material* GetMaterial(const std::string& name);
+  ShaderProgram* GetShaderProgram(const std::string& name);
+  Mesh* GetMesh(const std::string& name);
+
+  Texture* GetDefaultTexture() const { return default_texture_.get(); }
+  ShaderProgram* GetDefaultShaderProgram() const { return default_shader_program_.get(); }
+  Material* GetDefaultMaterial() const { return default_material_.get(); }
+
+  // Unknown names are ignored. Otherwise: asset-deleted fires with the uid,
+  // then the asset's own deleted set, then the asset is destroyed.
+  void UnloadTexture(const std::string& name);
+  void UnloadMesh(const std::string& name);
+  void UnloadMaterial(const std::string& name);
+  void UnloadShaderProgram(const std::string& name);
+
+  // Filed assets of each kind in name order; hidden and not-saved ones
+  // included, the defaults not.
+  std::vector<Texture*> GetTextures() const;
+  std::vector<Material*> GetMaterials() const;
+  std::vector<Mesh*> GetMeshes() const;
+  std::vector<ShaderProgram*> GetShaderPrograms() const;
+
+  CallbackSet<Asset&> asset_created_;
+  CallbackSet<uint64_t> asset_deleted_;
+
+ private:
+  template <typename T>
+  using AssetMap = std::map<std::string, std::unique_ptr<T>>;
+  class NameWatcher;
+
+  template <typename T>
+  T* File(AssetMap<T>& map, std::unique_ptr<T> asset);
+  template <typename T>
+  void Unload(AssetMap<T>& map, const std::string& name);
+  template <typename T>
+  void Refile(AssetMap<T>& map, Asset& asset, const std::string& filed_name,
+              const std::string& new_name);
+  void OnAssetRenamed(NameWatcher& watcher, const std::string& new_name);
+
+  void BuildLibrary();
+
+  std::string blinn_phong_vertex_source_;
+  std::string blinn_phong_fragment_source_;
+  ShaderFactory& factory_;
+  std::unique_ptr<Texture> default_texture_;
+  std::unique_ptr<ShaderProgram> default_shader_program_;
+  std::unique_ptr<Material> default_material_;
+  // One per filed asset; each unsubscribes from its asset when destroyed, so
+  // the destructor clears them before any asset goes.
+  std::unordered_map<uint64_t, std::unique_ptr<NameWatcher>> watchers_;
+  AssetMap<Texture> textures_;
+  AssetMap<Material> materials_;
+  AssetMap<Mesh> meshes_;
+  AssetMap<ShaderProgram> shader_programs_;
+};
