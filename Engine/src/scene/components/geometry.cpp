@@ -1,0 +1,30 @@
+#include "scene/components/geometry.h"
+
+#include "resource/mesh.h"
+
+#include <utility>
+
+Geometry::Geometry() : mesh_property_("Mesh") { properties_ = {&mesh_property_}; }
+
+Component* Geometry::DuplicateComponent() const {
+  auto* copy = new Geometry();
+  copy->CopyPropertiesFrom(properties_);
+  return copy;
+}
+
+void Geometry::StoreGeneratedMesh(std::unique_ptr<Mesh>& owned, std::unique_ptr<Mesh> mesh) {
+  SetMeshSilently(mesh.get());
+  owned = std::move(mesh);
+}
+
+void Geometry::ReleaseGeneratedMesh(std::unique_ptr<Mesh>& owned) {
+  SetMeshSilently(nullptr);
+  owned.reset();
+}
+
+void Geometry::SetMeshSilently(Mesh* mesh) {
+  const bool notify = mesh_property_.IsNotifying();
+  mesh_property_.SetNotify(false);
+  mesh_property_.Set(mesh);
+  mesh_property_.SetNotify(notify);
+}
