@@ -12,8 +12,22 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLA_SANITIZE=ON -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# One X server for the whole suite. The server picks a free display itself
+# and reports it, so parallel runs on one machine never collide.
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
-trap 'rm -rf "$runtime_dir"' EXIT
-XDG_RUNTIME_DIR="$runtime_dir" xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$runtime_dir/display" 2>"$runtime_dir/xvfb.log" &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$runtime_dir"' EXIT
+for _ in $(seq 100); do
+  [ -s "$runtime_dir/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$runtime_dir/display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$runtime_dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$runtime_dir/display")"
+export XDG_RUNTIME_DIR="$runtime_dir"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
