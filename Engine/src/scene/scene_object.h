@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "callback_set.h"
+#include "scene/components/component.h"
+
+class Scene;
+class Transform;
+
+// One node of a scene's tree: a name, a process-wide unique id, the components that give it
+// behaviour (always a Transform, at most one component per category), a parent, children and the
+// editor's flags, with a callback set for every change that others follow.
+//
+// Ownership: the object owns its components (`components_`, keyed by category, deleted with the
+// object or by RemoveComponent). It owns neither its parent nor its children; the scene owns every
+// object and keeps `parent_` and the parent's `children_` in step. Destroying an object fires
+// nothing and touches neither parent nor children.
+class SceneObject {
+ public:
+  explicit SceneObject(const std::string& name);
+  virtual ~SceneObject();
+
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  uint64_t GetUID() const { return uid_; }
+  const std::string& GetName() const { return name_; }
+  SceneObject* GetParent() const { return parent_; }
+  bool IsEnabled() const { return enabled_; }
+  bool IsHidden() const { return hidden_; }
+  bool IsInternal() const { return internal_; }
+
+  // The category-1 component; every object has one.
+  Transform* GetTransform() const;
+
+  // Ascending uid order.
+  std::vector<SceneObject*> GetChildren() const {
+    std::vector<SceneObject*> children;
+    children.reserve(children_.size());
+    for (const auto& kv : children_) {
+      assert(kv.second != nullptr);
+      children.push_back(kv.second);
+    }
+    return children;
+  }
+
+  // Ascending category order.
+  std::vector<Component*> GetComponents() const {
+    std::vector<Component*> components;
+    components.reserve(components_.size());
+    for (const auto& kv : components_) {
+      assert(kv.second != nullptr);
+      components.push_back(kv.second);
+    }
+    return components;
+  }
+
+  // The component filed under `category` if it is a T (or derived from T), else null.
+  template <typename T>
+  T* GetComponent(ComponentType category) const {
+    auto it = components_.find(category);
+    return it == components_.end() ? nullptr : dynamic_cast<T*>(it->second);
+  }
+
+  // The product of the ancestors' transform matrices, root first: M(root) x ... x M(parent).
+  // The identity for an object without parent; the object's own transform is not included.
+  glm::mat4 GetParentWorldMatrix() const;
+
+  // Each setter that notifies stays silent when the value does not change.
+  void SetName(std::string name);
+  void SetEnabled(bool enabled);
+  void SetHidden(bool hidden);
+  // Silent. Setting the flag also sets it on the whole subtree; clearing it affects this object
+  // only.
+  void SetInternal(bool internal);
+  // Moves the object into the new parent's children and notifies parent_changed_, unless the
+  // parent already has that uid. No cycle check and no change to the Transform: the scene's
+  // re-parenting does both.
+  void SetParent(SceneObject& parent);
+
+  // Constructs a T with its default constructor and adds it as AddComponent(Component*) does.
+  template <typename T>
+  T* AddComponent() {
+    static_assert(std::is_base_of<Component, T>::value, "T must be a component");
+    T* component = new T();
+    AddComponent(static_cast<Component*>(component));
+    return component;
+  }
+  // Takes ownership of a non-null component and files it under its category. A light fires
+  // light_added_ and a particle system particle_system_added_ with this object before the
+  // component is stored; component_added_ fires once it is. A component already filed under that
+  // category is first removed as by RemoveComponent, so subscribers drop it before it goes.
+  Component* AddComponent(Component* component);
+  // Deletes the component of that category, if any, then notifies component_removed_.
+  void RemoveComponent(ComponentType category);
+
+  CallbackSet<Component&> component_added_;
+  CallbackSet<ComponentType> component_removed_;
+  CallbackSet<SceneObject&> light_added_;
+  CallbackSet<SceneObject&> particle_system_added_;
+  CallbackSet<std::string> name_changed_;
+  CallbackSet<bool> enabled_changed_;
+  CallbackSet<bool> hidden_changed_;
+  CallbackSet<SceneObject&> parent_changed_;
+
+  // The uid of the next object constructed; never reset, so uids are unique for the whole run.
+  static uint64_t uid_counter_;
+
+ private:
+  // The scene detaches an object from its parent before destroying it.
+  friend class Scene;
+
+  uint64_t uid_;
+  std::string name_;
+  std::map<ComponentType, Component*> components_;
+  SceneObject* parent_ = nullptr;
+  std::map<uint64_t, SceneObject*> children_;
+  bool hidden_ = false;
+  bool enabled_ = true;
+  bool internal_ = false;
+};
