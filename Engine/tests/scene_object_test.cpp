@@ -36,8 +36,7 @@ class Recorder {
 
   void OnComponentAdded(Component& component) {
     // By now the component is filed and found under its category.
-    const bool stored =
-        object_.GetComponent<Component>(component.GetCategory()) == &component;
+    const bool stored = object_.GetComponent<Component>(component.GetCategory()) == &component;
     events.push_back("added " + Component::TypeToString(component.GetType()) +
                      (stored ? "" : " (not stored)"));
   }
@@ -65,7 +64,8 @@ using Events = std::vector<std::string>;
 
 std::vector<ComponentType> Categories(const SceneObject& object) {
   std::vector<ComponentType> categories;
-  for (Component* component : object.GetComponents()) categories.push_back(component->GetCategory());
+  for (Component* component : object.GetComponents())
+    categories.push_back(component->GetCategory());
   return categories;
 }
 
@@ -120,26 +120,27 @@ TEST_P(SceneObjectAddTest, NoticesComeInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Components, SceneObjectAddTest,
-    ::testing::Values(
-        AddRow{"PointLight", [](SceneObject& o) { return o.AddComponent<PointLight>(); },
-               {"light not stored", "added Point Light"}},
-        AddRow{"DirectionalLight",
-               [](SceneObject& o) { return o.AddComponent<DirectionalLight>(); },
-               {"light not stored", "added Directional Light"}},
-        AddRow{"GivenPointLight",
-               [](SceneObject& o) { return o.AddComponent(new PointLight()); },
-               {"light not stored", "added Point Light"}},
-        AddRow{"Camera", [](SceneObject& o) { return o.AddComponent<Camera>(); },
-               {"added Camera"}}),
+    ::testing::Values(AddRow{"PointLight",
+                             [](SceneObject& o) { return o.AddComponent<PointLight>(); },
+                             {"light not stored", "added Point Light"}},
+                      AddRow{"DirectionalLight",
+                             [](SceneObject& o) { return o.AddComponent<DirectionalLight>(); },
+                             {"light not stored", "added Directional Light"}},
+                      AddRow{"GivenPointLight",
+                             [](SceneObject& o) { return o.AddComponent(new PointLight()); },
+                             {"light not stored", "added Point Light"}},
+                      AddRow{"Camera",
+                             [](SceneObject& o) { return o.AddComponent<Camera>(); },
+                             {"added Camera"}}),
     [](const ::testing::TestParamInfo<AddRow>& info) { return std::string(info.param.label); });
 
 TEST(SceneObjectTest, ComponentsAreListedByCategoryAndFoundByClass) {
   SceneObject object("object");
   object.AddComponent<PointLight>();
   Camera* camera = object.AddComponent<Camera>();
-  EXPECT_EQ(Categories(object), (std::vector<ComponentType>{ComponentType::Transform,
-                                                            ComponentType::Camera,
-                                                            ComponentType::Light}));
+  EXPECT_EQ(Categories(object),
+            (std::vector<ComponentType>{ComponentType::Transform, ComponentType::Camera,
+                                        ComponentType::Light}));
   EXPECT_EQ(object.GetComponent<Camera>(ComponentType::Camera), camera);
   EXPECT_NE(object.GetComponent<Light>(ComponentType::Light), nullptr);
   EXPECT_NE(object.GetComponent<PointLight>(ComponentType::Light), nullptr);
@@ -205,20 +206,26 @@ TEST_P(SceneObjectSetterTest, NotifiesOnlyOnChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, SceneObjectSetterTest,
-    ::testing::Values(
-        FlagRow{"Name", [](SceneObject& o) { o.SetName("object"); },
-                [](SceneObject& o) { o.SetName("renamed"); },
-                [](const SceneObject& o) { return o.GetName() == "renamed"; },
-                {"name renamed"}},
-        FlagRow{"Enabled", [](SceneObject& o) { o.SetEnabled(true); },
-                [](SceneObject& o) { o.SetEnabled(false); },
-                [](const SceneObject& o) { return !o.IsEnabled(); }, {"disabled"}},
-        FlagRow{"Hidden", [](SceneObject& o) { o.SetHidden(false); },
-                [](SceneObject& o) { o.SetHidden(true); },
-                [](const SceneObject& o) { return o.IsHidden(); }, {"hidden"}},
-        FlagRow{"Internal", [](SceneObject& o) { o.SetInternal(false); },
-                [](SceneObject& o) { o.SetInternal(true); },
-                [](const SceneObject& o) { return o.IsInternal(); }, {}}),
+    ::testing::Values(FlagRow{"Name",
+                              [](SceneObject& o) { o.SetName("object"); },
+                              [](SceneObject& o) { o.SetName("renamed"); },
+                              [](const SceneObject& o) { return o.GetName() == "renamed"; },
+                              {"name renamed"}},
+                      FlagRow{"Enabled",
+                              [](SceneObject& o) { o.SetEnabled(true); },
+                              [](SceneObject& o) { o.SetEnabled(false); },
+                              [](const SceneObject& o) { return !o.IsEnabled(); },
+                              {"disabled"}},
+                      FlagRow{"Hidden",
+                              [](SceneObject& o) { o.SetHidden(false); },
+                              [](SceneObject& o) { o.SetHidden(true); },
+                              [](const SceneObject& o) { return o.IsHidden(); },
+                              {"hidden"}},
+                      FlagRow{"Internal",
+                              [](SceneObject& o) { o.SetInternal(false); },
+                              [](SceneObject& o) { o.SetInternal(true); },
+                              [](const SceneObject& o) { return o.IsInternal(); },
+                              {}}),
     [](const ::testing::TestParamInfo<FlagRow>& info) { return std::string(info.param.label); });
 
 // root -> a -> b -> c, plus a sibling of a.
