@@ -12,6 +12,8 @@ Component* Geometry::DuplicateComponent() const {
   return copy;
 }
 
+std::vector<std::string> Geometry::SubdivisionLabels() { return {"0", "1", "2", "3", "4", "5"}; }
+
 void Geometry::StoreGeneratedMesh(std::unique_ptr<Mesh>& owned, std::unique_ptr<Mesh> mesh) {
   SetMeshSilently(mesh.get());
   owned = std::move(mesh);

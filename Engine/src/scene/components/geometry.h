@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "properties/resource_property.h"
 #include "scene/components/component.h"
@@ -30,6 +32,9 @@ class Geometry : public Component {
   ResourceProperty<Mesh> mesh_property_;
 
  protected:
+  // The labels "0" to "5" of the shapes' "Subdivisions" choice.
+  static std::vector<std::string> SubdivisionLabels();
+
   // Stores `mesh` in "Mesh" without notifying its listeners, then frees the mesh `owned` held
   // before and keeps the new one there. "Mesh" detaches from the previous mesh while that mesh
   // still exists.

@@ -1,0 +1,200 @@
+#include "scene/components/sphere.h"
+
+#include "resource/mesh.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr float kMinRoundness = 0.0001f;
+
+// Writes the vertex of cube-surface point (x, y, z) pulled onto the rounded box: the nearest
+// point c of the inner box shrunk by the roundness r, moved out by r along the direction from c.
+void SetVertex(std::vector<float>& positions, std::size_t& position_index,
+               std::vector<float>& normals, std::size_t& normal_index, std::vector<float>& uvs,
+               std::size_t& uv_index, float x, float y, float z, float roundness) {
+  float r = roundness;
+  if (!(r >= kMinRoundness)) r = kMinRoundness;
+  if (!std::isfinite(r)) r = 0.5f;
+  const float lo = r - 0.5f;
+  const float hi = 0.5f - r;
+  auto clamp = [lo, hi](float v) { return v < lo ? lo : (v > hi ? hi : v); };
+  const glm::vec3 point(x, y, z);
+  const glm::vec3 c(clamp(x), clamp(y), clamp(z));
+  const glm::vec3 offset = point - c;
+  const float length2 = glm::dot(offset, offset);
+  // With the roundness kept in range the offset is never shorter than it; the fallback only
+  // guards against overflow.
+  const glm::vec3 nrm = length2 > 0.0f && std::isfinite(length2) ? glm::normalize(offset)
+                                                                 : glm::normalize(point);
+  const glm::vec3 position = c + r * nrm;
+
+  positions[position_index++] = position.x;
+  positions[position_index++] = position.y;
+  positions[position_index++] = position.z;
+  normals[normal_index++] = nrm.x;
+  normals[normal_index++] = nrm.y;
+  normals[normal_index++] = nrm.z;
+  const double ny = std::clamp(static_cast<double>(nrm.y), -1.0, 1.0);
+  const double u = std::atan2(static_cast<double>(nrm.z), static_cast<double>(nrm.x)) /
+                       (2.0 * kPi) + 0.5;
+  const double v = 1.0 - (std::asin(ny) / -kPi + 0.5);
+  uvs[uv_index++] = static_cast<float>(u);
+  uvs[uv_index++] = static_cast<float>(v);
+}
+
+// The vertex of grid point (X, Z) of a cap (top or bottom face): border points are on the cap's
+// ring, which starts at the front face's left end and runs front, right, back, left; inner points
+// are the cap's interior, stored rows of decreasing Z with X increasing.
+uint32_t CapVertex(uint32_t ring_start, uint32_t interior_start, uint32_t n, uint32_t x,
+                   uint32_t z) {
+  const uint32_t last = n - 1;
+  if (z == last && x < last) return ring_start + x;
+  if (x == last && z > 0) return ring_start + last + (last - z);
+  if (z == 0 && x > 0) return ring_start + 2 * last + (last - x);
+  if (x == 0) return ring_start + 3 * last + z;
+  const uint32_t i = last - z;
+  return interior_start + (i - 1) * (n - 2) + (x - 1);
+}
+
+// Calls cell(X, Z) for the cells of a cap in their fixed order: the cells away from the border,
+// then the left and right border columns, the front and back border rows, and the four corners.
+template <typename Cell>
+void ForEachCapCell(uint32_t n, Cell cell) {
+  if (n == 2) {
+    cell(0, 0);
+    return;
+  }
+  for (uint32_t z = n - 3; z >= 1; --z) {
+    for (uint32_t x = 1; x <= n - 3; ++x) cell(x, z);
+  }
+  for (uint32_t z = n - 3; z >= 1; --z) {
+    cell(0, z);
+    cell(n - 2, z);
+  }
+  for (uint32_t x = 1; x <= n - 3; ++x) {
+    cell(x, n - 2);
+    cell(x, 0);
+  }
+  cell(0, n - 2);
+  cell(n - 2, n - 2);
+  cell(0, 0);
+  cell(n - 2, 0);
+}
+
+// Counter-clockwise seen from +Y; each cell is cut from (X, Z + 1) to (X + 1, Z).
+void SetTopFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t ring_start,
+                uint32_t interior_start, uint32_t n) {
+  ForEachCapCell(n, [&](uint32_t x, uint32_t z) {
+    auto at = [&](uint32_t px, uint32_t pz) { return CapVertex(ring_start, interior_start, n, px, pz); };
+    const uint32_t cell[6] = {at(x, z),     at(x, z + 1),     at(x + 1, z),
+                              at(x, z + 1), at(x + 1, z + 1), at(x + 1, z)};
+    for (uint32_t v : cell) indices[index++] = v;
+  });
+}
+
+// Counter-clockwise seen from -Y; each cell is cut from (X, Z) to (X + 1, Z + 1).
+void SetBottomFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t ring_start,
+                   uint32_t interior_start, uint32_t n) {
+  ForEachCapCell(n, [&](uint32_t x, uint32_t z) {
+    auto at = [&](uint32_t px, uint32_t pz) { return CapVertex(ring_start, interior_start, n, px, pz); };
+    const uint32_t cell[6] = {at(x, z + 1), at(x, z),     at(x + 1, z + 1),
+                              at(x, z),     at(x + 1, z), at(x + 1, z + 1)};
+    for (uint32_t v : cell) indices[index++] = v;
+  });
+}
+
+}  // namespace
+
+Sphere::Sphere()
+    : subdivisions_("Subdivisions", SubdivisionLabels(), 4),
+      roundness_("Roundness", 0.0, 0.5, 0.5, 0.01) {
+  properties_.push_back(&subdivisions_);
+  properties_.push_back(&roundness_);
+  mesh_property_.SetHidden(true);
+  subdivisions_.value_changed_.Add(this, &Sphere::OnSubdivisionsSet);
+  roundness_.value_changed_.Add(this, &Sphere::OnRoundnessSet);
+  RegenerateMesh();
+}
+
+Sphere::~Sphere() { ReleaseGeneratedMesh(mesh_); }
+
+Component* Sphere::DuplicateComponent() const {
+  auto* copy = new Sphere();
+  copy->CopyPropertiesFrom(properties_);
+  copy->RegenerateMesh();
+  return copy;
+}
+
+void Sphere::OnSubdivisionsSet(int) { RegenerateMesh(); }
+
+void Sphere::OnRoundnessSet(double) { RegenerateMesh(); }
+
+void Sphere::RegenerateMesh() {
+  StoreGeneratedMesh(mesh_, CreateMesh(static_cast<unsigned>(subdivisions_.Get())));
+}
+
+std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
+  const uint32_t n = static_cast<uint32_t>(std::exp2(x)) + 1;
+  const float d = static_cast<float>(n - 1);
+  const float r = static_cast<float>(roundness_.Get());
+  const std::size_t vertex_count = 6 * static_cast<std::size_t>(n) * n - 12 * n + 8;
+  const std::size_t index_count = 36 * (static_cast<std::size_t>(n) - 1) * (n - 1);
+  const uint32_t ring = 4 * (n - 1);
+
+  std::vector<float> positions(3 * vertex_count);
+  std::vector<float> normals(3 * vertex_count);
+  std::vector<float> uvs(2 * vertex_count);
+  std::size_t v_index = 0;
+  std::size_t n_index = 0;
+  std::size_t uv_index = 0;
+  auto vertex = [&](float px, float py, float pz) {
+    SetVertex(positions, v_index, normals, n_index, uvs, uv_index, px, py, pz, r);
+  };
+  auto grid = [d](uint32_t k) { return static_cast<float>(k) / d; };
+
+  for (uint32_t row = 0; row < n; ++row) {
+    const float y = grid(row) - 0.5f;
+    for (uint32_t j = 0; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f);
+    for (uint32_t k = 0; k + 1 < n; ++k) vertex(0.5f, y, 0.5f - grid(k));
+    for (uint32_t l = 0; l + 1 < n; ++l) vertex(0.5f - grid(l), y, -0.5f);
+    for (uint32_t t = 0; t + 1 < n; ++t) vertex(-0.5f, y, grid(t) - 0.5f);
+  }
+  assert(v_index % 3 == 0);
+  for (float y : {0.5f, -0.5f}) {
+    for (uint32_t i = 1; i + 1 < n; ++i) {
+      for (uint32_t j = 1; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f - grid(i));
+    }
+  }
+
+  std::vector<uint32_t> indices(index_count);
+  std::size_t index = 0;
+  for (uint32_t row = 1; row < n; ++row) {
+    for (uint32_t j = 0; j < ring; ++j) {
+      const uint32_t c = j + 1 == ring ? 0 : j + 1;
+      const uint32_t upper = row * ring;
+      const uint32_t lower = (row - 1) * ring;
+      const uint32_t cell[6] = {upper + j, lower + j, upper + c, lower + j, lower + c, upper + c};
+      for (uint32_t v : cell) indices[index++] = v;
+    }
+  }
+  const uint32_t top_interior = 4 * n * (n - 1);
+  const uint32_t bottom_interior = top_interior + (n - 2) * (n - 2);
+  SetTopFace(indices, index, (n - 1) * ring, top_interior, n);
+  SetBottomFace(indices, index, 0, bottom_interior, n);
+
+  auto mesh = std::make_unique<Mesh>("Sphere", MeshType::Triangles);
+  mesh->SetPositions(positions);
+  mesh->SetNormals(normals);
+  mesh->SetUVs(uvs);
+  mesh->SetTriangles(indices);
+  return mesh;
+}
