@@ -1,0 +1,615 @@
+#include "opengl/gl_renderer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_0_Core>
+
+#include <cassert>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/vec4.hpp>
+
+#include "gl_check_error.h"
+#include "logger.h"
+#include "opengl/gizmo_lines.h"
+#include "opengl/gl_mesh.h"
+#include "opengl/gl_shader_program.h"
+#include "opengl/gl_texture_2d.h"
+#include "properties/boolean_property.h"
+#include "properties/color_property.h"
+#include "properties/double_property.h"
+#include "properties/group_property.h"
+#include "properties/int_property.h"
+#include "properties/resource_property.h"
+#include "properties/vec3_property.h"
+#include "rendering_exception.h"
+#include "resource/asset_manager.h"
+#include "resource/material.h"
+#include "resource/mesh.h"
+#include "resource/texture.h"
+#include "scene/components/camera.h"
+#include "scene/components/directional_light.h"
+#include "scene/components/geometry.h"
+#include "scene/components/light.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/particle.h"
+#include "scene/components/particle_system.h"
+#include "scene/components/plane_collider.h"
+#include "scene/components/point_light.h"
+#include "scene/components/sphere_collider.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+
+namespace {
+
+const char kCameraMesh[] = "__CameraMesh__";
+const char kLightMesh[] = "__LightMesh__";
+const char kColliderMesh[] = "__ColliderMesh__";
+const char kGizmoMaterial[] = "Unlit Material";
+const glm::vec3 kCameraColor(1.0f, 1.0f, 1.0f);
+const glm::vec3 kColliderColor(0.13f, 0.7f, 0.3f);
+constexpr int kCircleSteps = 100;
+constexpr int kMaxLights = 4;
+
+QOpenGLFunctions_4_0_Core* CurrentFunctions() {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  assert(context != nullptr && "an OpenGL context must be current");
+  auto* gl = context->versionFunctions<QOpenGLFunctions_4_0_Core>();
+  assert(gl != nullptr && "the current context does not offer OpenGL 4.0 core");
+  gl->initializeOpenGLFunctions();  // returns at once once resolved
+  return gl;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string ObjectError(const SceneObject& object, const char* text) {
+  return object.GetName() + text;
+}
+
+// The rotation part of an affine matrix: its upper 3 x 3 orthonormalised column by column (scale
+// and shear dropped), a reflection turned into a rotation; the identity when a column vanishes.
+glm::mat4 RotationOf(const glm::mat4& m) {
+  glm::vec3 x(m[0]);
+  glm::vec3 y(m[1]);
+  glm::vec3 z(m[2]);
+  const float tiny = 1e-12f;
+  if (glm::dot(x, x) < tiny) return glm::mat4(1.0f);
+  x = glm::normalize(x);
+  y -= glm::dot(x, y) * x;
+  if (glm::dot(y, y) < tiny) return glm::mat4(1.0f);
+  y = glm::normalize(y);
+  z -= glm::dot(x, z) * x + glm::dot(y, z) * y;
+  if (glm::dot(z, z) < tiny) return glm::mat4(1.0f);
+  z = glm::normalize(z);
+  if (glm::dot(glm::cross(x, y), z) < 0.0f) {
+    x = -x;
+    y = -y;
+    z = -z;
+  }
+  glm::mat4 r(1.0f);
+  r[0] = glm::vec4(x, 0.0f);
+  r[1] = glm::vec4(y, 0.0f);
+  r[2] = glm::vec4(z, 0.0f);
+  return r;
+}
+
+glm::mat4 TranslationOf(const glm::mat4& m) {
+  return glm::translate(glm::mat4(1.0f), glm::vec3(m[3]));
+}
+
+glm::vec3 Rgb(const ColorProperty& color) { return glm::vec3(color.Get()); }
+
+// Rotation about the three axes by Euler angles in degrees, X applied first: Rz x Ry x Rx.
+glm::mat4 EulerRotation(const glm::vec3& degrees) {
+  const glm::mat4 identity(1.0f);
+  const glm::mat4 rx = glm::rotate(identity, glm::radians(degrees.x), glm::vec3(1, 0, 0));
+  const glm::mat4 ry = glm::rotate(identity, glm::radians(degrees.y), glm::vec3(0, 1, 0));
+  const glm::mat4 rz = glm::rotate(identity, glm::radians(degrees.z), glm::vec3(0, 0, 1));
+  return rz * ry * rx;
+}
+
+}  // namespace
+
+// Saves model_matrix_ on model_stack_ for the guard's life and puts it back on every way out.
+class GLRenderer::ModelMatrixGuard {
+ public:
+  explicit ModelMatrixGuard(GLRenderer& renderer) : renderer_(renderer) {
+    renderer_.model_stack_.push_back(renderer_.model_matrix_);
+  }
+  ~ModelMatrixGuard() {
+    renderer_.model_matrix_ = renderer_.model_stack_.back();
+    renderer_.model_stack_.pop_back();
+  }
+  ModelMatrixGuard(const ModelMatrixGuard&) = delete;
+  ModelMatrixGuard& operator=(const ModelMatrixGuard&) = delete;
+
+ private:
+  GLRenderer& renderer_;
+};
+
+GLRenderer::GLRenderer() = default;
+
+GLRenderer::~GLRenderer() = default;
+
+void GLRenderer::GlobalInitialize() {
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
+  const auto text = [gl](GLenum name) {
+    const GLubyte* value = gl->glGetString(name);
+    return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
+  };
+  Debug::Log.WriteLine("OpenGL initialized: version " + text(GL_VERSION) + " GLSL " +
+                           text(GL_SHADING_LANGUAGE_VERSION) + "\n",
+                       Priority::Info);
+  gl->glGetError();
+}
+
+void GLRenderer::Initialize() {}
+
+void GLRenderer::Clear() {
+  gl_ = CurrentFunctions();
+  gl_->glEnable(GL_MULTISAMPLE);
+  gl_->glEnable(GL_DEPTH_TEST);
+  gl_->glEnable(GL_BLEND);
+  gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl_->glEnable(GL_CULL_FACE);
+  gl_->glCullFace(GL_BACK);
+  gl_->glClearColor(0.0f, 0.0f, 0.2f, 0.0f);
+  gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderer::Setup(Scene& scene) {
+  gl_ = CurrentFunctions();
+  asset_manager_ = &scene.GetAssetManager();
+  switch (render_mode_) {
+    case 2:
+      gl_->glPointSize(3.0f);
+      gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+      break;
+    case 1: gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    case 0: gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    default: break;
+  }
+  scene.RenderPrepass();
+  point_lights_.clear();
+  directional_lights_.clear();
+  for (const LightEntry& entry : scene.GetLights()) {
+    Light* light = entry.first->GetComponent<Light>(ComponentType::Light);
+    if (dynamic_cast<PointLight*>(light) != nullptr) {
+      point_lights_.push_back(entry);
+    } else if (dynamic_cast<DirectionalLight*>(light) != nullptr) {
+      directional_lights_.push_back(entry);
+    }
+  }
+}
+
+void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
+                            const glm::mat4& projection, const glm::vec2& screen) {
+  gl_ = CurrentFunctions();
+  view_matrix_ = view;
+  projection_matrix_ = projection;
+  screen_size_ = screen;
+  model_matrix_ = node.GetParentWorldMatrix();
+  if (!node.IsEnabled()) return;
+  // Inside the walk every upload uses the functions fetched above.
+  struct WalkFlag {
+    bool& flag;
+    ~WalkFlag() { flag = false; }
+  } walk{walking_};
+  walking_ = true;
+  Render(node);
+}
+
+bool GLRenderer::InMousePass() const {
+  return override_material_ != nullptr && StartsWith(override_material_->GetName(), "_mouse");
+}
+
+void GLRenderer::Render(SceneObject& object) {
+  ModelMatrixGuard guard(*this);
+  model_matrix_ = model_matrix_ * object.GetTransform()->GetMatrix();
+  if (name_filter_.empty() || StartsWith(object.GetName(), name_filter_)) {
+    try {
+      GLCheckError();  // errors left by earlier drawing are logged and dropped
+      if (auto* mesh_renderer = object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer)) {
+        Render(object, *mesh_renderer);
+      }
+      if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem)) {
+        Render(object, *particles);
+      }
+      if (show_cameras_) {
+        if (auto* camera = object.GetComponent<Camera>(ComponentType::Camera)) {
+          Render(object, *camera);
+        }
+      }
+      if (show_lights_) {
+        if (auto* point_light = object.GetComponent<PointLight>(ComponentType::Light)) {
+          Render(object, *point_light);
+        } else if (auto* directional =
+                       object.GetComponent<DirectionalLight>(ComponentType::Light)) {
+          Render(object, *directional);
+        }
+      }
+      if (show_colliders_) {
+        if (auto* sphere = object.GetComponent<SphereCollider>(ComponentType::Collider)) {
+          Render(object, *sphere);
+        }
+        if (auto* plane = object.GetComponent<PlaneCollider>(ComponentType::Collider)) {
+          Render(object, *plane);
+        }
+      }
+    } catch (const RenderingException& e) {
+      Debug::Log.WriteLine(e.what(), Priority::Error);
+    }
+  }
+  for (SceneObject* child : object.GetChildren()) {
+    if (child->IsEnabled()) Render(*child);
+  }
+}
+
+void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
+  auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
+  if (geometry == nullptr) {
+    throw RenderingException(
+        ObjectError(object, " does not have a Geometry component to render"));
+  }
+  Mesh* mesh = geometry->GetMesh();
+  if (mesh == nullptr) throw RenderingException(ObjectError(object, "'s Geometry does not have a Mesh"));
+  Material* material = mesh_renderer.GetMaterial();
+  if (override_material_ != nullptr) {
+    if (!object.IsInternal()) material = override_material_;
+    if (InMousePass()) {
+      if (mesh->GetMeshType() == MeshType::Lines) return;
+      if (StartsWith(object.GetName(), "_gizmo")) material = override_material_;
+    }
+  }
+  if (material == nullptr) {
+    throw RenderingException(
+        ObjectError(object, "'s Mesh Renderer material does not have a shader program"));
+  }
+  ShaderProgram* shader = material->GetShaderProgram();
+  if (shader == nullptr) {
+    throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
+  }
+  SetObjectId(*material, object.GetUID());
+  GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
+  SetUniforms(program, *material);
+  resource_manager_.GetGLMesh(*mesh).Render();
+}
+
+void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
+  auto* id = dynamic_cast<IntProperty*>(material.GetInputs()->GetProperty("object_id"));
+  if (id != nullptr) id->Set(static_cast<int>(static_cast<int32_t>(uid & 0xFFFFFFFFu)));
+}
+
+const GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
+  UniformPlan& plan = uniform_plans_[program.GetUID()];
+  if (plan.program == program.GetProgram() && plan.version == program.GetVersion() &&
+      plan.program != 0) {
+    return plan;
+  }
+  static const std::set<std::string> builtins = ShaderProgram::BuiltinUniforms();
+  static const std::map<std::string, UniformPlan::Source> renderer_filled = {
+      {"model_matrix", UniformPlan::Source::ModelMatrix},
+      {"view_matrix", UniformPlan::Source::ViewMatrix},
+      {"projection_matrix", UniformPlan::Source::ProjectionMatrix},
+      {"screen_width", UniformPlan::Source::ScreenWidth},
+      {"screen_height", UniformPlan::Source::ScreenHeight},
+      {"object_id", UniformPlan::Source::ObjectId},
+  };
+  plan.program = program.GetProgram();
+  plan.version = program.GetVersion();
+  plan.entries.clear();
+  for (const auto& uniform : program.GetUniformLocations()) {
+    if (uniform.second.location < 0) continue;
+    UniformPlan::Source source = UniformPlan::Source::Material;
+    if (builtins.count(uniform.first) > 0) {
+      auto filled = renderer_filled.find(uniform.first);
+      if (filled == renderer_filled.end()) continue;  // light arrays and spot lights
+      source = filled->second;
+    }
+    plan.entries.push_back({uniform.first, uniform.second.location, uniform.second.type, source});
+  }
+  static const char* const dir_names[4] = {"dir_light_diffuse", "dir_light_specular",
+                                           "dir_light_ambient", "dir_light_direction"};
+  static const char* const point_names[7] = {
+      "point_light_diffuse",     "point_light_specular",     "point_light_ambient",
+      "point_light_position",    "point_light_atten_const",  "point_light_atten_linear",
+      "point_light_atten_quad"};
+  for (int i = 0; i < 4; ++i) plan.dir_light_locations[i] = program.GetUniformLocation(dir_names[i]);
+  for (int i = 0; i < 7; ++i) {
+    plan.point_light_locations[i] = program.GetUniformLocation(point_names[i]);
+  }
+  return plan;
+}
+
+void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
+  // Called from a walk or on its own; outside a walk the context may have changed since.
+  if (!walking_) gl_ = CurrentFunctions();
+  gl_->glUseProgram(program.GetProgram());
+  const UniformPlan& plan = PlanFor(program);
+  GroupProperty* inputs = material.GetInputs();
+  GLint texture_unit = 0;
+  for (const UniformPlan::Entry& entry : plan.entries) {
+    const GLint location = entry.location;
+    switch (entry.source) {
+      case UniformPlan::Source::ModelMatrix:
+        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(model_matrix_));
+        continue;
+      case UniformPlan::Source::ViewMatrix:
+        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(view_matrix_));
+        continue;
+      case UniformPlan::Source::ProjectionMatrix:
+        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection_matrix_));
+        continue;
+      case UniformPlan::Source::ScreenWidth: gl_->glUniform1f(location, screen_size_.x); continue;
+      case UniformPlan::Source::ScreenHeight: gl_->glUniform1f(location, screen_size_.y); continue;
+      case UniformPlan::Source::ObjectId:
+        if (auto* id = dynamic_cast<IntProperty*>(inputs->GetProperty("object_id"))) {
+          gl_->glUniform1i(location, id->Get());
+        }
+        continue;
+      case UniformPlan::Source::Material: break;
+    }
+    Property* input = inputs->GetProperty(entry.name);
+    if (input == nullptr) continue;
+    switch (entry.type) {
+      case ShaderInputType::Float:
+        if (auto* value = dynamic_cast<DoubleProperty*>(input)) {
+          gl_->glUniform1f(location, static_cast<float>(value->Get()));
+        }
+        break;
+      case ShaderInputType::Double:
+        if (auto* value = dynamic_cast<DoubleProperty*>(input)) {
+          gl_->glUniform1d(location, value->Get());
+        }
+        break;
+      case ShaderInputType::Vec3:
+        if (auto* value = dynamic_cast<Vec3Property*>(input)) {
+          const glm::vec3 v = value->Get();
+          gl_->glUniform3f(location, v.x, v.y, v.z);
+        }
+        break;
+      case ShaderInputType::Bool:
+        if (auto* value = dynamic_cast<BooleanProperty*>(input)) {
+          gl_->glUniform1i(location, value->Get() ? 1 : 0);
+        }
+        break;
+      case ShaderInputType::Texture2D:
+        if (auto* value = dynamic_cast<ResourceProperty<Texture>*>(input)) {
+          gl_->glUniform1i(location, texture_unit);
+          const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(texture_unit);
+          if (Texture* texture = value->Get()) {
+            resource_manager_.GetGLTexture2D(*texture).Bind(unit);
+          } else if (default_texture_ != nullptr) {
+            resource_manager_.GetGLTexture2D(*default_texture_).Bind(unit);
+          }
+          ++texture_unit;
+        }
+        break;
+      case ShaderInputType::ColorRGB:
+        if (auto* value = dynamic_cast<ColorProperty*>(input)) {
+          const glm::vec4 c = value->Get();
+          gl_->glUniform3fv(location, 1, glm::value_ptr(c));
+        }
+        break;
+      case ShaderInputType::ColorRGBA:
+        if (auto* value = dynamic_cast<ColorProperty*>(input)) {
+          const glm::vec4 c = value->Get();
+          gl_->glUniform4fv(location, 1, glm::value_ptr(c));
+        }
+        break;
+      default: break;  // vec4, matrices, double vectors, integers: not uploaded
+    }
+  }
+  UploadLights(plan);
+  GLCheckError();
+}
+
+void GLRenderer::UploadLights(const UniformPlan& plan) {
+  // Directional lights: diffuse, specular, ambient, direction; point lights: diffuse, specular,
+  // ambient, position, then the three attenuation coefficients. Absent slots stay zero.
+  glm::vec3 dir[4][kMaxLights] = {};
+  glm::vec3 point[4][kMaxLights] = {};
+  float atten[3][kMaxLights] = {};
+  const bool want_dir = plan.dir_light_locations[0] >= 0 || plan.dir_light_locations[1] >= 0 ||
+                        plan.dir_light_locations[2] >= 0 || plan.dir_light_locations[3] >= 0;
+  if (want_dir) {
+    int slot = 0;
+    for (const LightEntry& entry : directional_lights_) {
+      if (slot == kMaxLights) break;
+      if (!entry.first->IsEnabled()) continue;
+      auto* light = entry.first->GetComponent<Light>(ComponentType::Light);
+      if (light == nullptr) continue;
+      dir[0][slot] = Rgb(light->diffuse_);
+      dir[1][slot] = Rgb(light->specular_);
+      dir[2][slot] = Rgb(light->ambient_);
+      dir[3][slot] = glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, -1.0f, 0.0f, 0.0f));
+      ++slot;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (plan.dir_light_locations[i] >= 0) {
+        gl_->glUniform3fv(plan.dir_light_locations[i], kMaxLights, glm::value_ptr(dir[i][0]));
+      }
+    }
+  }
+  bool want_point = false;
+  for (int32_t location : plan.point_light_locations) want_point = want_point || location >= 0;
+  if (!want_point) return;
+  int slot = 0;
+  for (const LightEntry& entry : point_lights_) {
+    if (slot == kMaxLights) break;
+    if (!entry.first->IsEnabled()) continue;
+    auto* light = entry.first->GetComponent<PointLight>(ComponentType::Light);
+    if (light == nullptr) continue;
+    point[0][slot] = Rgb(light->diffuse_);
+    point[1][slot] = Rgb(light->specular_);
+    point[2][slot] = Rgb(light->ambient_);
+    point[3][slot] = glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    atten[0][slot] = static_cast<float>(light->const_atten_.Get());
+    atten[1][slot] = static_cast<float>(light->linear_atten_.Get());
+    atten[2][slot] = static_cast<float>(light->quad_atten_.Get());
+    ++slot;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (plan.point_light_locations[i] >= 0) {
+      gl_->glUniform3fv(plan.point_light_locations[i], kMaxLights, glm::value_ptr(point[i][0]));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (plan.point_light_locations[4 + i] >= 0) {
+      gl_->glUniform1fv(plan.point_light_locations[4 + i], kMaxLights, atten[i]);
+    }
+  }
+}
+
+// Particles and gizmos.
+
+void GLRenderer::Render(SceneObject& object, ParticleSystem& particle_system) {
+  ModelMatrixGuard guard(*this);
+  auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
+  if (geometry == nullptr) {
+    throw RenderingException(
+        ObjectError(object, " does not have a Geometry component to render"));
+  }
+  Mesh* mesh = geometry->GetMesh();
+  if (mesh == nullptr) throw RenderingException(ObjectError(object, "'s Geometry does not have a Mesh"));
+  // In picking and highlight passes a particle belongs to its emitter: it is drawn with the
+  // override and the emitter's uid, so a pick on it names the emitter.
+  const bool mouse_pass = InMousePass();
+  Material* material = mouse_pass ? override_material_ : particle_system.material_.Get();
+  if (material == nullptr) {
+    throw RenderingException(
+        ObjectError(object, "'s Mesh Renderer material does not have a shader program"));
+  }
+  ShaderProgram* shader = material->GetShaderProgram();
+  if (shader == nullptr) {
+    throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
+  }
+  if (mouse_pass) {
+    if (mesh->GetMeshType() == MeshType::Lines) return;
+    SetObjectId(*material, object.GetUID());
+  }
+  const std::vector<Particle*> particles = particle_system.GetParticles();
+  if (particles.empty()) return;
+  GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
+  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(*mesh);
+  for (const Particle* particle : particles) {
+    model_matrix_ =
+        glm::translate(glm::mat4(1.0f), particle->position) * EulerRotation(particle->rotation);
+    SetUniforms(program, *material);
+    gl_mesh.Render();
+  }
+}
+
+glm::mat4 GLRenderer::RigidPlacement() const {
+  return TranslationOf(model_matrix_) * RotationOf(model_matrix_);
+}
+
+Mesh& GLRenderer::GizmoMesh(const std::string& name) {
+  if (asset_manager_ == nullptr) {
+    throw RenderingException("Gizmo mesh " + name + " needs a scene: Setup was not called");
+  }
+  Mesh* mesh = asset_manager_->CreateMesh(name, MeshType::Lines, true, true);
+  if (mesh == nullptr) mesh = asset_manager_->GetMesh(name);
+  if (mesh == nullptr) throw RenderingException("Gizmo mesh " + name + " does not exist.");
+  return *mesh;
+}
+
+Material& GLRenderer::GizmoMaterial(const glm::vec3& color) {
+  Material* material = asset_manager_->GetMaterial(kGizmoMaterial);
+  if (material == nullptr) {
+    throw RenderingException(std::string(kGizmoMaterial) + " does not exist.");
+  }
+  if (material->GetShaderProgram() == nullptr) {
+    throw RenderingException(std::string(kGizmoMaterial) + " does not have a shader program.");
+  }
+  SetChildValue(material->GetInputs(), "Color", color);
+  return *material;
+}
+
+void GLRenderer::DrawGizmo(Mesh& mesh, Material& material) {
+  SetUniforms(resource_manager_.GetGLShaderProgram(*material.GetShaderProgram()), material);
+  resource_manager_.GetGLMesh(mesh).Render();
+}
+
+void GLRenderer::Render(SceneObject&, Camera& camera) {
+  if (InMousePass()) return;  // line gizmos never reach the picking buffer
+  ModelMatrixGuard guard(*this);
+  model_matrix_ = RigidPlacement();
+  Mesh& mesh = GizmoMesh(kCameraMesh);
+  const int height = camera.render_height_.Get();
+  // A camera without height gets a square frustum rather than an infinite one.
+  const float aspect = height > 0 ? static_cast<float>(static_cast<double>(
+                                        camera.render_width_.Get()) / height)
+                                  : 1.0f;
+  mesh.SetPositions(GizmoLines::Camera(aspect));
+  DrawGizmo(mesh, GizmoMaterial(kCameraColor));
+}
+
+void GLRenderer::Render(SceneObject&, PointLight& light) {
+  if (InMousePass()) return;
+  ModelMatrixGuard guard(*this);
+  model_matrix_ = RigidPlacement();
+  Mesh& mesh = GizmoMesh(kLightMesh);
+  mesh.SetPositions(GizmoLines::PointLight());
+  DrawGizmo(mesh, GizmoMaterial(Rgb(light.diffuse_)));
+}
+
+void GLRenderer::Render(SceneObject&, DirectionalLight& light) {
+  if (InMousePass()) return;
+  ModelMatrixGuard guard(*this);
+  const glm::mat4 world = model_matrix_;
+  Mesh& mesh = GizmoMesh(kLightMesh);
+  mesh.SetPositions(GizmoLines::DirectionalLightArrow());
+  Material& material = GizmoMaterial(Rgb(light.diffuse_));
+  GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*material.GetShaderProgram());
+  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(mesh);
+  const glm::mat4 identity(1.0f);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  const glm::mat4 placements[4] = {
+      glm::rotate(identity, glm::radians(90.0f), up),
+      glm::translate(identity, glm::vec3(0.0f, 0.0f, -0.2f)),
+      glm::rotate(glm::translate(identity, glm::vec3(0.17320508f, 0.0f, 0.1f)),
+                  glm::radians(60.0f), up),
+      glm::rotate(glm::translate(identity, glm::vec3(-0.17320508f, 0.0f, 0.1f)),
+                  glm::radians(-60.0f), up),
+  };
+  for (const glm::mat4& placement : placements) {
+    model_matrix_ = world * placement;
+    SetUniforms(program, material);
+    gl_mesh.Render();
+  }
+}
+
+void GLRenderer::Render(SceneObject&, SphereCollider& collider) {
+  if (InMousePass()) return;
+  ModelMatrixGuard guard(*this);
+  const glm::mat4 world = model_matrix_;
+  model_matrix_ = RigidPlacement();
+  Mesh& mesh = GizmoMesh(kColliderMesh);
+  const float radius = static_cast<float>(collider.radius_.Get());
+  mesh.SetPositions(GizmoLines::ThreeCircles(radius, kCircleSteps));
+  Material& material = GizmoMaterial(kColliderColor);
+  DrawGizmo(mesh, material);
+  // The outline circle faces the viewer whatever the object's rotation.
+  mesh.SetPositions(GizmoLines::Circle(radius, kCircleSteps));
+  model_matrix_ = TranslationOf(world) * glm::transpose(RotationOf(view_matrix_));
+  DrawGizmo(mesh, material);
+}
+
+void GLRenderer::Render(SceneObject&, PlaneCollider& collider) {
+  if (InMousePass()) return;
+  ModelMatrixGuard guard(*this);
+  model_matrix_ = RigidPlacement();
+  Mesh& mesh = GizmoMesh(kColliderMesh);
+  mesh.SetPositions(GizmoLines::PlaneCollider(static_cast<float>(collider.width_.Get()),
+                                              static_cast<float>(collider.height_.Get())));
+  DrawGizmo(mesh, GizmoMaterial(kColliderColor));
+}

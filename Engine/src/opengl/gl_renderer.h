@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "opengl/gl_resource_manager.h"
+#include "opengl/renderer.h"
+#include "resource/shader_program.h"
+
+class AssetManager;
+class Camera;
+class DirectionalLight;
+class GLShaderProgram;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class PlaneCollider;
+class PointLight;
+class QOpenGLFunctions_4_0_Core;
+class SphereCollider;
+
+// The OpenGL renderer: walks a scene object tree with a stack of model matrices, draws mesh
+// renderers with their material (or the override), particles with their emitter's geometry,
+// and line gizmos for cameras, lights and colliders, uploading built-in, material and light
+// uniforms before every draw.
+//
+// Each renderer owns its cache of GPU copies; it must be destroyed with an OpenGL context of the
+// share group current. `model_stack_` is empty between tree walks: every push is popped on every
+// way out, also when a RenderingException leaves a component's drawing. Passes whose override
+// material's name begins with "_mouse" (picking and highlight) draw only solid surfaces that
+// belong to an object, so that every non-zero pick names a drawn object: line meshes and line
+// gizmos are skipped, and particles are drawn with the override and their emitter's uid. GUI
+// thread only.
+class GLRenderer : public Renderer {
+ public:
+  // A light object with its world matrix, as the scene's render prepass lists it.
+  using LightEntry = std::pair<SceneObject*, glm::mat4>;
+
+  GLRenderer();
+  ~GLRenderer() override;
+
+  // Logs the OpenGL and GLSL versions once the process's first context is current.
+  static void GlobalInitialize();
+
+  void Initialize() override;
+  void Clear() override;
+  void Setup(Scene& scene) override;
+  void RenderNode(SceneObject& node, const glm::mat4& view, const glm::mat4& projection,
+                  const glm::vec2& screen) override;
+
+  // Draws one object's components (unless the name filter excludes it), then its enabled
+  // children. A RenderingException of a component is logged and ends that object's components.
+  void Render(SceneObject& object);
+  void Render(SceneObject& object, MeshRenderer& mesh_renderer);
+  void Render(SceneObject& object, ParticleSystem& particle_system);
+  void Render(SceneObject& object, Camera& camera);
+  void Render(SceneObject& object, PointLight& light);
+  void Render(SceneObject& object, DirectionalLight& light);
+  void Render(SceneObject& object, SphereCollider& collider);
+  void Render(SceneObject& object, PlaneCollider& collider);
+
+  // Makes program current and uploads its uniforms for one draw: material inputs and built-ins
+  // in ascending name order, then the directional and point light arrays.
+  void SetUniforms(GLShaderProgram& program, Material& material);
+
+  const std::deque<glm::mat4>& GetModelStack() const { return model_stack_; }
+  const glm::mat4& GetModelMatrix() const { return model_matrix_; }
+  const std::vector<LightEntry>& GetPointLights() const { return point_lights_; }
+  const std::vector<LightEntry>& GetDirectionalLights() const { return directional_lights_; }
+  GLResourceManager& GetResourceManager() { return resource_manager_; }
+
+ private:
+  // What one upload needs of a program copy, in the order SetUniforms walks it; rebuilt when
+  // the copy's GL program object or version changes.
+  struct UniformPlan {
+    // How an entry is filled: from the material input of its name, from the renderer, or not
+    // at all (the light arrays, uploaded apart, and the reserved spot-light names).
+    enum class Source : int32_t {
+      Material,
+      ModelMatrix,
+      ViewMatrix,
+      ProjectionMatrix,
+      ScreenWidth,
+      ScreenHeight,
+      ObjectId,
+    };
+    struct Entry {
+      std::string name;
+      int32_t location;
+      ShaderInputType type;
+      Source source;
+    };
+    unsigned int program = 0;
+    uint64_t version = 0;
+    std::vector<Entry> entries;  // ascending name order, negative locations left out
+    int32_t dir_light_locations[4] = {-1, -1, -1, -1};
+    int32_t point_light_locations[7] = {-1, -1, -1, -1, -1, -1, -1};
+  };
+  // Restores model_matrix_ from model_stack_ when a drawing operation ends, also by a throw.
+  class ModelMatrixGuard;
+
+  const UniformPlan& PlanFor(const GLShaderProgram& program);
+  void UploadLights(const UniformPlan& plan);
+  // Sets the integer input "object_id" of the material, if it has one, to the uid's low bits.
+  static void SetObjectId(Material& material, uint64_t uid);
+  // Whether the override is a picking or highlight material (its name begins with "_mouse").
+  bool InMousePass() const;
+  // The gizmo mesh of that name in asset_manager_, created on first use.
+  Mesh& GizmoMesh(const std::string& name);
+  // "Unlit Material" with its "Color" input set, ready to draw with.
+  Material& GizmoMaterial(const glm::vec3& color);
+  void DrawGizmo(Mesh& mesh, Material& material);
+  // The object's world translation times its world rotation (scale and shear dropped).
+  glm::mat4 RigidPlacement() const;
+
+  AssetManager* asset_manager_ = nullptr;
+  GLResourceManager resource_manager_;
+  std::deque<glm::mat4> model_stack_;
+  glm::mat4 model_matrix_{1.0f};
+  glm::mat4 view_matrix_{1.0f};
+  glm::mat4 projection_matrix_{1.0f};
+  glm::vec2 screen_size_{0.0f, 0.0f};
+  std::vector<LightEntry> point_lights_;
+  std::vector<LightEntry> directional_lights_;
+
+  // Functions of the context current during the present frame entry point; not owned.
+  QOpenGLFunctions_4_0_Core* gl_ = nullptr;
+  // Set while RenderNode walks a tree, so that gl_ is known to belong to the current context.
+  bool walking_ = false;
+  // Keyed by the program copy's uid, which is never reused.
+  std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
+};
