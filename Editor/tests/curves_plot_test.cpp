@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,8 @@ class CurvesPlotTest : public ::testing::Test {
     QMouseEvent event(type, pos, plot_->mapToGlobal(pos), button, buttons, modifiers);
     QApplication::sendEvent(plot_.get(), &event);
   }
+  // A move without buttons, delivered at once (QTest::mouseMove goes through the window system).
+  void Hover(const QPoint& pos) { Send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, {}); }
   // Hover first, as a real pointer does, then press.
   void Press(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -139,6 +143,11 @@ TEST_F(CurvesPlotTest, ChangingTheFpsKeepsTheCursorButChangesTheSnap) {
   plot_->MoveCursor(1.02f, true);
   EXPECT_FLOAT_EQ(plot_->GetCursor(), 1.0f);
   EXPECT_EQ(spy[0][1].toUInt(), 10u);
+
+  plot_->SetFPS(0);  // taken as 1
+  EXPECT_EQ(plot_->GetFPS(), 1u);
+  plot_->MoveCursor(2.6f, true);
+  EXPECT_EQ(plot_->GetCursor(), 3.0f);
 }
 
 TEST_F(CurvesPlotTest, ShorteningTheLengthPullsTheCursorBack) {
@@ -216,7 +225,7 @@ TEST_F(CurvesPlotTest, PressAndScrubOnTheTimeAxisMoveTheCursor) {
   EXPECT_TRUE(point->selected());  // the library never saw the press
 
   // Without a button held a move below the axis only hovers.
-  QTest::mouseMove(plot_.get(), BelowAxisRect(12.0));
+  Hover(BelowAxisRect(12.0));
   EXPECT_FLOAT_EQ(plot_->GetCursor(), 9.0f);
 }
 
@@ -226,9 +235,9 @@ TEST_F(CurvesPlotTest, ClicksSelectPointsAndShiftAddsToTheSelection) {
   ControlPoint* b = curve->AddControlPoint(8.0f, 2.0f);
   plot_->replot();
 
-  QTest::mouseMove(plot_.get(), Pixel(4.0, 0.0));
+  Hover(Pixel(4.0, 0.0));
   EXPECT_EQ(plot_->GetHoveredPoint(), a);
-  QTest::mouseMove(plot_.get(), Pixel(6.0, 5.0));
+  Hover(Pixel(6.0, 5.0));
   EXPECT_EQ(plot_->GetHoveredPoint(), nullptr);
 
   Click(Pixel(4.0, 0.0));
@@ -351,29 +360,51 @@ TEST_F(CurvesPlotTest, SelectedKeysLandingOnOneFrameMergeIntoTheGrabbedOne) {
   EXPECT_EQ(plot_->GetSelectedPoints(), (std::vector<ControlPoint*>{grabbed}));
 }
 
-TEST_F(CurvesPlotTest, MergingAwayAKeyThatHidesAnotherUncoversIt) {
+TEST_F(CurvesPlotTest, MergingNeverLosesACoveredKey) {
   Curve* curve = NewVisibleCurve();
-  ControlPoint* grabbed = curve->AddControlPoint(17.0f, 0.0f);
-  ControlPoint* follower = curve->AddControlPoint(18.0f, 0.0f);
-  ControlPoint* covered = curve->AddControlPoint(19.0f, 5.0f);
+  ControlPoint* grabbed = curve->AddControlPoint(18.0f, 0.0f);
+  ControlPoint* follower = curve->AddControlPoint(19.0f, 0.0f);
+  ControlPoint* covered = curve->AddControlPoint(20.0f, 5.0f);
   plot_->replot();
-  Click(Pixel(18.0, 0.0));
-  Press(Pixel(17.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
-  // One second: the follower covers the key at 19 s.
-  Drag(Pixel(17.5, 0.0), Qt::LeftButton, Qt::ShiftModifier);
-  Drag(Pixel(18.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
-  EXPECT_NEAR(follower->t_, 19.0f, 1e-4);
+  Click(Pixel(19.0, 0.0));
+  Press(Pixel(18.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  // One second: the follower covers the key at the end.
+  Drag(Pixel(18.5, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  Drag(Pixel(19.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_NEAR(follower->t_, 20.0f, 1e-4);
   EXPECT_FALSE(covered->visible());
-  // Two more: the follower is clamped at 20 s, the grabbed key lands there and absorbs it; the
-  // key it covered must not stay hidden for good.
-  for (int i = 1; i <= 6; ++i) Drag(Pixel(18.0 + 0.5 * i, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  // One more: the follower is clamped, the grabbed key lands on it and absorbs it while it
+  // still covers the last key.
+  Drag(Pixel(19.5, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  Drag(Pixel(20.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
   EXPECT_NEAR(grabbed->t_, 20.0f, 1e-4);
+  EXPECT_EQ(curve->GetKeyframeCount() + curve->GetHiddenPoints().size(), 2u);
+  // Back again before dropping: the key at the end must be there, not hidden for good.
+  Drag(Pixel(19.5, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  Drag(Pixel(19.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  Release(Pixel(19.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_NEAR(grabbed->t_, 19.0f, 1e-4);
   EXPECT_TRUE(curve->GetHiddenPoints().empty());
+  EXPECT_EQ(curve->GetVisiblePoints(), (std::vector<ControlPoint*>{grabbed, covered}));
   EXPECT_TRUE(covered->visible());
-  Release(Pixel(21.0, 0.0), Qt::LeftButton, Qt::ShiftModifier);
-  EXPECT_EQ(curve->GetKeyframeCount(), 2u);
+  EXPECT_FLOAT_EQ(curve->SampleAt(20.0f), 5.0f);
+}
+
+TEST_F(CurvesPlotTest, DeletingADraggedKeyUncoversTheKeyItHid) {
+  Curve* curve = NewVisibleCurve();
+  curve->AddControlPoint(4.0f, 0.0f);
+  ControlPoint* covered = curve->AddControlPoint(6.0f, 5.0f);
+  plot_->replot();
+  DragPoint(Pixel(4.0, 0.0), Pixel(6.0, 0.0), /*release=*/false);
+  ASSERT_FALSE(covered->visible());
+  plot_->DeleteControlPoints();  // the Delete key while the mouse is still held
+  EXPECT_EQ(plot_->GetHoveredPoint(), nullptr);
+  Drag(Pixel(8.0, 0.0));
+  Release(Pixel(8.0, 0.0));
+  EXPECT_EQ(curve->GetVisiblePoints(), (std::vector<ControlPoint*>{covered}));
+  EXPECT_TRUE(covered->visible());
   EXPECT_TRUE(curve->GetHiddenPoints().empty());
-  EXPECT_FLOAT_EQ(curve->SampleAt(19.0f), 5.0f);
+  EXPECT_FLOAT_EQ(curve->SampleAt(6.0f), 5.0f);
 }
 
 TEST_F(CurvesPlotTest, ReleasingOnSelectedKeysSharingAFrameKeepsOne) {
@@ -400,7 +431,7 @@ TEST_F(CurvesPlotTest, DeleteRemovesSelectedPointsAndRegenerates) {
   ControlPoint* kept = second->AddControlPoint(6.0f, 1.0f);
   doomed->setSelected(true);
   also->setSelected(true);
-  QTest::mouseMove(plot_.get(), Pixel(2.0, 8.0));
+  Hover(Pixel(2.0, 8.0));
   EXPECT_EQ(plot_->GetHoveredPoint(), doomed);
   const int items = plot_->itemCount();
 

@@ -61,6 +61,7 @@ CurveSampler* CurvesPlot::CreateCurveSampler() {
 }
 
 void CurvesPlot::SetFPS(unsigned int fps) {
+  fps = std::max(fps, 1u);  // a zero rate would make every snapped time NaN
   fps_ = fps;
   step_ = static_cast<float>(1.0 / fps);
   tolerance_ = step_ * 0.5f;
