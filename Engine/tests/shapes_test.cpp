@@ -345,7 +345,7 @@ TEST(RingTest, EveryWidthKeepsTheLayoutAndStaysFinite) {
   const WidthCase cases[] = {{0.05, false}, {0.2, false}, {0.5, false}, {0.0, true}, {1.0, true},
                              {std::numeric_limits<double>::quiet_NaN(), true}};
   for (const WidthCase& c : cases) {
-    SCOPED_TRACE("Width " + std::to_string(c.width));
+    SCOPED_TRACE("Width " + ::testing::PrintToString(c.width));
     auto mesh = Ring::CreateMesh(128, c.width);
     EXPECT_EQ(mesh->GetPositions().size() / 3, 1032u);
     EXPECT_EQ(mesh->GetTriangles().size(), 24u * 128);
@@ -459,7 +459,7 @@ TEST(SphereTest, EveryRoundnessBuildsAFiniteClosedSurface) {
     sphere.subdivisions_.Set(index);
     for (const RoundnessCase& c : cases) {
       SCOPED_TRACE("Subdivisions " + std::to_string(index) + ", Roundness " +
-                   std::to_string(c.roundness));
+                   ::testing::PrintToString(c.roundness));
       sphere.roundness_.Set(c.roundness);
       const Mesh& mesh = *sphere.GetMesh();
       ExpectWellFormed(mesh);

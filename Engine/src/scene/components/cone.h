@@ -7,8 +7,9 @@
 
 class Mesh;
 
-// A procedural cone of radius 0.5 with its base at y = -0.5 and its tip at y = 0.5, with 2^(index + 2)
-// segments for "Subdivisions" index. The component owns its mesh and rebuilds it on every change.
+// A procedural cone of radius 0.5 with its base at y = -0.5 and its tip at y = 0.5, with
+// 2^(index + 2) segments for "Subdivisions" index. The component owns its mesh and rebuilds it on
+// every change.
 class Cone : public Geometry {
  public:
   Cone();

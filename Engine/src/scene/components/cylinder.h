@@ -18,9 +18,9 @@ class Cylinder : public Geometry {
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
 
-  // s segments: top and bottom centres, s + 1 (top, bottom) cap rim pairs, then s + 1 (upper, lower)
-  // side pairs (4s + 6 vertices); cap triangles first, then side (12s indices). Cap and side keep
-  // separate vertices for their own normals; the rims repeat at the seam.
+  // s segments: top and bottom centres, s + 1 (top, bottom) cap rim pairs, then s + 1
+  // (upper, lower) side pairs (4s + 6 vertices); cap triangles first, then side (12s indices).
+  // Cap and side keep separate vertices for their own normals; the rims repeat at the seam.
   static std::unique_ptr<Mesh> CreateMesh(unsigned s);
 
   // Listener of "Subdivisions".

@@ -94,7 +94,9 @@ void ForEachCapCell(uint32_t n, Cell cell) {
 void SetTopFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t ring_start,
                 uint32_t interior_start, uint32_t n) {
   ForEachCapCell(n, [&](uint32_t x, uint32_t z) {
-    auto at = [&](uint32_t px, uint32_t pz) { return CapVertex(ring_start, interior_start, n, px, pz); };
+    auto at = [&](uint32_t px, uint32_t pz) {
+      return CapVertex(ring_start, interior_start, n, px, pz);
+    };
     const uint32_t cell[6] = {at(x, z),     at(x, z + 1),     at(x + 1, z),
                               at(x, z + 1), at(x + 1, z + 1), at(x + 1, z)};
     for (uint32_t v : cell) indices[index++] = v;
@@ -105,7 +107,9 @@ void SetTopFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t rin
 void SetBottomFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t ring_start,
                    uint32_t interior_start, uint32_t n) {
   ForEachCapCell(n, [&](uint32_t x, uint32_t z) {
-    auto at = [&](uint32_t px, uint32_t pz) { return CapVertex(ring_start, interior_start, n, px, pz); };
+    auto at = [&](uint32_t px, uint32_t pz) {
+      return CapVertex(ring_start, interior_start, n, px, pz);
+    };
     const uint32_t cell[6] = {at(x, z + 1), at(x, z),     at(x + 1, z + 1),
                               at(x, z),     at(x + 1, z), at(x + 1, z + 1)};
     for (uint32_t v : cell) indices[index++] = v;
