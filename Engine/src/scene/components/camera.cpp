@@ -1,5 +1,7 @@
 #include "scene/components/camera.h"
 
+#include "scene/scenemanager/scene_manager.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
@@ -62,3 +64,5 @@ void Camera::CalculateProjection(double) {
 void Camera::CalculateProjectionI(int) { CalculateProjection(0.0); }
 
 void Camera::CalculateProjectionB(bool) { CalculateProjection(0.0); }
+
+void Camera::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -25,6 +25,7 @@ class Camera : public Component {
   ComponentType GetCategory() const override { return ComponentType::Camera; }
   // An equal camera, projection included.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // Listeners of the properties; the argument is ignored and each recomputes `projection_`.
   void CalculateProjection(double value);

@@ -1,6 +1,7 @@
 #include "scene/components/cone.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -86,3 +87,5 @@ std::unique_ptr<Mesh> Cone::CreateMesh(unsigned s) {
   mesh->SetTriangles(triangles);
   return mesh;
 }
+
+void Cone::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -18,6 +18,7 @@ class Cone : public Geometry {
   ComponentType GetType() const override { return ComponentType::Cone; }
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // s segments: base centre, s + 1 base rim vertices, then s + 1 (tip copy, rim copy) side pairs
   // (3s + 4 vertices); base triangles first, then side (6s indices). The rim repeats at the seam.

@@ -1,6 +1,7 @@
 #include "scene/components/cylinder.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -91,3 +92,5 @@ std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {
   mesh->SetTriangles(triangles);
   return mesh;
 }
+
+void Cylinder::Serialize(SceneManager& manager) { manager.Serialize(this); }

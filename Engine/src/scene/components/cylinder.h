@@ -17,6 +17,7 @@ class Cylinder : public Geometry {
   ComponentType GetType() const override { return ComponentType::Cylinder; }
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // s segments: top and bottom centres, s + 1 (top, bottom) cap rim pairs, then s + 1
   // (upper, lower) side pairs (4s + 6 vertices); cap triangles first, then side (12s indices).

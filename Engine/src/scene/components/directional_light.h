@@ -10,4 +10,5 @@ class DirectionalLight : public Light {
 
   ComponentType GetType() const override { return ComponentType::DirectionalLight; }
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 };

@@ -1,6 +1,7 @@
 #include "scene/components/geometry.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <utility>
 
@@ -30,3 +31,5 @@ void Geometry::SetMeshSilently(Mesh* mesh) {
   mesh_property_.Set(mesh);
   mesh_property_.SetNotify(notify);
 }
+
+void Geometry::Serialize(SceneManager& manager) { manager.Serialize(this); }

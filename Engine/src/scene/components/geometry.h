@@ -25,6 +25,7 @@ class Geometry : public Component {
   ComponentType GetCategory() const override { return ComponentType::Geometry; }
   // The copy refers to the same mesh asset (or to none).
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   Mesh* GetMesh() const { return mesh_property_.Get(); }
 

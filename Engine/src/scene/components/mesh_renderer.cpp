@@ -1,5 +1,7 @@
 #include "scene/components/mesh_renderer.h"
 
+#include "scene/scenemanager/scene_manager.h"
+
 MeshRenderer::MeshRenderer() : material_("Material") { properties_ = {&material_}; }
 
 Component* MeshRenderer::DuplicateComponent() const {
@@ -7,3 +9,5 @@ Component* MeshRenderer::DuplicateComponent() const {
   copy->CopyPropertiesFrom(properties_);
   return copy;
 }
+
+void MeshRenderer::Serialize(SceneManager& manager) { manager.Serialize(this); }

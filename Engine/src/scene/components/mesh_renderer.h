@@ -15,6 +15,7 @@ class MeshRenderer : public Component {
   ComponentType GetCategory() const override { return ComponentType::MeshRenderer; }
   // The copy refers to the same material asset (or to none).
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   Material* GetMaterial() const { return material_.Get(); }
 

@@ -1,6 +1,7 @@
 #include "scene/components/plane.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <cmath>
 #include <cstdint>
@@ -79,3 +80,5 @@ std::unique_ptr<Mesh> Plane::CreateMesh(unsigned p) {
   mesh->SetTriangles(triangles);
   return mesh;
 }
+
+void Plane::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -17,6 +17,7 @@ class Plane : public Geometry {
   ComponentType GetType() const override { return ComponentType::Plane; }
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // n = 2^p + 1 points per side; front vertices (z = +1e-5) then back vertices (z = -1e-5), row by
   // row from the bottom: 2 n^2 vertices and 12 x 4^p indices, front triangles first.

@@ -1,5 +1,7 @@
 #include "scene/components/point_light.h"
 
+#include "scene/scenemanager/scene_manager.h"
+
 PointLight::PointLight()
     : quad_atten_("Quad Atten", 0.0, 1.0, 0.1, 0.01),
       linear_atten_("Linear Atten", 0.0, 1.0, 0.07, 0.01),
@@ -14,3 +16,5 @@ Component* PointLight::DuplicateComponent() const {
   copy->CopyPropertiesFrom(properties_);
   return copy;
 }
+
+void PointLight::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -12,6 +12,7 @@ class PointLight : public Light {
 
   ComponentType GetType() const override { return ComponentType::PointLight; }
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   RangeProperty quad_atten_;
   RangeProperty linear_atten_;

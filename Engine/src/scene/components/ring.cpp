@@ -1,6 +1,7 @@
 #include "scene/components/ring.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -117,3 +118,5 @@ std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
   mesh->SetTriangles(triangles);
   return mesh;
 }
+
+void Ring::Serialize(SceneManager& manager) { manager.Serialize(this); }

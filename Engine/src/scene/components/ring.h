@@ -19,6 +19,7 @@ class Ring : public Geometry {
   ComponentType GetType() const override { return ComponentType::Ring; }
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // Four sections of 2 (N + 1) vertices each, two per angle, in the order top face, bottom face,
   // outer wall, inner wall (8 (N + 1) vertices); each section then adds 2 N triangles in the same

@@ -1,6 +1,7 @@
 #include "scene/components/sphere.h"
 
 #include "resource/mesh.h"
+#include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -202,3 +203,5 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
   mesh->SetTriangles(indices);
   return mesh;
 }
+
+void Sphere::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -21,6 +21,7 @@ class Sphere : public Geometry {
   ComponentType GetType() const override { return ComponentType::Sphere; }
   // The copy builds its own mesh from the copied settings.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // Builds the mesh for "Subdivisions" index x with the current "Roundness". With n = 2^x + 1:
   // first n rings of 4 (n - 1) vertices from the bottom up (front, right, back, left face, each

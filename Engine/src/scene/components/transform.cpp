@@ -1,5 +1,7 @@
 #include "scene/components/transform.h"
 
+#include "scene/scenemanager/scene_manager.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -114,3 +116,5 @@ void Transform::Recompute() {
   matrix_ = glm::translate(glm::mat4(1.0f), translation_.Get()) * rotation *
             glm::scale(glm::mat4(1.0f), scale_.Get());
 }
+
+void Transform::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -32,6 +32,7 @@ class Transform : public Component {
   ComponentType GetCategory() const override { return ComponentType::Transform; }
   // The copy is computed from its copied properties and never forced.
   Component* DuplicateComponent() const override;
+  void Serialize(SceneManager& manager) override;
 
   // The forced matrix once there is one, else the computed one; only returns a stored matrix.
   glm::mat4 GetMatrix() const { return matrix_forced_ ? forced_matrix_ : matrix_; }

@@ -1,0 +1,87 @@
+#include "scene/scenemanager/property_record.h"
+
+#include "curve_sampler.h"
+#include "properties/animatable.h"
+#include "properties/color_property.h"
+#include "properties/property.h"
+#include "properties/vec3_property.h"
+#include "scene/scenemanager/yaml_glm.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <yaml-cpp/yaml.h>
+
+#include <cassert>
+
+namespace {
+
+bool HasKeyframes(CurveSampler* sampler) {
+  return sampler != nullptr && sampler->GetKeyframeCount() > 0;
+}
+
+}  // namespace
+
+template <typename V>
+void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value) {
+  emitter << YAML::Key << property->GetName() << YAML::Value << YAML::BeginMap;
+  if (property->IsLocked()) emitter << YAML::Key << "Locked" << YAML::Value << true;
+  if (property->IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
+  emitter << YAML::Key << "Value" << YAML::Value << value;
+
+  if (auto* vec3_prop = dynamic_cast<Vec3Property*>(property)) {
+    assert(vec3_prop->GetProperties().size() == 3);
+    SerializeCurves(emitter, vec3_prop->GetProperties());
+    static const char* const kHiddenKeys[] = {"Hidden X", "Hidden Y", "Hidden Z"};
+    const std::vector<Property*> children = vec3_prop->GetProperties();
+    for (int i = 0; i < 3; ++i) {
+      if (children[i]->IsHidden()) emitter << YAML::Key << kHiddenKeys[i] << YAML::Value << true;
+    }
+  } else if (auto* color_prop = dynamic_cast<ColorProperty*>(property)) {
+    assert(color_prop->GetProperties().size() == 4);
+    SerializeCurves(emitter, color_prop->GetProperties());
+  } else if (auto* animatable = dynamic_cast<Animatable*>(property)) {
+    SerializeCurve(emitter, "Curve", animatable->curve_);
+  }
+  emitter << YAML::EndMap;
+}
+
+template void SerializeProperty<double>(YAML::Emitter&, Property*, const double&);
+template void SerializeProperty<glm::vec3>(YAML::Emitter&, Property*, const glm::vec3&);
+template void SerializeProperty<glm::mat4>(YAML::Emitter&, Property*, const glm::mat4&);
+template void SerializeProperty<bool>(YAML::Emitter&, Property*, const bool&);
+template void SerializeProperty<std::string>(YAML::Emitter&, Property*, const std::string&);
+template void SerializeProperty<glm::vec4>(YAML::Emitter&, Property*, const glm::vec4&);
+template void SerializeProperty<int>(YAML::Emitter&, Property*, const int&);
+
+void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& children) {
+  int count = 0;
+  for (Property* child : children) {
+    auto* animatable = dynamic_cast<Animatable*>(child);
+    assert(animatable != nullptr);
+    if (HasKeyframes(animatable->curve_)) ++count;
+  }
+  if (count == 0) return;
+  emitter << YAML::Key << "Curves" << YAML::Value << YAML::BeginMap;
+  for (Property* child : children) {
+    SerializeCurve(emitter, child->GetName(), dynamic_cast<Animatable*>(child)->curve_);
+  }
+  emitter << YAML::EndMap;
+}
+
+void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler* sampler) {
+  if (!HasKeyframes(sampler)) return;
+  emitter << YAML::Key << key << YAML::Value << YAML::BeginMap;
+  // A type without a word (never made by this program) is written as the empty word, which reads
+  // back as Linear.
+  const auto words = CurveSampler::TypeToString();
+  const auto word = words.find(sampler->GetCurveType());
+  emitter << YAML::Key << "Interpolation" << YAML::Value
+          << (word == words.end() ? std::string() : word->second);
+  emitter << YAML::Key << "Wrap" << YAML::Value << sampler->GetWrap();
+  emitter << YAML::Key << "Frames" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+  for (const Keyframe* keyframe : sampler->GetKeyframes()) {
+    emitter << keyframe->t_ << keyframe->value_;
+  }
+  emitter << YAML::EndSeq << YAML::EndMap;
+}

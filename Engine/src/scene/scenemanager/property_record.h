@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CurveSampler;
+class Property;
+
+namespace YAML {
+class Emitter;
+}
+
+// Writers of the scene file's property records: a map under the property's name holding
+// "Locked" and "Hidden" when set, the "Value", and the keyframe curves of animatable properties
+// ("Curve" for a real-valued property; "Curves" and "Hidden X/Y/Z" for a vector, "Curves" for a
+// colour). The readers are SceneManager::DeserializeBaseProperty and DeserializeCurve.
+
+// Writes the record of `property` with `value` as its "Value"; flags, name and curves come from
+// the property itself, so a caller may pass a transformed value (a light colour times 255, an
+// asset's name). Instantiated for double, glm::vec3, glm::mat4, bool, std::string, glm::vec4 and
+// int.
+template <typename V>
+void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value);
+
+// Writes "Curves" for the children of a vector or colour property, holding exactly the children
+// whose curve has keyframes; writes nothing when none has. Every child must be animatable.
+void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& children);
+
+// Writes one curve record under `key`; nothing for a null sampler or one without keyframes.
+void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler* sampler);

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AssetManager;
+class Camera;
+class Cone;
+class CurveSampler;
+class CurveSamplerFactory;
+class Cylinder;
+class DirectionalLight;
+class Geometry;
+class MeshRenderer;
+class ParticleSystem;
+class Plane;
+class PlaneCollider;
+class PointLight;
+class Property;
+class Ring;
+class Scene;
+class SceneObject;
+class ShaderFactory;
+class Sphere;
+class SphereCollider;
+class SurfaceOfRevolution;
+class Transform;
+
+namespace YAML {
+class Emitter;
+class Node;
+}  // namespace YAML
+
+// Keeps the program's one current scene and converts whole scenes to and from YAML scene files.
+//
+// `scene_` owns the current scene; a new or loaded scene is installed before the old one is
+// destroyed. Loading is all or nothing: a file is read into a fresh scene that replaces the
+// current one only when the whole file was read. `emitter_` points at the emitter of the save in
+// progress (null otherwise), so that the components' Serialize(SceneManager&) slots, which pass
+// only the manager, can write through it. Curves read from files are made by `curve_factory_`,
+// which owns them.
+class SceneManager {
+ public:
+  // The deepest nesting of scene objects, and the most objects, that a scene file may hold.
+  static constexpr std::size_t kMaxObjectDepth = 128;
+  static constexpr std::size_t kMaxObjectCount = 100000;
+
+  SceneManager(ShaderFactory& shader_factory, CurveSamplerFactory& curve_factory);
+  ~SceneManager();
+
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // The current scene; null before the first NewScene.
+  Scene* GetScene() const { return scene_.get(); }
+
+  // A new current scene with the built-in assets and an empty root; the previous one is
+  // destroyed.
+  Scene* NewScene(const std::string& name);
+  // Reads the scene file into a new scene and makes it current. On failure logs a headline at
+  // Error and the reason at Info, returns null and leaves the current scene untouched.
+  Scene* LoadScene(const std::string& path);
+  // Writes `scene` to `path` with `name` as its "Name"; on success the scene takes the name (its
+  // name-changed listeners are called every time). A failure is only logged: the previous file
+  // and the scene's name are kept.
+  void SaveScene(const std::string& name, const std::string& path, Scene& scene);
+
+  // Document and asset sections.
+  void SerializeAssets(YAML::Emitter& emitter, AssetManager& assets);
+  void SerializeTextures(YAML::Emitter& emitter, AssetManager& assets);
+  void SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets);
+  void SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets);
+  void SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets);
+  // Reads textures, meshes, shader programs and materials, in that order; an absent sub-map
+  // reads as empty.
+  void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
+  void DeserializeTextures(AssetManager& assets, const YAML::Node& textures);
+  void DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes);
+  void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
+  void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);
+
+  // Hierarchy section. Writes the entry of a non-internal object and its subtree.
+  void SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object);
+  // Per-class component writers, reached through Component::Serialize(SceneManager&); each
+  // writes the component's key and record through emitter_.
+  void Serialize(Transform* component);
+  void Serialize(Geometry* component);
+  void Serialize(MeshRenderer* component);
+  void Serialize(PointLight* component);
+  void Serialize(DirectionalLight* component);
+  void Serialize(SurfaceOfRevolution* component);
+  void Serialize(Plane* component);
+  void Serialize(Sphere* component);
+  void Serialize(Cylinder* component);
+  void Serialize(Cone* component);
+  void Serialize(Ring* component);
+  void Serialize(Camera* component);
+  void Serialize(ParticleSystem* component);
+  void Serialize(SphereCollider* component);
+  void Serialize(PlaneCollider* component);
+  template <typename T>
+  void Serialize(T& component) {
+    Serialize(&component);
+  }
+  // Creates the object `name` with its subtree from `record` under `parent`. A record tree that
+  // contains itself, nests deeper than kMaxObjectDepth or holds more than kMaxObjectCount objects
+  // is refused (std::runtime_error) before any object is created.
+  void Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
+                   SceneObject& parent);
+
+  // Property records. Applies "Hidden", "Locked" and the curves of a record; the caller applies
+  // the "Value" first.
+  void DeserializeBaseProperty(const YAML::Node& record, Property& property);
+  // A new curve from `curve_factory_` (which owns it), filled from a curve record.
+  CurveSampler* DeserializeCurve(const YAML::Node& record);
+
+ private:
+  void SerializeDocument(YAML::Emitter& emitter, const std::string& name, Scene& scene);
+  void DeserializeDocument(const YAML::Node& document, Scene& scene);
+
+  // Throws std::runtime_error when the object records of a "Hierarchy" map contain themselves
+  // (through aliases), nest deeper than kMaxObjectDepth or number more than kMaxObjectCount, or
+  // when a record or a "Children" entry is not a map.
+  static void CheckHierarchy(const YAML::Node& hierarchy);
+  // Creates the object and its subtree from a record whose tree was checked.
+  void ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
+                  SceneObject& parent);
+  // Adds the component that `key` names to `object` and reads its record; logs and skips an
+  // unknown key.
+  void ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
+                     SceneObject& object);
+
+  ShaderFactory& shader_factory_;
+  CurveSamplerFactory& curve_factory_;
+  std::unique_ptr<Scene> scene_;
+  YAML::Emitter* emitter_ = nullptr;
+};
+
+// Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file
+// in the same folder, which is flushed to disk and then renamed over the target, so a failure
+// leaves any previous file untouched. Throws FileIOException ("Cannot open file " or "Error
+// occurred while writing to file ", the quoted path, ": " and the system's error text).
+void WriteToFile(const std::string& path, const std::string& contents);

@@ -1,0 +1,483 @@
+// The "Hierarchy" section of a scene file: object records and the component writers and readers.
+
+#include "scene/scenemanager/scene_manager.h"
+
+#include "logger.h"
+#include "properties/boolean_property.h"
+#include "properties/choice_property.h"
+#include "properties/color_property.h"
+#include "properties/double_property.h"
+#include "properties/file_property.h"
+#include "properties/int_property.h"
+#include "properties/range_property.h"
+#include "properties/resource_property.h"
+#include "properties/vec3_property.h"
+#include "resource/asset_manager.h"
+#include "resource/material.h"
+#include "resource/mesh.h"
+#include "scene/components/camera.h"
+#include "scene/components/component.h"
+#include "scene/components/cone.h"
+#include "scene/components/cylinder.h"
+#include "scene/components/directional_light.h"
+#include "scene/components/geometry.h"
+#include "scene/components/light.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/particle_system.h"
+#include "scene/components/plane.h"
+#include "scene/components/plane_collider.h"
+#include "scene/components/point_light.h"
+#include "scene/components/ring.h"
+#include "scene/components/sphere.h"
+#include "scene/components/sphere_collider.h"
+#include "scene/components/surface_of_revolution.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_glm.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cassert>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Light colours are stored with every component times this.
+constexpr float kLightScale = 255.0f;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// --- Checking a record tree before anything is built -------------------------------------------
+
+// `path` holds the records and "Children" maps from the top of the tree down to the node being
+// checked; a node found on it again makes the tree cyclic.
+bool OnPath(const std::vector<YAML::Node>& path, const YAML::Node& node) {
+  for (const YAML::Node& step : path) {
+    if (step.is(node)) return true;
+  }
+  return false;
+}
+
+void CheckEntries(const std::string& owner, const YAML::Node& entries,
+                  std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth);
+
+// `depth` is the nesting level of the object (1 under the root).
+void CheckRecord(const std::string& name, const YAML::Node& record,
+                 std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth) {
+  if (OnPath(path, record)) {
+    throw std::runtime_error("Scene object " + Quoted(name) + " contains itself");
+  }
+  if (depth > SceneManager::kMaxObjectDepth) {
+    throw std::runtime_error("Scene objects are nested deeper than " +
+                             std::to_string(SceneManager::kMaxObjectDepth) + " levels");
+  }
+  if (++objects > SceneManager::kMaxObjectCount) {
+    throw std::runtime_error("The scene file holds more than " +
+                             std::to_string(SceneManager::kMaxObjectCount) + " objects");
+  }
+  if (record.IsNull()) return;
+  if (!record.IsMap()) {
+    throw std::runtime_error("The record of scene object " + Quoted(name) + " is not a map");
+  }
+  const YAML::Node children = record["Children"];
+  if (!children.IsDefined() || children.IsNull()) return;
+  path.push_back(record);
+  CheckEntries(name, children, path, objects, depth + 1);
+  path.pop_back();
+}
+
+void CheckEntries(const std::string& owner, const YAML::Node& entries,
+                  std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth) {
+  if (OnPath(path, entries)) {
+    throw std::runtime_error("Scene object " + Quoted(owner) + " contains itself");
+  }
+  if (entries.IsNull()) return;
+  if (!entries.IsMap()) {
+    throw std::runtime_error("The children of " + Quoted(owner) + " are not a map");
+  }
+  path.push_back(entries);
+  for (const auto& entry : entries) {
+    CheckRecord(entry.first.as<std::string>(), entry.second, path, objects, depth);
+  }
+  path.pop_back();
+}
+
+// --- Property entries of a component record ----------------------------------------------------
+
+// Reads the entry of `property` in a component record, if there is one: its "Value" through
+// `apply`, then flags and curves.
+template <typename Apply>
+void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& property,
+               Apply apply) {
+  const YAML::Node entry = record[property.GetName()];
+  if (!entry.IsDefined()) return;
+  const YAML::Node value = entry["Value"];
+  if (value.IsDefined()) apply(value);
+  manager.DeserializeBaseProperty(entry, property);
+}
+
+// A real, read in single precision.
+void ReadReal(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property, [&](const YAML::Node& value) {
+    property.Set(static_cast<double>(value.as<float>()));
+  });
+}
+
+// An integer, or a choice's index.
+void ReadInt(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property,
+            [&](const YAML::Node& value) { property.Set(value.as<int>()); });
+}
+
+void ReadBool(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property,
+            [&](const YAML::Node& value) { property.Set(value.as<bool>()); });
+}
+
+void ReadString(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property,
+            [&](const YAML::Node& value) { property.Set(value.as<std::string>()); });
+}
+
+void ReadVec3(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property,
+            [&](const YAML::Node& value) { property.Set(value.as<glm::vec3>()); });
+}
+
+void ReadLightColor(SceneManager& manager, const YAML::Node& record, Property& property) {
+  ReadEntry(manager, record, property, [&](const YAML::Node& value) {
+    property.Set(value.as<glm::vec4>() / kLightScale);
+  });
+}
+
+void ReadLight(SceneManager& manager, const YAML::Node& record, Light& light) {
+  ReadLightColor(manager, record, light.diffuse_);
+  ReadLightColor(manager, record, light.specular_);
+  ReadLightColor(manager, record, light.ambient_);
+}
+
+// Writes a property with its own current value.
+template <typename P>
+void Write(YAML::Emitter& emitter, P& property) {
+  SerializeProperty(emitter, &property, property.Get());
+}
+
+void WriteLight(YAML::Emitter& emitter, Light& light) {
+  for (ColorProperty* colour : {&light.diffuse_, &light.specular_, &light.ambient_}) {
+    SerializeProperty(emitter, colour, colour->Get() * kLightScale);
+  }
+}
+
+// Writes an asset reference by the asset's name, only when it is set.
+template <typename T>
+void WriteReference(YAML::Emitter& emitter, ResourceProperty<T>& property) {
+  if (property.Get() != nullptr) SerializeProperty(emitter, &property, property.Get()->GetName());
+}
+
+}  // namespace
+
+void SceneManager::CheckHierarchy(const YAML::Node& hierarchy) {
+  std::vector<YAML::Node> path;
+  std::size_t objects = 0;
+  CheckEntries("Hierarchy", hierarchy, path, objects, 1);
+}
+
+void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object) {
+  if (object.IsInternal()) return;
+  emitter << YAML::Key << object.GetName() << YAML::Value << YAML::BeginMap;
+  if (!object.IsEnabled()) emitter << YAML::Key << "Enabled" << YAML::Value << false;
+  if (object.IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
+
+  // The components write through emitter_; point it at this emitter for the call.
+  YAML::Emitter* const saved = emitter_;
+  emitter_ = &emitter;
+  emitter << YAML::Key << "Components" << YAML::Value << YAML::BeginMap;
+  for (Component* component : object.GetComponents()) component->Serialize(*this);
+  emitter << YAML::EndMap;
+  emitter_ = saved;
+
+  const std::vector<SceneObject*> children = object.GetChildren();
+  if (!children.empty()) {
+    emitter << YAML::Key << "Children" << YAML::Value << YAML::BeginMap;
+    for (SceneObject* child : children) SerializeSceneObject(emitter, *child);
+    emitter << YAML::EndMap;
+  }
+  emitter << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Transform* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Transform" << YAML::Value << YAML::BeginMap;
+  Write(out, component->translation_);
+  Write(out, component->rotation_);
+  Write(out, component->scale_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Geometry* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Geometry" << YAML::Value << YAML::BeginMap;
+  WriteReference(out, component->mesh_property_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(MeshRenderer* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "MeshRenderer" << YAML::Value << YAML::BeginMap;
+  WriteReference(out, component->material_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(PointLight* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "PointLight" << YAML::Value << YAML::BeginMap;
+  WriteLight(out, *component);
+  Write(out, component->quad_atten_);
+  Write(out, component->linear_atten_);
+  Write(out, component->const_atten_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(DirectionalLight* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "DirectionalLight" << YAML::Value << YAML::BeginMap;
+  WriteLight(out, *component);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(SurfaceOfRevolution* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "SurfaceOfRevolution" << YAML::Value << YAML::BeginMap;
+  Write(out, component->curve_);
+  Write(out, component->quality_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Plane* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Plane" << YAML::Value << YAML::BeginMap;
+  Write(out, component->subdivisions_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Sphere* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Sphere" << YAML::Value << YAML::BeginMap;
+  Write(out, component->roundness_);
+  Write(out, component->subdivisions_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Cylinder* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Cylinder" << YAML::Value << YAML::BeginMap;
+  Write(out, component->subdivisions_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Cone* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Cone" << YAML::Value << YAML::BeginMap;
+  Write(out, component->subdivisions_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Ring* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Ring" << YAML::Value << YAML::BeginMap;
+  Write(out, component->subdivisions_);
+  Write(out, component->width_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(Camera* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "Camera" << YAML::Value << YAML::BeginMap;
+  Write(out, component->render_width_);
+  Write(out, component->render_height_);
+  Write(out, component->near_plane_);
+  Write(out, component->far_plane_);
+  Write(out, component->perspective_);
+  Write(out, component->fov_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(ParticleSystem* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "ParticleSystem" << YAML::Value << YAML::BeginMap;
+  WriteReference(out, component->material_);
+  Write(out, component->period_);
+  Write(out, component->restitution_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(SphereCollider* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "SphereCollider" << YAML::Value << YAML::BeginMap;
+  Write(out, component->radius_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Serialize(PlaneCollider* component) {
+  assert(emitter_ != nullptr);
+  YAML::Emitter& out = *emitter_;
+  out << YAML::Key << "PlaneCollider" << YAML::Value << YAML::BeginMap;
+  Write(out, component->width_);
+  Write(out, component->height_);
+  out << YAML::EndMap;
+}
+
+void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
+                               SceneObject& parent) {
+  std::vector<YAML::Node> path;
+  std::size_t objects = 0;
+  CheckRecord(name, record, path, objects, 1);
+  ReadObject(name, record, scene, parent);
+}
+
+void SceneManager::ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
+                              SceneObject& parent) {
+  SceneObject* object = scene.CreateSceneObject(name);
+  object->SetParent(parent);
+
+  // Both setters notify only when the flag changes.
+  const YAML::Node enabled = record["Enabled"];
+  object->SetEnabled(enabled.IsDefined() ? enabled.as<bool>() : true);
+  const YAML::Node hidden = record["Hidden"];
+  object->SetHidden(hidden.IsDefined() ? hidden.as<bool>() : false);
+
+  const YAML::Node components = record["Components"];
+  if (components.IsDefined() && !components.IsNull()) {
+    if (!components.IsMap()) throw YAML::BadConversion(components.Mark());
+    for (const auto& entry : components) {
+      ReadComponent(entry.first.as<std::string>(), entry.second, scene, *object);
+    }
+  }
+
+  const YAML::Node children = record["Children"];
+  if (children.IsDefined() && !children.IsNull()) {
+    for (const auto& entry : children) {
+      ReadObject(entry.first.as<std::string>(), entry.second, scene, *object);
+    }
+  }
+}
+
+void SceneManager::ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
+                                 SceneObject& object) {
+  AssetManager& assets = scene.GetAssetManager();
+  switch (Component::StringToType(key)) {
+    case ComponentType::Transform: {
+      Transform* transform = object.GetTransform();
+      ReadVec3(*this, record, transform->translation_);
+      ReadVec3(*this, record, transform->rotation_);
+      ReadVec3(*this, record, transform->scale_);
+      break;
+    }
+    case ComponentType::Geometry: {
+      auto* geometry = object.AddComponent<Geometry>();
+      ReadEntry(*this, record, geometry->mesh_property_, [&](const YAML::Node& value) {
+        geometry->mesh_property_.Set(assets.GetMesh(value.as<std::string>()));
+      });
+      break;
+    }
+    case ComponentType::MeshRenderer: {
+      auto* renderer = object.AddComponent<MeshRenderer>();
+      ReadEntry(*this, record, renderer->material_, [&](const YAML::Node& value) {
+        renderer->material_.Set(assets.GetMaterial(value.as<std::string>()));
+      });
+      break;
+    }
+    case ComponentType::PointLight: {
+      auto* light = object.AddComponent<PointLight>();
+      ReadLight(*this, record, *light);
+      ReadReal(*this, record, light->quad_atten_);
+      ReadReal(*this, record, light->linear_atten_);
+      ReadReal(*this, record, light->const_atten_);
+      break;
+    }
+    case ComponentType::DirectionalLight: {
+      ReadLight(*this, record, *object.AddComponent<DirectionalLight>());
+      break;
+    }
+    case ComponentType::SurfaceOfRevolution: {
+      auto* surface = object.AddComponent<SurfaceOfRevolution>();
+      ReadString(*this, record, surface->curve_);
+      ReadInt(*this, record, surface->quality_);
+      break;
+    }
+    case ComponentType::Plane: {
+      ReadInt(*this, record, object.AddComponent<Plane>()->subdivisions_);
+      break;
+    }
+    case ComponentType::Sphere: {
+      auto* sphere = object.AddComponent<Sphere>();
+      ReadReal(*this, record, sphere->roundness_);
+      ReadInt(*this, record, sphere->subdivisions_);
+      break;
+    }
+    case ComponentType::Cylinder: {
+      ReadInt(*this, record, object.AddComponent<Cylinder>()->subdivisions_);
+      break;
+    }
+    case ComponentType::Cone: {
+      ReadInt(*this, record, object.AddComponent<Cone>()->subdivisions_);
+      break;
+    }
+    case ComponentType::Ring: {
+      auto* ring = object.AddComponent<Ring>();
+      ReadInt(*this, record, ring->subdivisions_);
+      ReadReal(*this, record, ring->width_);
+      break;
+    }
+    case ComponentType::Camera: {
+      auto* camera = object.AddComponent<Camera>();
+      ReadInt(*this, record, camera->render_width_);
+      ReadInt(*this, record, camera->render_height_);
+      ReadReal(*this, record, camera->near_plane_);
+      ReadReal(*this, record, camera->far_plane_);
+      ReadBool(*this, record, camera->perspective_);
+      ReadReal(*this, record, camera->fov_);
+      break;
+    }
+    case ComponentType::ParticleSystem: {
+      auto* particles = object.AddComponent<ParticleSystem>();
+      ReadEntry(*this, record, particles->material_, [&](const YAML::Node& value) {
+        particles->material_.Set(assets.GetMaterial(value.as<std::string>()));
+      });
+      ReadReal(*this, record, particles->period_);
+      ReadReal(*this, record, particles->restitution_);
+      break;
+    }
+    case ComponentType::SphereCollider: {
+      ReadReal(*this, record, object.AddComponent<SphereCollider>()->radius_);
+      break;
+    }
+    case ComponentType::PlaneCollider: {
+      auto* collider = object.AddComponent<PlaneCollider>();
+      ReadReal(*this, record, collider->width_);
+      ReadReal(*this, record, collider->height_);
+      break;
+    }
+    default:
+      Debug::Log.WriteLine("Unsupported component type " + Quoted(key), Priority::Info);
+      break;
+  }
+}

@@ -1,0 +1,91 @@
+// Reading the flags and keyframe curves of property records.
+
+#include "scene/scenemanager/scene_manager.h"
+
+#include "curve_sampler.h"
+#include "properties/animatable.h"
+#include "properties/color_property.h"
+#include "properties/double_property.h"
+#include "properties/group_property.h"
+#include "properties/property.h"
+#include "properties/vec3_property.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cassert>
+#include <string>
+#include <vector>
+
+void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& property) {
+  const YAML::Node hidden = record["Hidden"];
+  if (hidden.IsDefined()) property.SetHidden(hidden.as<bool>());
+  const YAML::Node locked = record["Locked"];
+  if (locked.IsDefined()) property.SetLocked(locked.as<bool>());
+
+  if (auto* vec3_prop = dynamic_cast<Vec3Property*>(&property)) {
+    DoubleProperty* const children[] = {vec3_prop->GetPropertyX(), vec3_prop->GetPropertyY(),
+                                        vec3_prop->GetPropertyZ()};
+    static const char* const kNames[] = {"X", "Y", "Z"};
+    static const char* const kHiddenKeys[] = {"Hidden X", "Hidden Y", "Hidden Z"};
+    const YAML::Node curves = record["Curves"];
+    if (curves.IsDefined()) {
+      for (int i = 0; i < 3; ++i) {
+        const YAML::Node curve = curves[kNames[i]];
+        if (curve.IsDefined()) children[i]->curve_ = DeserializeCurve(curve);
+      }
+    }
+    // The key alone hides the part, whatever its value.
+    for (int i = 0; i < 3; ++i) {
+      if (record[kHiddenKeys[i]].IsDefined()) children[i]->SetHidden(true);
+    }
+  } else if (auto* color_prop = dynamic_cast<ColorProperty*>(&property)) {
+    const YAML::Node curves = record["Curves"];
+    if (curves.IsDefined()) {
+      for (const char* name : {"R", "G", "B", "A"}) {
+        const YAML::Node curve = curves[name];
+        if (!curve.IsDefined()) continue;
+        auto* anim_prop = dynamic_cast<Animatable*>(color_prop->GetProperty(name));
+        assert(anim_prop != nullptr);
+        anim_prop->curve_ = DeserializeCurve(curve);
+      }
+    }
+  } else if (auto* animatable = dynamic_cast<Animatable*>(&property)) {
+    const YAML::Node curve = record["Curve"];
+    if (curve.IsDefined()) animatable->curve_ = DeserializeCurve(curve);
+  }
+}
+
+CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
+  // A plain value is refused before the factory makes anything.
+  if (!record.IsMap() && !record.IsNull()) throw YAML::BadConversion(record.Mark());
+  CurveSampler* sampler = curve_factory_.CreateCurveSampler();
+
+  const YAML::Node interpolation = record["Interpolation"];
+  if (interpolation.IsDefined()) {
+    // A word that the table lacks reads as Linear.
+    const auto types = CurveSampler::StringToType();
+    const auto type = types.find(interpolation.as<std::string>());
+    sampler->SetCurveType(type == types.end() ? CurveType::Linear : type->second);
+  }
+  const YAML::Node wrap = record["Wrap"];
+  if (wrap.IsDefined()) sampler->SetWrap(wrap.as<bool>());
+
+  const YAML::Node frames = record["Frames"];
+  if (frames.IsDefined()) {
+    if (!frames.IsSequence() && !frames.IsNull()) throw YAML::BadConversion(frames.Mark());
+    std::vector<float> times;
+    std::vector<float> values;
+    // Elements alternate time, value; an unpaired last time has no value and is dropped.
+    const std::size_t pairs = frames.size() / 2;
+    times.reserve(pairs);
+    values.reserve(pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+      times.push_back(frames[2 * i].as<float>());
+      values.push_back(frames[2 * i + 1].as<float>());
+    }
+    // The unpaired element must still be a number.
+    if (frames.size() % 2 != 0) static_cast<void>(frames[frames.size() - 1].as<float>());
+    sampler->SetKeyframes(times, values);
+  }
+  return sampler;
+}

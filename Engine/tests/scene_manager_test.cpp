@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file_io_exception.h"
+#include "resource/asset_manager.h"
+#include "resource/material.h"
+#include "resource/mesh.h"
+#include "resource/shader_program.h"
+#include "resource/texture.h"
+#include "scene/components/component.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene_manager_fixture.h"
+
+namespace {
+
+// A component that records the current scene of a manager when it is destroyed, so a test can
+// tell when, and after which installation, a scene went away.
+class DestructionProbe : public Component {
+ public:
+  DestructionProbe(const SceneManager& manager, bool& destroyed, Scene*& current)
+      : manager_(manager), destroyed_(destroyed), current_(current) {}
+  ~DestructionProbe() override {
+    destroyed_ = true;
+    current_ = manager_.GetScene();
+  }
+  ComponentType GetType() const override { return ComponentType::None; }
+  ComponentType GetCategory() const override { return ComponentType::None; }
+  Component* DuplicateComponent() const override { return nullptr; }
+
+ private:
+  const SceneManager& manager_;
+  bool& destroyed_;
+  Scene*& current_;
+};
+
+template <typename T>
+std::vector<std::string> Names(const std::vector<T*>& assets) {
+  std::vector<std::string> names;
+  for (T* asset : assets) names.push_back(asset->GetName());
+  return names;
+}
+
+const char kMinimalDocument[] = "Name: Demo\nAnimation Length: 5\nAnimation FPS: 24\n";
+
+class SceneManagerTest : public SceneManagerFixture {
+ public:
+  void OnNameChanged(std::string name) { names_seen_.push_back(name); }
+
+ protected:
+  // Expects the log to be exactly the failure headline and an indented reason.
+  void ExpectFailureLines(const std::string& headline, const std::string& reason_prefix) {
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0], LogLine(headline, Priority::Error));
+    EXPECT_EQ(log_[1].second, Priority::Info);
+    EXPECT_EQ(log_[1].first.rfind("    " + reason_prefix, 0), 0u) << log_[1].first;
+    EXPECT_GT(log_[1].first.size(), 4u);
+  }
+
+  std::vector<std::string> names_seen_;
+};
+
+TEST_F(SceneManagerTest, NewSceneIsInstalledBeforeThePreviousOneIsDestroyed) {
+  EXPECT_EQ(manager_->GetScene(), nullptr);
+  Scene* first = manager_->NewScene("First");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), "First");
+  EXPECT_TRUE(first->GetSceneRoot()->GetChildren().empty());
+  EXPECT_EQ(Names(first->GetAssetManager().GetTextures()),
+            std::vector<std::string>{"Checkers Texture"});
+
+  bool destroyed = false;
+  Scene* current_at_destruction = nullptr;
+  first->CreateSceneObject("Probe")->AddComponent(
+      new DestructionProbe(*manager_, destroyed, current_at_destruction));
+  Scene* second = manager_->NewScene("Second");
+  EXPECT_EQ(manager_->GetScene(), second);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(current_at_destruction, second);
+}
+
+// Files that cannot be read as scenes: each fails with the two log lines and leaves the current
+// scene as it was.
+TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
+  struct Case {
+    const char* label;
+    const char* file;      // null: no file is written
+    const char* contents;
+    const char* reason;    // start of the logged reason
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, "", "bad file: "},
+      {"empty file", "empty.yaml", "", "invalid node; first invalid key: \"Name\""},
+      {"no name", "no_name.yaml", "Animation Length: 5\nAnimation FPS: 24\n",
+       "invalid node; first invalid key: \"Name\""},
+      {"no frame rate", "no_fps.yaml", "Name: A\nAnimation Length: 5\n",
+       "invalid node; first invalid key: \"Animation FPS\""},
+      {"length not a number", "bad_length.yaml",
+       "Name: A\nAnimation Length: long\nAnimation FPS: 24\n",
+       "yaml-cpp: error at line 2, column 19: bad conversion"},
+      {"not a map", "list.yaml", "- Name\n- Demo\n", "invalid node"},
+      {"syntax error", "syntax.yaml", "Name: [Demo\n", "yaml-cpp: error at line"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  SceneObject* object = current->CreateSceneObject("Kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = c.file == nullptr ? PathOf("missing.yaml") : WriteText(c.file, c.contents);
+    log_.clear();
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ExpectFailureLines("Could not load scene \"" + path + "\"", c.reason);
+    EXPECT_EQ(manager_->GetScene(), current);
+    EXPECT_EQ(current->GetName(), "Current");
+    EXPECT_EQ(current->FindSceneObject(object->GetUID()), object);
+  }
+}
+
+TEST_F(SceneManagerTest, MinimalDocumentLoadsIntoASceneWithTheBuiltInAssets) {
+  Scene* previous = manager_->NewScene("Previous");
+  bool destroyed = false;
+  Scene* current_at_destruction = nullptr;
+  previous->CreateSceneObject("Probe")->AddComponent(
+      new DestructionProbe(*manager_, destroyed, current_at_destruction));
+  AssetManager& reference = previous->GetAssetManager();
+  const auto textures = Names(reference.GetTextures());
+  const auto meshes = Names(reference.GetMeshes());
+  const auto materials = Names(reference.GetMaterials());
+  const auto programs = Names(reference.GetShaderPrograms());
+
+  Scene* loaded = manager_->LoadScene(WriteText("minimal.yaml", kMinimalDocument));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(manager_->GetScene(), loaded);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(current_at_destruction, loaded);
+  EXPECT_EQ(loaded->GetName(), "Demo");
+  EXPECT_EQ(loaded->GetAnimationLength(), 5);
+  EXPECT_EQ(loaded->GetFPS(), 24);
+  EXPECT_TRUE(loaded->GetSceneRoot()->GetChildren().empty());
+  AssetManager& assets = loaded->GetAssetManager();
+  EXPECT_EQ(Names(assets.GetTextures()), textures);
+  EXPECT_EQ(Names(assets.GetMeshes()), meshes);
+  EXPECT_EQ(Names(assets.GetMaterials()), materials);
+  EXPECT_EQ(Names(assets.GetShaderPrograms()), programs);
+}
+
+TEST_F(SceneManagerTest, SavedFileEndsWithExactlyOneNewlineAndReadsBack) {
+  Scene* scene = manager_->NewScene("Untitled Scene");
+  scene->SetAnimationLength(3);
+  scene->SetFPS(30);
+  const std::string path = PathOf("saved.yaml");
+  manager_->SaveScene("Saved", path, *scene);
+  EXPECT_TRUE(log_.empty()) << log_.front().first;
+
+  const std::string text = ReadText(path);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_NE(text[text.size() - 2], '\n');
+  EXPECT_EQ(text.rfind("Name: Saved\nAnimation Length: 3\nAnimation FPS: 30\n", 0), 0u) << text;
+  EXPECT_EQ(scene->GetName(), "Saved");
+  // Only the scene file is left in the folder: no temporary file.
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"saved.yaml"});
+
+  Scene* loaded = manager_->LoadScene(path);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetName(), "Saved");
+  EXPECT_EQ(loaded->GetAnimationLength(), 3);
+  EXPECT_EQ(loaded->GetFPS(), 30);
+}
+
+TEST_F(SceneManagerTest, SavingTwiceNotifiesTheNameTwice) {
+  Scene* scene = manager_->NewScene("Same");
+  scene->name_changed_.Add(this, &SceneManagerTest::OnNameChanged);
+  const std::string path = PathOf("twice.yaml");
+  manager_->SaveScene("Same", path, *scene);
+  manager_->SaveScene("Same", path, *scene);
+  EXPECT_EQ(names_seen_, (std::vector<std::string>{"Same", "Same"}));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SceneManagerTest, SavingOverAFileKeepsItsPermissions) {
+  const std::string path = WriteText("kept_mode.yaml", "old\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  Scene* scene = manager_->NewScene("Mode");
+  manager_->SaveScene("Mode", path, *scene);
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_NE(ReadText(path), "old\n");
+}
+
+// Failed saves: the reason names the target, the previous file (if any) keeps its bytes, the
+// scene keeps its name and no temporary file is left behind.
+TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
+  struct Case {
+    const char* label;
+    std::string path;
+    std::string reason;
+    std::string kept;  // path whose bytes must survive; empty: none
+  };
+  WriteText("plain_file", "not a folder\n");
+  QDir(folder_.path()).mkpath("folder_target/inside");
+  const std::string old_bytes = "Name: Old\nAnimation Length: 1\nAnimation FPS: 1\n";
+  WriteText("too_large.yaml", old_bytes);
+  const Case cases[] = {
+      {"missing folder", PathOf("missing/scene.yaml"), "Cannot open file \"" +
+                                                           PathOf("missing/scene.yaml") +
+                                                           "\": " + std::strerror(ENOENT),
+       ""},
+      {"parent is a file", PathOf("plain_file/scene.yaml"),
+       "Cannot open file \"" + PathOf("plain_file/scene.yaml") + "\": " + std::strerror(ENOTDIR),
+       PathOf("plain_file")},
+      {"target is a folder", PathOf("folder_target"),
+       "Error occurred while writing to file \"" + PathOf("folder_target") + "\": " +
+           std::strerror(EISDIR),
+       ""},
+      {"write cut short", PathOf("too_large.yaml"),
+       "Error occurred while writing to file \"" + PathOf("too_large.yaml") + "\": " +
+           std::strerror(EFBIG),
+       PathOf("too_large.yaml")},
+  };
+  Scene* scene = manager_->NewScene("Keep Me");
+  scene->name_changed_.Add(this, &SceneManagerTest::OnNameChanged);
+  const std::vector<std::string> entries = FolderEntries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string kept_before = c.kept.empty() ? "" : ReadText(c.kept);
+    log_.clear();
+    if (std::string(c.label) == "write cut short") {
+      // Root ignores permission bits, but not the file-size limit: writes past it fail with
+      // EFBIG (the signal that would also be raised is ignored meanwhile).
+      struct rlimit previous;
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+      struct rlimit limited = previous;
+      limited.rlim_cur = 16;
+      auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+      manager_->SaveScene("New Name", c.path, *scene);
+      ::setrlimit(RLIMIT_FSIZE, &previous);
+      std::signal(SIGXFSZ, previous_handler);
+    } else {
+      manager_->SaveScene("New Name", c.path, *scene);
+    }
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0], LogLine("Could not save scene to \"" + c.path + "\"", Priority::Error));
+    EXPECT_EQ(log_[1], LogLine("    " + c.reason, Priority::Info));
+    if (!c.kept.empty()) {
+      EXPECT_EQ(ReadText(c.kept), kept_before);
+    }
+    EXPECT_EQ(scene->GetName(), "Keep Me");
+    EXPECT_TRUE(names_seen_.empty());
+    EXPECT_EQ(FolderEntries(), entries);
+  }
+  EXPECT_EQ(ReadText(PathOf("too_large.yaml")), old_bytes);
+  EXPECT_TRUE(QDir(folder_.path() + "/folder_target/inside").exists());
+}
+
+TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {
+  const std::string path = PathOf("direct.txt");
+  WriteToFile(path, "first");
+  EXPECT_EQ(ReadText(path), "first\n");
+  WriteToFile(path, "");
+  EXPECT_EQ(ReadText(path), "\n");
+  EXPECT_THROW(WriteToFile(PathOf("none/direct.txt"), "x"), FileIOException);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"direct.txt"});
+}
+
+// Files that use YAML aliases, or plain nesting, to make the object tree cyclic, too deep or
+// exponentially large. Each is refused quickly, before any object is made, and the current scene
+// stays.
+TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
+  const std::string head = kMinimalDocument;
+  std::string alias_chain;  // 300 objects deep through 300 anchors
+  alias_chain += "Deep0: &d0 {}\n";
+  for (int i = 1; i < 300; ++i) {
+    alias_chain += "Deep" + std::to_string(i) + ": &d" + std::to_string(i) +
+                   " {Children: {child: *d" + std::to_string(i - 1) + "}}\n";
+  }
+  alias_chain += "Hierarchy: {top: *d299}\n";
+  std::string bomb;  // 2^40 objects from 40 anchors
+  bomb += "Bomb0: &b0 {}\n";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string previous = "*b" + std::to_string(i - 1);
+    bomb += "Bomb" + std::to_string(i) + ": &b" + std::to_string(i) + " {Children: {left: " +
+            previous + ", right: " + previous + "}}\n";
+  }
+  bomb += "Hierarchy: {top: *b40}\n";
+  std::string nested = "Hierarchy: ";  // 300 objects deep, written out
+  for (int i = 0; i < 300; ++i) nested += "{o: {Children: ";
+  nested += "{}";
+  for (int i = 0; i < 300; ++i) nested += "}}";
+  nested += "\n";
+
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;  // empty: the library's own
+  };
+  const Case cases[] = {
+      {"children alias the hierarchy", "Hierarchy: &h {A: {Children: *h}}\n",
+       "Scene object \"A\" contains itself"},
+      {"record contains itself", "Hierarchy: {A: &r {Children: {B: *r}}}\n",
+       "Scene object \"B\" contains itself"},
+      {"value contains itself",
+       "Hierarchy: {A: {Components: {Transform: {Scale: {Value: &v [*v, 1, 1]}}}}}\n", ""},
+      {"alias chain 300 deep", alias_chain, "Scene objects are nested deeper than 128 levels"},
+      {"alias bomb", bomb, "The scene file holds more than 100000 objects"},
+      {"nesting 300 deep", nested, "The scene file nests deeper than the YAML reader allows"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = WriteText("hostile.yaml", head + c.text);
+    log_.clear();
+    const uint64_t uids_before = SceneObject::uid_counter_;
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0], LogLine("Could not load scene \"" + path + "\"", Priority::Error));
+    EXPECT_EQ(log_[1].second, Priority::Info);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(log_[1].first.rfind("    " + c.reason, 0), 0u) << log_[1].first;
+    } else {
+      EXPECT_GT(log_[1].first.size(), 4u);
+    }
+    if (std::string(c.label) != "value contains itself") {
+      // Only the fresh scene's root was made.
+      EXPECT_EQ(SceneObject::uid_counter_, uids_before + 1);
+    }
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
+}
+
+TEST_F(SceneManagerTest, LimitsAllowEditorSizedTrees) {
+  // 128 levels, the deepest allowed, written out.
+  std::string text = kMinimalDocument;
+  text += "Hierarchy:\n";
+  std::string indent = "    ";
+  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) {
+    text += indent + "o" + std::to_string(i) + ":\n";
+    indent += "    ";
+    if (i + 1 < SceneManager::kMaxObjectDepth) {
+      text += indent + "Children:\n";
+      indent += "    ";
+    }
+  }
+  Scene* scene = manager_->LoadScene(WriteText("deep.yaml", text));
+  ASSERT_NE(scene, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  std::size_t depth = 0;
+  for (SceneObject* object = scene->GetSceneRoot(); !object->GetChildren().empty();
+       object = object->GetChildren().front()) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, SceneManager::kMaxObjectDepth);
+}
+
+}  // namespace
