@@ -643,13 +643,28 @@ TEST_F(SceneFileTest, MaterialsFindProgramsOfTheSameFileAndKeepTheirInputs) {
   EXPECT_EQ(errors, 1u);  // the missing image, once
   EXPECT_EQ(ordered->GetAssetManager().GetTextures().size(), 1u);
 
+  // A material whose program was unloaded is written with the default program and reads back.
+  Scene* orphaned = manager_->NewScene("Orphaned");
+  orphaned->GetAssetManager().UnloadShaderProgram("Textured Shader");
+  ASSERT_EQ(orphaned->GetAssetManager().GetMaterial("Textured Material")->GetShaderProgram(),
+            nullptr);
+  const std::string orphan_path = PathOf("orphan.yaml");
+  manager_->SaveScene("Orphaned", orphan_path, *orphaned);
+  EXPECT_EQ(YAML::LoadFile(orphan_path)["Assets"]["Materials"]["Textured Material"]["Shader"]
+                .as<std::string>(),
+            "Default Shader");
+  Scene* reread = manager_->LoadScene(orphan_path);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->GetAssetManager().GetMaterial("Textured Material")->GetShaderProgram(),
+            reread->GetAssetManager().GetDefaultShaderProgram());
+
   // Without "Uniforms" a program with inputs fails the load.
   log_.clear();
   const std::string without =
       "Name: X\nAnimation Length: 1\nAnimation FPS: 1\n"
       "Assets: {Materials: {Mine: {Shader: Textured Shader}}}\n";
   EXPECT_EQ(manager_->LoadScene(WriteText("without.yaml", without)), nullptr);
-  EXPECT_EQ(manager_->GetScene(), ordered);
+  EXPECT_EQ(manager_->GetScene(), reread);
 }
 
 }  // namespace
