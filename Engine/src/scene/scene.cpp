@@ -1,0 +1,332 @@
+#include "scene/scene.h"
+
+#include "logger.h"
+#include "properties/animatable.h"
+#include "properties/group_property.h"
+#include "properties/property.h"
+#include "resource/material.h"
+#include "resource/mesh.h"
+#include "scene/components/camera.h"
+#include "scene/components/cone.h"
+#include "scene/components/cylinder.h"
+#include "scene/components/directional_light.h"
+#include "scene/components/geometry.h"
+#include "scene/components/light.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/particle_system.h"
+#include "scene/components/plane.h"
+#include "scene/components/plane_collider.h"
+#include "scene/components/point_light.h"
+#include "scene/components/ring.h"
+#include "scene/components/sphere.h"
+#include "scene/components/sphere_collider.h"
+#include "scene/components/surface_of_revolution.h"
+#include "scene/components/transform.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vec3.hpp>
+
+#include <cassert>
+#include <utility>
+
+namespace {
+
+const char* const kBlinnPhongMaterial = "Blinn-Phong Material";
+
+// Evaluates a property at `time` when it is animatable and its animate flag is set.
+bool EvaluateIfAnimated(Property* property, float time) {
+  auto* animatable = dynamic_cast<Animatable*>(property);
+  if (animatable == nullptr) return false;
+  if (animatable->animate_) animatable->Evaluate(time);
+  return true;
+}
+
+glm::mat4 WorldMatrix(const SceneObject& object) {
+  return object.GetParentWorldMatrix() * object.GetTransform()->GetMatrix();
+}
+
+}  // namespace
+
+Scene::Scene(std::string name, ShaderFactory& factory)
+    : name_(std::move(name)), asset_manager_(factory), root_(new SceneObject("Root")) {
+  scene_objects_.max_load_factor(1.0f);
+}
+
+Scene::~Scene() = default;
+
+void Scene::SetName(const std::string& name) {
+  name_ = name;
+  name_changed_.Invoke(name_);
+}
+
+SceneObject* Scene::FindSceneObject(uint64_t uid) const {
+  auto it = scene_objects_.find(uid);
+  return it == scene_objects_.end() ? nullptr : it->second.get();
+}
+
+SceneObject* Scene::GetRenderCam() const {
+  for (const auto& kv : scene_objects_)
+    if (kv.second->GetComponent<Camera>(ComponentType::Camera) != nullptr) return kv.second.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::GetRenderCams() const {
+  std::vector<SceneObject*> cameras;
+  for (const auto& kv : scene_objects_)
+    if (kv.second->GetComponent<Camera>(ComponentType::Camera) != nullptr)
+      cameras.push_back(kv.second.get());
+  return cameras;
+}
+
+SceneObject* Scene::CreateSceneObject(const std::string& name) {
+  std::unique_ptr<SceneObject> object(new SceneObject(name));
+  object->light_added_.Add(this, &Scene::RegisterLightSource);
+  object->particle_system_added_.Add(this, &Scene::RegisterParticleSystem);
+  const uint64_t uid = object->GetUID();
+  assert(scene_objects_.count(uid) == 0);
+  object->SetParent(*root_);
+  object_created_.Invoke(*object);
+  SceneObject* created = object.get();
+  scene_objects_.emplace(uid, std::move(object));
+  return created;
+}
+
+void Scene::DeleteSceneObject(uint64_t uid) {
+  assert(scene_objects_.count(uid) > 0);
+  SceneObject* object = scene_objects_.at(uid).get();
+  if (object->IsInternal()) return;
+
+  // Subscribers of earlier deletions may move or delete other objects, so each child is checked
+  // again before it goes.
+  for (SceneObject* child : object->GetChildren()) {
+    const uint64_t child_uid = child->GetUID();
+    SceneObject* still = FindSceneObject(child_uid);
+    if (still != nullptr && still->GetParent() == object) DeleteSceneObject(child_uid);
+  }
+
+  light_sources_.erase(uid);
+  if (SceneObject* parent = object->GetParent()) parent->children_.erase(uid);
+  object_deleted_.Invoke(*object);
+
+  // Internal children nobody moved would be left with a destroyed parent.
+  for (SceneObject* child : object->GetChildren()) child->SetParent(*root_);
+  scene_objects_.erase(uid);
+}
+
+SceneObject* Scene::DuplicateSceneObject(uint64_t uid) {
+  assert(scene_objects_.count(uid) > 0);
+  SceneObject* obj = scene_objects_.at(uid).get();
+  assert(!obj->IsInternal());
+
+  SceneObject* copy = CreateSceneObject("Copy of " + obj->GetName());
+  copy->RemoveComponent(ComponentType::Transform);
+  for (Component* component : obj->GetComponents())
+    copy->AddComponent(component->DuplicateComponent());
+
+  for (SceneObject* child : obj->GetChildren()) {
+    if (child->IsInternal()) continue;
+    SceneObject* child_copy = DuplicateSceneObject(child->GetUID());
+    child_copy->SetParent(*copy);
+  }
+  return copy;
+}
+
+void Scene::ReparentSceneObject(uint64_t uid, uint64_t parent_uid) {
+  SceneObject* object = FindSceneObject(uid);
+  if (object == nullptr) return;
+  const glm::mat4 world = WorldMatrix(*object);
+
+  if (parent_uid == root_->GetUID()) {
+    object->SetParent(*root_);
+    object->GetTransform()->SetFromMatrix(world);
+    return;
+  }
+
+  SceneObject* parent = FindSceneObject(parent_uid);
+  if (parent == nullptr) return;
+  for (SceneObject* p = parent; p != nullptr; p = p->GetParent())
+    if (p == object) return;
+
+  const glm::mat4 parent_world = WorldMatrix(*parent);
+  object->SetParent(*parent);
+  object->GetTransform()->SetFromMatrix(glm::inverse(parent_world) * world);
+}
+
+void Scene::RegisterLightSource(SceneObject& object) { light_sources_[object.GetUID()] = &object; }
+
+void Scene::RegisterParticleSystem(SceneObject& object) {
+  particle_systems_[object.GetUID()] = &object;
+}
+
+void Scene::AddBlinnPhongRenderer(SceneObject& object) {
+  auto* renderer = object.AddComponent<MeshRenderer>();
+  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  assert(material != nullptr);
+  renderer->material_.Set(material);
+}
+
+template <typename Shape>
+SceneObject* Scene::CreateShape(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<Shape>();
+  AddBlinnPhongRenderer(*object);
+  return object;
+}
+
+SceneObject* Scene::CreateMesh(const std::string& name, const std::string& mesh_name) {
+  SceneObject* object = CreateSceneObject(name);
+  auto* geometry = object->AddComponent<Geometry>();
+  auto* renderer = object->AddComponent<MeshRenderer>();
+  // The user can unload built-in meshes and a built-in file can be missing: the object is still
+  // made, without a mesh.
+  Mesh* mesh = asset_manager_.GetMesh(mesh_name);
+  if (mesh != nullptr)
+    geometry->mesh_property_.Set(mesh);
+  else
+    Debug::Log.WriteLine("Mesh \"" + mesh_name + "\" not found: \"" + name +
+                             "\" was created without a mesh",
+                         Priority::Error);
+  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  assert(material != nullptr);
+  renderer->material_.Set(material);
+  return object;
+}
+
+SceneObject* Scene::CreatePlane(const std::string& name) { return CreateShape<Plane>(name); }
+SceneObject* Scene::CreateSphere(const std::string& name) { return CreateShape<Sphere>(name); }
+SceneObject* Scene::CreateCylinder(const std::string& name) { return CreateShape<Cylinder>(name); }
+SceneObject* Scene::CreateCone(const std::string& name) { return CreateShape<Cone>(name); }
+SceneObject* Scene::CreateRing(const std::string& name) { return CreateShape<Ring>(name); }
+
+SceneObject* Scene::CreateSurfaceOfRevolution(const std::string& name) {
+  return CreateShape<SurfaceOfRevolution>(name);
+}
+
+SceneObject* Scene::CreateParticleSystem(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<Sphere>();
+  auto* particles = object->AddComponent<ParticleSystem>();
+  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  assert(material != nullptr);
+  particles->material_.Set(material);
+  return object;
+}
+
+SceneObject* Scene::CreatePointLight(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<PointLight>();
+  return object;
+}
+
+SceneObject* Scene::CreateDirectionalLight(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<DirectionalLight>();
+  return object;
+}
+
+SceneObject* Scene::CreateCamera(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<Camera>();
+  camera_created_.Invoke(*object);
+  return object;
+}
+
+SceneObject* Scene::CreateSphereCollider(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<SphereCollider>();
+  return object;
+}
+
+SceneObject* Scene::CreatePlaneCollider(const std::string& name) {
+  SceneObject* object = CreateSceneObject(name);
+  object->AddComponent<PlaneCollider>();
+  return object;
+}
+
+SceneObject* Scene::CreateArrow(const std::string& name, const std::string& mesh_name) {
+  SceneObject* head = CreateMesh(name + " Arrowhead", mesh_name);
+  head->GetTransform()->scale_.Set(glm::vec3(0.07f, 0.07f, 0.07f));
+  head->GetTransform()->translation_.Set(glm::vec3(0.0f, 0.3f, 0.0f));
+
+  SceneObject* shaft = CreateMesh(name + " Arrowshaft", "Cube");
+  shaft->GetTransform()->scale_.Set(glm::vec3(0.01f, 0.28f, 0.01f));
+  shaft->GetTransform()->translation_.Set(glm::vec3(0.0f, 0.14f, 0.0f));
+
+  SceneObject* parent = CreateSceneObject(name);
+  head->SetParent(*parent);
+  shaft->SetParent(*parent);
+
+  Material* material = asset_manager_.GetDefaultMaterial();
+  for (SceneObject* piece : {head, shaft})
+    piece->GetComponent<MeshRenderer>(ComponentType::MeshRenderer)->material_.Set(material);
+  return parent;
+}
+
+template <typename Visitor>
+void Scene::Visit(SceneObject& object, const glm::mat4& parent, Visitor& visitor) {
+  const glm::mat4 world = parent * object.GetTransform()->GetMatrix();
+  visitor(object, world);
+  for (SceneObject* child : object.GetChildren())
+    if (child->IsEnabled()) Visit(*child, world, visitor);
+}
+
+void Scene::UpdatePrepass() {
+  colliders_.clear();
+  auto visitor = [this](SceneObject& object, const glm::mat4& world) {
+    if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
+      particles->UpdateModelMatrix(world);
+    if (object.GetComponent<SphereCollider>(ComponentType::Collider) != nullptr ||
+        object.GetComponent<PlaneCollider>(ComponentType::Collider) != nullptr)
+      colliders_.emplace_back(&object, world);
+  };
+  Visit(*root_, glm::mat4(1.0f), visitor);
+}
+
+void Scene::RenderPrepass() {
+  lights_.clear();
+  auto visitor = [this](SceneObject& object, const glm::mat4& world) {
+    if (object.GetComponent<Light>(ComponentType::Light) != nullptr)
+      lights_.emplace_back(&object, world);
+  };
+  Visit(*root_, glm::mat4(1.0f), visitor);
+}
+
+void Scene::Update(float time, float dt) {
+  for (const auto& kv : scene_objects_) {
+    SceneObject& object = *kv.second;
+    if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
+      particles->UpdateSimulation(dt, colliders_);
+    for (Component* component : object.GetComponents()) {
+      for (Property* property : component->GetProperties()) {
+        if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
+        auto* group = dynamic_cast<GroupProperty*>(property);
+        if (group == nullptr) continue;
+        for (Property* child : group->GetProperties())
+          if (child != nullptr) EvaluateIfAnimated(child, time);
+      }
+    }
+  }
+}
+
+template <typename Operation>
+void Scene::ForEachParticleSystem(Operation operation) {
+  for (const auto& kv : particle_systems_) {
+    SceneObject* object = FindSceneObject(kv.first);
+    if (object == nullptr) continue;
+    if (auto* particles = object->GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
+      operation(*particles);
+  }
+}
+
+void Scene::Start() {
+  ForEachParticleSystem([](ParticleSystem& particles) { particles.StartSimulation(); });
+}
+
+void Scene::Stop() {
+  ForEachParticleSystem([](ParticleSystem& particles) { particles.StopSimulation(); });
+}
+
+void Scene::Reset() {
+  ForEachParticleSystem([](ParticleSystem& particles) { particles.ResetSimulation(); });
+}
