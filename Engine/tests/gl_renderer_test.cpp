@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "logger.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/gl_shader_program.h"
+#include "opengl/gl_texture_2d.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -43,6 +45,7 @@
 #include "scene/components/directional_light.h"
 #include "scene/components/geometry.h"
 #include "scene/components/mesh_renderer.h"
+#include "scene/components/particle.h"
 #include "scene/components/particle_system.h"
 #include "scene/components/point_light.h"
 #include "scene/components/sphere_collider.h"
@@ -286,7 +289,7 @@ SceneObject& MakeDirectionalLight(Scene& scene, const glm::vec3& rotation, const
 
 const GoldenCase kGoldenCases[] = {
     {"DefaultMaterialBox",
-     [](Scene& scene, GLRenderer& renderer) {
+     [](Scene& scene, GLRenderer&) {
        SceneObject& box = MakeBox(scene, "Box");
        box.GetComponent<MeshRenderer>(ComponentType::MeshRenderer)
            ->material_.Set(scene.GetAssetManager().GetDefaultMaterial());
@@ -410,5 +413,648 @@ INSTANTIATE_TEST_SUITE_P(, GoldenScenes, ::testing::ValuesIn(kGoldenCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---------------------------------------------------------------------------------------------
+// Uniform upload.
+
+TEST_F(GLRendererTest, MaterialAndBuiltInUniformsReadBackAsUploaded) {
+  SceneObject& box = Box("Box", glm::vec3(0.25f, -0.1f, 0.0f));
+  box.GetTransform()->rotation_.Set(glm::vec3(10, 20, 30));
+  Material* material = Assets().GetMaterial("Blinn-Phong Material");
+  SetChildValue(material->GetInputs(), "Shininess", 12.5);
+  SetChildValue(material->GetInputs(), "DiffuseColor", glm::vec3(0.2f, 0.4f, 0.6f));
+  Frame();
+  const GLuint program = Copy(*material->GetShaderProgram()).GetProgram();
+  EXPECT_FLOAT_EQ(UniformFloat(program, "Shininess"), 12.5f);
+  ExpectVec3Near(UniformVec3(program, "DiffuseColor"), glm::vec3(0.2f, 0.4f, 0.6f));
+  ExpectVec3Near(UniformVec3(program, "AmbientColor"), glm::vec3(0.1f, 0.0f, 0.0f));
+  ExpectMat4Near(UniformMat4(program, "model_matrix"), box.GetTransform()->GetMatrix());
+  ExpectMat4Near(UniformMat4(program, "view_matrix"), view_);
+  ExpectMat4Near(UniformMat4(program, "projection_matrix"), projection_);
+}
+
+// The renderer does not resend a value its program copy already holds; a changed value, a new
+// view and a relinked program must all reach the program all the same.
+TEST_F(GLRendererTest, ChangedValuesAndRelinkedProgramsAreUploadedAgain) {
+  Box("Box");
+  scene_->CreatePointLight("Bulb");
+  Material* material = Assets().GetMaterial("Blinn-Phong Material");
+  Frame();
+  SetChildValue(material->GetInputs(), "DiffuseColor", glm::vec3(0.3f, 0.2f, 0.1f));
+  view_ = glm::lookAt(glm::vec3(0, 1, 3), glm::vec3(0), glm::vec3(0, 1, 0));
+  Frame();
+  const GLuint program = Copy(*material->GetShaderProgram()).GetProgram();
+  ExpectVec3Near(UniformVec3(program, "DiffuseColor"), glm::vec3(0.3f, 0.2f, 0.1f));
+  ExpectMat4Near(UniformMat4(program, "view_matrix"), view_);
+  ExpectVec3Near(UniformVec3(program, "point_light_position[0]"),
+                 glm::vec3(view_ * glm::vec4(0, 0, 0, 1)), 1e-5f);
+  // Recompiling the asset's stage relinks the renderer's copy into a new program object, whose
+  // uniforms start at zero; and it rebuilds the material's inputs to their initial values.
+  ShaderProgram* shader = material->GetShaderProgram();
+  shader->SetShader("Blinn Phong Frag", shader->GetShaderSource(ShaderType::Fragment),
+                    ShaderType::Fragment);
+  SetChildValue(material->GetInputs(), "Shininess", 7.0);
+  Frame();
+  const GLuint relinked = Copy(*shader).GetProgram();
+  EXPECT_NE(relinked, program);
+  EXPECT_FLOAT_EQ(UniformFloat(relinked, "Shininess"), 7.0f);
+  ExpectMat4Near(UniformMat4(relinked, "view_matrix"), view_);
+  ExpectMat4Near(UniformMat4(relinked, "projection_matrix"), projection_);
+  ExpectVec3Near(UniformVec3(relinked, "point_light_position[0]"),
+                 glm::vec3(view_ * glm::vec4(0, 0, 0, 1)), 1e-5f);
+}
+
+TEST_F(GLRendererTest, ScreenSizeAndObjectIdGoToTheirUniforms) {
+  ShaderProgram* shader = Assets().CreateShaderProgram("Screen", false);
+  shader->SetShader("v",
+                    "#version 400 core\nlayout(location = 0) in vec3 position;\n"
+                    "uniform mat4 model_matrix;\nvoid main() { gl_Position = model_matrix * "
+                    "vec4(position, 1.0); }\n",
+                    ShaderType::Vertex);
+  shader->SetShader("f",
+                    "#version 400 core\nuniform float screen_width;\nuniform float "
+                    "screen_height;\nuniform int object_id;\nout vec4 c;\nvoid main() { c = "
+                    "vec4(screen_width, screen_height, float(object_id), 1.0); }\n",
+                    ShaderType::Fragment);
+  Material* material = Assets().CreateMaterial("Screen", false);
+  material->GetShaderProperty()->Set(shader);
+  SceneObject& box = Box("Box");
+  SetMaterial(box, material);
+  Frame();
+  const GLuint program = Copy(*shader).GetProgram();
+  EXPECT_FLOAT_EQ(UniformFloat(program, "screen_width"), static_cast<float>(kSize));
+  EXPECT_FLOAT_EQ(UniformFloat(program, "screen_height"), static_cast<float>(kSize));
+  EXPECT_EQ(UniformInt(program, "object_id"), static_cast<GLint>(box.GetUID()));
+}
+
+// Five point lights with distinct colours and attenuations, of which some are disabled.
+struct PointLightSlotCase {
+  int lights;
+  std::vector<int> disabled;
+  std::vector<int> expected_slots;  // light index per slot; the rest of the slots are zero
+};
+
+TEST_F(GLRendererTest, PointLightSlotsFillInListOrderSkippingDisabledOnes) {
+  const PointLightSlotCase cases[] = {
+      {5, {0}, {1, 2, 3, 4}},
+      {2, {0}, {1}},
+      {5, {}, {0, 1, 2, 3}},
+      {3, {1}, {0, 2}},
+  };
+  for (const PointLightSlotCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lights << " lights");
+    scene_ = std::make_unique<Scene>("Lights", factory_);
+    Material* material = Assets().GetMaterial("Blinn-Phong Material");
+    std::vector<SceneObject*> lights;
+    for (int i = 0; i < c.lights; ++i) {
+      SceneObject* object = scene_->CreatePointLight("Light " + std::to_string(i));
+      object->GetTransform()->translation_.Set(glm::vec3(i, 2.0f * i, -1.0f));
+      auto* light = object->GetComponent<PointLight>(ComponentType::Light);
+      light->diffuse_.Set(glm::vec3(0.1f * (i + 1), 0.0f, 0.0f));
+      light->specular_.Set(glm::vec3(0.0f, 0.1f * (i + 1), 0.0f));
+      light->ambient_.Set(glm::vec3(0.0f, 0.0f, 0.1f * (i + 1)));
+      light->const_atten_.Set(0.01 * (i + 1));
+      light->linear_atten_.Set(0.02 * (i + 1));
+      light->quad_atten_.Set(0.03 * (i + 1));
+      lights.push_back(object);
+    }
+    for (int i : c.disabled) lights[i]->SetEnabled(false);
+    renderer_->Setup(*scene_);
+    EXPECT_EQ(renderer_->GetPointLights().size(), static_cast<size_t>(c.lights - c.disabled.size()));
+    renderer_->RenderNode(Root(), view_, projection_, glm::vec2(kSize));
+    GLShaderProgram& copy = Copy(*material->GetShaderProgram());
+    renderer_->SetUniforms(copy, *material);
+    const GLuint program = copy.GetProgram();
+    for (int slot = 0; slot < 4; ++slot) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot);
+      const std::string index = "[" + std::to_string(slot) + "]";
+      glm::vec3 diffuse(0), specular(0), ambient(0), position(0);
+      float atten[3] = {0, 0, 0};
+      if (slot < static_cast<int>(c.expected_slots.size())) {
+        const int i = c.expected_slots[slot];
+        const float k = 0.1f * (i + 1);
+        diffuse = glm::vec3(k, 0, 0);
+        specular = glm::vec3(0, k, 0);
+        ambient = glm::vec3(0, 0, k);
+        position = glm::vec3(view_ * glm::vec4(i, 2.0f * i, -1.0f, 1.0f));
+        atten[0] = 0.01f * (i + 1);
+        atten[1] = 0.02f * (i + 1);
+        atten[2] = 0.03f * (i + 1);
+      }
+      ExpectVec3Near(UniformVec3(program, "point_light_diffuse" + index), diffuse);
+      ExpectVec3Near(UniformVec3(program, "point_light_specular" + index), specular);
+      ExpectVec3Near(UniformVec3(program, "point_light_ambient" + index), ambient);
+      ExpectVec3Near(UniformVec3(program, "point_light_position" + index), position, 1e-4f);
+      EXPECT_NEAR(UniformFloat(program, "point_light_atten_const" + index), atten[0], 1e-6f);
+      EXPECT_NEAR(UniformFloat(program, "point_light_atten_linear" + index), atten[1], 1e-6f);
+      EXPECT_NEAR(UniformFloat(program, "point_light_atten_quad" + index), atten[2], 1e-6f);
+    }
+  }
+}
+
+TEST_F(GLRendererTest, LightDisabledAfterSetupIsSkippedAtUpload) {
+  SceneObject* first = scene_->CreatePointLight("First");
+  SceneObject* second = scene_->CreatePointLight("Second");
+  second->GetComponent<PointLight>(ComponentType::Light)->diffuse_.Set(glm::vec3(0.5f));
+  renderer_->Setup(*scene_);
+  ASSERT_EQ(renderer_->GetPointLights().size(), 2u);
+  first->SetEnabled(false);
+  Material* material = Assets().GetMaterial("Blinn-Phong Material");
+  GLShaderProgram& copy = Copy(*material->GetShaderProgram());
+  renderer_->SetUniforms(copy, *material);
+  ExpectVec3Near(UniformVec3(copy.GetProgram(), "point_light_diffuse[0]"), glm::vec3(0.5f));
+  ExpectVec3Near(UniformVec3(copy.GetProgram(), "point_light_diffuse[1]"), glm::vec3(0.0f));
+}
+
+TEST_F(GLRendererTest, DirectionalLightDirectionIsTheViewSpaceMinusYUnnormalised) {
+  SceneObject* parent = scene_->CreateSceneObject("Scaled");
+  SceneObject* sun = scene_->CreateDirectionalLight("Sun");
+  sun->GetTransform()->rotation_.Set(glm::vec3(90, 0, 0));
+  scene_->ReparentSceneObject(sun->GetUID(), parent->GetUID());
+  parent->GetTransform()->scale_.Set(glm::vec3(2.0f));
+  sun->GetComponent<DirectionalLight>(ComponentType::Light)->diffuse_.Set(glm::vec3(0.3f));
+  view_ = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+  Frame();
+  Material* material = Assets().GetMaterial("Blinn-Phong Material");
+  GLShaderProgram& copy = Copy(*material->GetShaderProgram());
+  renderer_->SetUniforms(copy, *material);
+  // Local -Y turned by 90 degrees about X is -Z, scaled by 2, then turned by the view.
+  const glm::vec3 expected(view_ * glm::vec4(0, 0, -2, 0));
+  ExpectVec3Near(UniformVec3(copy.GetProgram(), "dir_light_direction[0]"), expected, 1e-5f);
+  EXPECT_NEAR(glm::length(UniformVec3(copy.GetProgram(), "dir_light_direction[0]")), 2.0f, 1e-5f);
+  ExpectVec3Near(UniformVec3(copy.GetProgram(), "dir_light_diffuse[0]"), glm::vec3(0.3f));
+  ExpectVec3Near(UniformVec3(copy.GetProgram(), "dir_light_diffuse[1]"), glm::vec3(0.0f));
+}
+
+TEST_F(GLRendererTest, ProgramWithoutLightUniformsUploadsNoLightsAndLogsNothing) {
+  scene_->CreateDirectionalLight("Sun");
+  scene_->CreatePointLight("Bulb");
+  renderer_->Setup(*scene_);
+  Material* unlit = Assets().GetMaterial("Unlit Material");
+  renderer_->SetUniforms(Copy(*unlit->GetShaderProgram()), *unlit);
+  for (const auto& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+}
+
+TEST_F(GLRendererTest, TextureInputsTakeConsecutiveUnitsAndTheDefaultTextureFillsGaps) {
+  ShaderProgram* shader = Assets().CreateShaderProgram("Two Textures", false);
+  shader->SetShader("v",
+                    "#version 400 core\nlayout(location = 0) in vec3 position;\nvoid main() { "
+                    "gl_Position = vec4(position, 1.0); }\n",
+                    ShaderType::Vertex);
+  shader->SetShader("f",
+                    "#version 400 core\nuniform sampler2D a_tex;\nuniform sampler2D b_tex;\nout "
+                    "vec4 c;\nvoid main() { c = texture(a_tex, vec2(0.5)) + texture(b_tex, "
+                    "vec2(0.5)); }\n",
+                    ShaderType::Fragment);
+  Material* material = Assets().CreateMaterial("Two Textures", false);
+  material->GetShaderProperty()->Set(shader);
+  Texture* checkers = Assets().GetTexture("Checkers Texture");
+  SetChildValue(material->GetInputs(), "b_tex", checkers);
+  GLShaderProgram& copy = Copy(*shader);
+  const auto bound = [this](GLenum unit) {
+    gl()->glActiveTexture(unit);
+    GLint texture = -1;
+    gl()->glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    return static_cast<GLuint>(texture);
+  };
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+    gl()->glActiveTexture(unit);
+    gl()->glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  renderer_->SetUniforms(copy, *material);
+  EXPECT_EQ(UniformInt(copy.GetProgram(), "a_tex"), 0);
+  EXPECT_EQ(UniformInt(copy.GetProgram(), "b_tex"), 1);
+  const GLuint checkers_copy = renderer_->GetResourceManager().GetGLTexture2D(*checkers).GetTexture();
+  EXPECT_EQ(bound(GL_TEXTURE0), 0u) << "a_tex names no texture and there is no default";
+  EXPECT_EQ(bound(GL_TEXTURE1), checkers_copy);
+
+  renderer_->default_texture_ = Assets().GetDefaultTexture();
+  renderer_->SetUniforms(copy, *material);
+  EXPECT_EQ(bound(GL_TEXTURE0),
+            renderer_->GetResourceManager().GetGLTexture2D(*Assets().GetDefaultTexture()).GetTexture());
+  EXPECT_EQ(bound(GL_TEXTURE1), checkers_copy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame state.
+
+TEST_F(GLRendererTest, RenderModeSetsPolygonModeAndPointSize) {
+  struct ModeCase {
+    int mode;
+    GLint expected_polygon_mode;
+    float expected_point_size;
+  };
+  const ModeCase cases[] = {{2, GL_POINT, 3.0f}, {1, GL_LINE, 3.0f}, {0, GL_FILL, 3.0f},
+                            {3, GL_FILL, 3.0f},  {1, GL_LINE, 3.0f}, {-1, GL_LINE, 3.0f}};
+  gl()->glPointSize(1.0f);
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    renderer_->render_mode_ = c.mode;
+    renderer_->Setup(*scene_);
+    GLint polygon_mode[2] = {0, 0};
+    gl()->glGetIntegerv(GL_POLYGON_MODE, polygon_mode);
+    EXPECT_EQ(polygon_mode[0], c.expected_polygon_mode);
+    GLfloat point_size = 0.0f;
+    gl()->glGetFloatv(GL_POINT_SIZE, &point_size);
+    EXPECT_EQ(point_size, c.expected_point_size);
+  }
+  renderer_->render_mode_ = 0;
+  renderer_->Setup(*scene_);
+}
+
+TEST_F(GLRendererTest, ClearSetsTheFrameState) {
+  gl()->glDisable(GL_DEPTH_TEST);
+  gl()->glDisable(GL_BLEND);
+  gl()->glDisable(GL_CULL_FACE);
+  renderer_->Clear();
+  EXPECT_TRUE(gl()->glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(gl()->glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(gl()->glIsEnabled(GL_CULL_FACE));
+  GLint cull = 0;
+  gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+  EXPECT_EQ(cull, GL_BACK);
+  const glm::vec4 c = Pixel(0, 0);
+  EXPECT_EQ(c, kClearColor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures.
+
+struct BrokenObjectCase {
+  const char* name;
+  std::function<void(Scene&, SceneObject&)> break_it;
+  std::string message_suffix;
+};
+
+class BrokenObjects : public GLRendererTest,
+                      public ::testing::WithParamInterface<BrokenObjectCase> {};
+
+void PrintTo(const BrokenObjectCase& broken, std::ostream* os) { *os << broken.name; }
+
+const BrokenObjectCase kBrokenCases[] = {
+    {"MeshRendererWithoutGeometry",
+     [](Scene&, SceneObject& object) { object.AddComponent<MeshRenderer>(); },
+     " does not have a Geometry component to render"},
+    {"GeometryWithoutMesh",
+     [](Scene& scene, SceneObject& object) {
+       object.AddComponent<Geometry>();
+       object.AddComponent<MeshRenderer>()->material_.Set(
+           scene.GetAssetManager().GetDefaultMaterial());
+     },
+     "'s Geometry does not have a Mesh"},
+    {"MeshRendererWithoutMaterial",
+     [](Scene& scene, SceneObject& object) {
+       object.AddComponent<Geometry>()->mesh_property_.Set(
+           scene.GetAssetManager().GetMesh("Cube"));
+       object.AddComponent<MeshRenderer>();
+     },
+     "'s Mesh Renderer material does not have a shader program"},
+    {"ParticleSystemWithoutGeometry",
+     [](Scene&, SceneObject& object) { object.AddComponent<ParticleSystem>(); },
+     " does not have a Geometry component to render"},
+    {"ParticleSystemWithoutMaterial",
+     [](Scene& scene, SceneObject& object) {
+       object.AddComponent<Geometry>()->mesh_property_.Set(
+           scene.GetAssetManager().GetMesh("Cube"));
+       object.AddComponent<ParticleSystem>();
+     },
+     "'s Mesh Renderer material does not have a shader program"},
+};
+
+// The broken object sits left, scaled; its child sits right of it, its later sibling above. The
+// broken object also carries a camera, whose gizmo must not be drawn after the failure.
+TEST_P(BrokenObjects, AreLoggedAndTheRestOfTheTreeStillDraws) {
+  SceneObject* broken = scene_->CreateSceneObject("Broken");
+  broken->GetTransform()->translation_.Set(glm::vec3(-0.6f, -0.6f, 0));
+  broken->GetTransform()->scale_.Set(glm::vec3(0.5f));
+  GetParam().break_it(*scene_, *broken);
+  broken->AddComponent<Camera>();
+  SceneObject& child = Box("Child", glm::vec3(0.6f, -0.6f, 0));
+  child.GetTransform()->scale_.Set(glm::vec3(0.5f));
+  scene_->ReparentSceneObject(child.GetUID(), broken->GetUID());
+  SceneObject& sibling = Box("Sibling", glm::vec3(0.0f, 0.6f, 0));
+  sibling.GetTransform()->scale_.Set(glm::vec3(0.5f));
+  SetMaterial(child, Assets().GetDefaultMaterial());
+  SetMaterial(sibling, Assets().GetDefaultMaterial());
+  Frame();
+  EXPECT_TRUE(Logged("Broken" + GetParam().message_suffix, Priority::Error));
+  const glm::vec4 pink(1.0f, 0.28f, 0.95f, 1.0f);
+  // The child is drawn where its world matrix puts it: the walk's matrices survived the throw.
+  EXPECT_EQ(PixelAt(glm::vec3(0.6f, -0.6f, 0.25f)), pink);
+  EXPECT_EQ(PixelAt(glm::vec3(0.0f, 0.6f, 0.25f)), pink);
+  EXPECT_EQ(PixelAt(glm::vec3(-0.6f, -0.6f, 0.25f)), kClearColor);
+  for (Mesh* mesh : Assets().GetMeshes()) EXPECT_NE(mesh->GetName(), "__CameraMesh__");
+}
+
+INSTANTIATE_TEST_SUITE_P(, BrokenObjects, ::testing::ValuesIn(kBrokenCases),
+                         [](const ::testing::TestParamInfo<BrokenObjectCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Picking passes.
+
+// A line mesh of horizontal segments covering the middle of the view.
+SceneObject& MakeLines(Scene& scene, const std::string& name) {
+  Mesh* mesh = scene.GetAssetManager().CreateMesh(name + " Mesh", MeshType::Lines, true, true);
+  std::vector<float> positions;
+  for (float y = -0.5f; y <= 0.5f; y += 0.02f) {
+    for (float v : {-0.5f, y, 0.0f, 0.5f, y, 0.0f}) positions.push_back(v);
+  }
+  mesh->SetPositions(positions);
+  SceneObject* object = scene.CreateSceneObject(name);
+  object->AddComponent<Geometry>()->mesh_property_.Set(mesh);
+  object->AddComponent<MeshRenderer>()->material_.Set(
+      scene.GetAssetManager().GetMaterial("Red"));
+  return *object;
+}
+
+TEST_F(GLRendererTest, PickingEncodesTheUidInTheAlphaBits) {
+  // Make the next object's uid 5 (uids are process-wide), then carry on where the counter was:
+  // no other living object has uid 5, and no later one will.
+  const uint64_t saved = SceneObject::uid_counter_;
+  while (SceneObject::uid_counter_ < 5) scene_->CreateSceneObject("Filler");
+  const uint64_t resume = SceneObject::uid_counter_;
+  SceneObject::uid_counter_ = 5;
+  SceneObject& box = Box("Five");
+  SceneObject::uid_counter_ = std::max(resume, saved);
+  ASSERT_EQ(box.GetUID(), 5u);
+  PickingFrame();
+  const glm::vec4 centre = Pixel(16, 16);
+  EXPECT_EQ(Bits(centre.a), 0x800006u);
+  // RGB is the view-space position of the front face, at z = 0.5 - 3.
+  EXPECT_NEAR(centre.z, -2.5f, 1e-3f);
+  EXPECT_EQ(Pixel(1, 1), glm::vec4(0.0f));
+  EXPECT_EQ(Assets().GetMaterial(kPicking)->GetInputs()->GetProperty("object_id") != nullptr,
+            true);
+}
+
+// In the picking pass nothing but solid surfaces of objects lands in the buffer: line meshes
+// and every line gizmo leave A at 0, although each of them draws in an ordinary pass.
+struct NoPickCase {
+  const char* name;
+  std::function<void(Scene&)> build;
+};
+
+class NotPickable : public GLRendererTest, public ::testing::WithParamInterface<NoPickCase> {};
+
+void PrintTo(const NoPickCase& c, std::ostream* os) { *os << c.name; }
+
+const NoPickCase kNoPickCases[] = {
+    {"LineMesh", [](Scene& scene) { MakeLines(scene, "Lines"); }},
+    {"CameraGizmo",
+     [](Scene& scene) {
+       scene.CreateCamera("Camera")->GetTransform()->translation_.Set(glm::vec3(0, 0, 1));
+     }},
+    {"PointLightGizmo",
+     [](Scene& scene) {
+       scene.CreatePointLight("Bulb")->GetTransform()->scale_.Set(glm::vec3(8.0f));
+     }},
+    {"DirectionalLightGizmo",
+     [](Scene& scene) {
+       SceneObject* sun = scene.CreateDirectionalLight("Sun");
+       sun->GetTransform()->scale_.Set(glm::vec3(4.0f));
+       sun->GetTransform()->rotation_.Set(glm::vec3(0, 0, 10));
+     }},
+    {"SphereColliderGizmo", [](Scene& scene) { scene.CreateSphereCollider("Ball"); }},
+    {"PlaneColliderGizmo", [](Scene& scene) { scene.CreatePlaneCollider("Wall"); }},
+};
+
+TEST_P(NotPickable, LeavesAlphaZeroInThePickingPass) {
+  GetParam().build(*scene_);
+  Frame();
+  int drawn = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) drawn += Pixel(x, y) != kClearColor ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 0) << "drawn in the ordinary pass";
+  PickingFrame();
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) ASSERT_EQ(Pixel(x, y).a, 0.0f) << x << ", " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, NotPickable, ::testing::ValuesIn(kNoPickCases),
+                         [](const ::testing::TestParamInfo<NoPickCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(GLRendererTest, LineMeshIsDrawnUnderAnOverrideWithoutMousePrefix) {
+  MakeLines(*scene_, "Lines");
+  renderer_->override_material_ = Assets().GetMaterial("Green");
+  Frame();
+  int green = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      green += glm::distance(Pixel(x, y), glm::vec4(0.13f, 0.7f, 0.3f, 1.0f)) < 1e-3f ? 1 : 0;
+    }
+  }
+  EXPECT_GT(green, 0);
+}
+
+// Which material an object gets in the picking pass, by its internal flag and name.
+TEST_F(GLRendererTest, PickingOverrideFollowsTheInternalAndGizmoRules) {
+  struct Case {
+    const char* name;
+    bool internal;
+    bool picked;  // drawn with the picking override; else with its own (pink) material
+  };
+  const Case cases[] = {
+      {"Box", false, true},
+      {"_gizmo Translator", true, true},
+      {"Grid piece", true, false},
+      {"_gizmo but ordinary", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene_ = std::make_unique<Scene>("Picking", factory_);
+    SceneObject& box = Box(c.name);
+    SetMaterial(box, Assets().GetDefaultMaterial());
+    box.SetInternal(c.internal);
+    PickingFrame();
+    const glm::vec4 centre = Pixel(16, 16);
+    if (c.picked) {
+      EXPECT_EQ(Bits(centre.a), static_cast<uint32_t>(box.GetUID()) + 0x800001u);
+    } else {
+      EXPECT_EQ(centre, glm::vec4(1.0f, 0.28f, 0.95f, 1.0f));
+    }
+  }
+}
+
+TEST_F(GLRendererTest, ParticleIsPickedAsItsEmitter) {
+  SceneObject* emitter = scene_->CreateParticleSystem("Fountain");
+  // The emitter sits to the left; its one particle was emitted at the world origin.
+  emitter->GetTransform()->translation_.Set(glm::vec3(-1.0f, 0, 0));
+  auto* particles = emitter->GetComponent<ParticleSystem>(ComponentType::ParticleSystem);
+  particles->StartSimulation();
+  particles->EmitParticles();
+  ASSERT_EQ(particles->GetParticles().size(), 1u);
+  SceneObject& box = Box("Box", glm::vec3(0.8f, 0, 0));
+  box.GetTransform()->scale_.Set(glm::vec3(0.4f));
+
+  Frame();
+  const glm::vec4 lit = Pixel(16, 16);
+  EXPECT_EQ(lit.a, 1.0f) << "drawn with its own Blinn-Phong material";
+
+  PickingFrame();
+  EXPECT_EQ(Bits(Pixel(16, 16).a), static_cast<uint32_t>(emitter->GetUID()) + 0x800001u);
+  EXPECT_EQ(Bits(PixelAt(glm::vec3(0.8f, 0, 0.2f)).a),
+            static_cast<uint32_t>(box.GetUID()) + 0x800001u);
+  // The emitter object itself has no mesh renderer: nothing is drawn where it stands.
+  EXPECT_EQ(PixelAt(glm::vec3(-1.0f, 0.0f, 0.0f)).a, 0.0f);
+}
+
+TEST_F(GLRendererTest, ParticlesAreDrawnAtTheirWorldPositionsWithTheirRotation) {
+  SceneObject* emitter = scene_->CreateParticleSystem("Fountain");
+  emitter->GetTransform()->scale_.Set(glm::vec3(5.0f));  // not applied to particles
+  auto* particles = emitter->GetComponent<ParticleSystem>(ComponentType::ParticleSystem);
+  particles->StartSimulation();
+  particles->UpdateModelMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.25f, 0)));
+  particles->EmitParticles();
+  particles->GetParticles()[0]->rotation = glm::vec3(10, 20, 30);
+  Frame();
+  const GLuint program =
+      Copy(*Assets().GetMaterial("Blinn-Phong Material")->GetShaderProgram()).GetProgram();
+  const glm::mat4 identity(1.0f);
+  const glm::mat4 expected = glm::translate(identity, glm::vec3(0.5f, 0.25f, 0)) *
+                             glm::rotate(identity, glm::radians(30.0f), glm::vec3(0, 0, 1)) *
+                             glm::rotate(identity, glm::radians(20.0f), glm::vec3(0, 1, 0)) *
+                             glm::rotate(identity, glm::radians(10.0f), glm::vec3(1, 0, 0));
+  ExpectMat4Near(UniformMat4(program, "model_matrix"), expected);
+}
+
+TEST_F(GLRendererTest, ParticleSystemWithoutParticlesDrawsNothing) {
+  scene_->CreateParticleSystem("Idle");
+  Frame();
+  EXPECT_EQ(Pixel(16, 16), kClearColor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gizmos.
+
+Mesh* FindMesh(AssetManager& assets, const std::string& name) {
+  for (Mesh* mesh : assets.GetMeshes()) {
+    if (mesh->GetName() == name) return mesh;
+  }
+  return nullptr;
+}
+
+TEST_F(GLRendererTest, GizmoMeshesAreCreatedOnFirstUseHiddenAndUnsaved) {
+  EXPECT_EQ(FindMesh(Assets(), "__CameraMesh__"), nullptr);
+  SceneObject* camera = scene_->CreateCamera("Camera");
+  auto* component = camera->GetComponent<Camera>(ComponentType::Camera);
+  component->render_width_.Set(1920);
+  component->render_height_.Set(1080);
+  scene_->CreatePointLight("Bulb");
+  scene_->CreateSphereCollider("Ball");
+  PickingFrame();
+  EXPECT_EQ(FindMesh(Assets(), "__CameraMesh__"), nullptr) << "no gizmo in a picking pass";
+  Frame();
+  Frame();  // the second frame finds the meshes made by the first
+  for (const char* name : {"__CameraMesh__", "__LightMesh__", "__ColliderMesh__"}) {
+    SCOPED_TRACE(name);
+    Mesh* mesh = FindMesh(Assets(), name);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMeshType(), MeshType::Lines);
+    EXPECT_TRUE(mesh->IsNotSaved());
+    EXPECT_TRUE(mesh->IsHidden());
+    EXPECT_TRUE(mesh->GetTriangles().empty());
+  }
+  const std::vector<float>& frustum = FindMesh(Assets(), "__CameraMesh__")->GetPositions();
+  ASSERT_EQ(frustum.size(), 48u);
+  EXPECT_NEAR(frustum[3], -0.888889f, 1e-5f);
+  EXPECT_NEAR(frustum[9], 0.888889f, 1e-5f);
+  EXPECT_EQ(FindMesh(Assets(), "__LightMesh__")->GetPositions().size(), 276u * 3);
+  // The collider mesh keeps the outline circle of the last draw.
+  EXPECT_EQ(FindMesh(Assets(), "__ColliderMesh__")->GetPositions().size(), 200u * 3);
+  auto* color = dynamic_cast<ColorProperty*>(
+      Assets().GetMaterial("Unlit Material")->GetInputs()->GetProperty("Color"));
+  ASSERT_NE(color, nullptr);
+  ExpectVec3Near(glm::vec3(color->Get()), glm::vec3(0.13f, 0.7f, 0.3f));
+}
+
+TEST_F(GLRendererTest, DisplaySwitchesHideGizmosButLightsStillLight) {
+  scene_->CreateCamera("Camera");
+  scene_->CreatePointLight("Bulb");
+  scene_->CreatePlaneCollider("Wall");
+  renderer_->show_cameras_ = false;
+  renderer_->show_lights_ = false;
+  renderer_->show_colliders_ = false;
+  Frame();
+  for (const char* name : {"__CameraMesh__", "__LightMesh__", "__ColliderMesh__"}) {
+    EXPECT_EQ(FindMesh(Assets(), name), nullptr) << name;
+  }
+  EXPECT_EQ(renderer_->GetPointLights().size(), 1u);
+}
+
+// The model matrix of the last gizmo draw, read back from the unlit program.
+struct PlacementCase {
+  const char* name;
+  std::function<SceneObject*(Scene&)> build;
+  float column_length;  // of every axis of the last draw's model matrix
+};
+
+TEST_F(GLRendererTest, GizmoPlacementKeepsSizeExceptForDirectionalLights) {
+  const PlacementCase cases[] = {
+      {"point light", [](Scene& s) { return s.CreatePointLight("Bulb"); }, 1.0f},
+      {"camera", [](Scene& s) { return s.CreateCamera("Camera"); }, 1.0f},
+      {"plane collider", [](Scene& s) { return s.CreatePlaneCollider("Wall"); }, 1.0f},
+      {"directional light", [](Scene& s) { return s.CreateDirectionalLight("Sun"); }, 10.0f},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene_ = std::make_unique<Scene>("Gizmos", factory_);
+    SceneObject* parent = scene_->CreateSceneObject("Parent");
+    SceneObject* object = c.build(*scene_);
+    object->GetTransform()->rotation_.Set(glm::vec3(0, 0, 30));
+    scene_->ReparentSceneObject(object->GetUID(), parent->GetUID());
+    parent->GetTransform()->scale_.Set(glm::vec3(10.0f));
+    parent->GetTransform()->translation_.Set(glm::vec3(0.5f, 0, 0));
+    Frame();
+    const GLuint program =
+        Copy(*Assets().GetMaterial("Unlit Material")->GetShaderProgram()).GetProgram();
+    const glm::mat4 model = UniformMat4(program, "model_matrix");
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(glm::length(glm::vec3(model[axis])), c.column_length, 1e-4f) << axis;
+    }
+    const glm::mat4 world = parent->GetTransform()->GetMatrix() * object->GetTransform()->GetMatrix();
+    if (c.column_length == 1.0f) {
+      // T x R of the world matrix: rotation 30 degrees about Z, translation (0.5, 0, 0).
+      const glm::mat4 expected =
+          glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0, 0)), glm::radians(30.0f),
+                      glm::vec3(0, 0, 1));
+      ExpectMat4Near(model, expected);
+    } else {
+      // The last of the four arrows: M x T(-0.17320508, 0, 0.1) x Ry(-60).
+      const glm::mat4 expected =
+          world * glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(-0.17320508f, 0, 0.1f)),
+                              glm::radians(-60.0f), glm::vec3(0, 1, 0));
+      ExpectMat4Near(model, expected);
+    }
+  }
+}
+
+TEST_F(GLRendererTest, SphereColliderOutlineFacesTheViewer) {
+  SceneObject* ball = scene_->CreateSphereCollider("Ball");
+  ball->GetTransform()->translation_.Set(glm::vec3(0.1f, 0.2f, 0.3f));
+  ball->GetTransform()->rotation_.Set(glm::vec3(40, 50, 60));
+  ball->GetComponent<SphereCollider>(ComponentType::Collider)->radius_.Set(2.0);
+  const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(35.0f), glm::vec3(1, 1, 0));
+  view_ = turn * view_;
+  Frame();
+  const GLuint program =
+      Copy(*Assets().GetMaterial("Unlit Material")->GetShaderProgram()).GetProgram();
+  const glm::mat4 model = UniformMat4(program, "model_matrix");
+  // Seen through the view, the outline's plane has no rotation left.
+  const glm::mat4 seen = view_ * model;
+  const glm::vec3 x = glm::normalize(glm::vec3(seen[0]));
+  const glm::vec3 y = glm::normalize(glm::vec3(seen[1]));
+  ExpectVec3Near(x, glm::vec3(1, 0, 0), 1e-4f);
+  ExpectVec3Near(y, glm::vec3(0, 1, 0), 1e-4f);
+  ExpectVec3Near(glm::vec3(model[3]), glm::vec3(0.1f, 0.2f, 0.3f), 1e-5f);
+  for (float v : FindMesh(Assets(), "__ColliderMesh__")->GetPositions()) {
+    EXPECT_LE(std::fabs(v), 2.0f + 1e-5f);
+  }
+}
 
 }  // namespace

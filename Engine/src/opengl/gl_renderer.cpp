@@ -5,6 +5,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -167,6 +169,7 @@ void GLRenderer::Clear() {
 
 void GLRenderer::Setup(Scene& scene) {
   gl_ = CurrentFunctions();
+  lights_valid_ = false;
   asset_manager_ = &scene.GetAssetManager();
   switch (render_mode_) {
     case 2:
@@ -196,6 +199,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   view_matrix_ = view;
   projection_matrix_ = projection;
   screen_size_ = screen;
+  lights_valid_ = false;
+  current_program_ = 0;  // unknown: others may have drawn since the last walk
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
   // Inside the walk every upload uses the functions fetched above.
@@ -288,7 +293,7 @@ void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
   if (id != nullptr) id->Set(static_cast<int>(static_cast<int32_t>(uid & 0xFFFFFFFFu)));
 }
 
-const GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
+GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
   UniformPlan& plan = uniform_plans_[program.GetUID()];
   if (plan.program == program.GetProgram() && plan.version == program.GetVersion() &&
       plan.program != 0) {
@@ -303,9 +308,9 @@ const GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& progra
       {"screen_height", UniformPlan::Source::ScreenHeight},
       {"object_id", UniformPlan::Source::ObjectId},
   };
+  plan = UniformPlan();
   plan.program = program.GetProgram();
   plan.version = program.GetVersion();
-  plan.entries.clear();
   for (const auto& uniform : program.GetUniformLocations()) {
     if (uniform.second.location < 0) continue;
     UniformPlan::Source source = UniformPlan::Source::Material;
@@ -314,7 +319,12 @@ const GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& progra
       if (filled == renderer_filled.end()) continue;  // light arrays and spot lights
       source = filled->second;
     }
-    plan.entries.push_back({uniform.first, uniform.second.location, uniform.second.type, source});
+    UniformPlan::Entry entry;
+    entry.name = uniform.first;
+    entry.location = uniform.second.location;
+    entry.type = uniform.second.type;
+    entry.source = source;
+    plan.entries.push_back(entry);
   }
   static const char* const dir_names[4] = {"dir_light_diffuse", "dir_light_specular",
                                            "dir_light_ambient", "dir_light_direction"};
@@ -329,30 +339,62 @@ const GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& progra
   return plan;
 }
 
+namespace {
+
+// Whether the value differs from what the entry last sent; records it when it does.
+template <typename Entry>
+bool Changed(Entry& entry, const void* value, std::size_t bytes) {
+  if (entry.uploaded && std::memcmp(entry.last, value, bytes) == 0) return false;
+  std::memcpy(entry.last, value, bytes);
+  entry.uploaded = true;
+  return true;
+}
+
+}  // namespace
+
 void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
   // Called from a walk or on its own; outside a walk the context may have changed since.
   if (!walking_) gl_ = CurrentFunctions();
-  gl_->glUseProgram(program.GetProgram());
-  const UniformPlan& plan = PlanFor(program);
+  // Within a walk only this renderer changes the current program, so a repeat is not sent.
+  if (!walking_ || current_program_ != program.GetProgram()) {
+    gl_->glUseProgram(program.GetProgram());
+    current_program_ = program.GetProgram();
+  }
+  UniformPlan& plan = PlanFor(program);
   GroupProperty* inputs = material.GetInputs();
   GLint texture_unit = 0;
-  for (const UniformPlan::Entry& entry : plan.entries) {
+  for (UniformPlan::Entry& entry : plan.entries) {
     const GLint location = entry.location;
     switch (entry.source) {
       case UniformPlan::Source::ModelMatrix:
-        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(model_matrix_));
+        if (Changed(entry, glm::value_ptr(model_matrix_), sizeof(glm::mat4))) {
+          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(model_matrix_));
+        }
         continue;
       case UniformPlan::Source::ViewMatrix:
-        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(view_matrix_));
+        if (Changed(entry, glm::value_ptr(view_matrix_), sizeof(glm::mat4))) {
+          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(view_matrix_));
+        }
         continue;
       case UniformPlan::Source::ProjectionMatrix:
-        gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection_matrix_));
+        if (Changed(entry, glm::value_ptr(projection_matrix_), sizeof(glm::mat4))) {
+          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection_matrix_));
+        }
         continue;
-      case UniformPlan::Source::ScreenWidth: gl_->glUniform1f(location, screen_size_.x); continue;
-      case UniformPlan::Source::ScreenHeight: gl_->glUniform1f(location, screen_size_.y); continue;
+      case UniformPlan::Source::ScreenWidth:
+        if (Changed(entry, &screen_size_.x, sizeof(float))) {
+          gl_->glUniform1f(location, screen_size_.x);
+        }
+        continue;
+      case UniformPlan::Source::ScreenHeight:
+        if (Changed(entry, &screen_size_.y, sizeof(float))) {
+          gl_->glUniform1f(location, screen_size_.y);
+        }
+        continue;
       case UniformPlan::Source::ObjectId:
         if (auto* id = dynamic_cast<IntProperty*>(inputs->GetProperty("object_id"))) {
-          gl_->glUniform1i(location, id->Get());
+          const GLint value = id->Get();
+          if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
         }
         continue;
       case UniformPlan::Source::Material: break;
@@ -361,31 +403,37 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
     if (input == nullptr) continue;
     switch (entry.type) {
       case ShaderInputType::Float:
-        if (auto* value = dynamic_cast<DoubleProperty*>(input)) {
-          gl_->glUniform1f(location, static_cast<float>(value->Get()));
+        if (auto* property = dynamic_cast<DoubleProperty*>(input)) {
+          const float value = static_cast<float>(property->Get());
+          if (Changed(entry, &value, sizeof value)) gl_->glUniform1f(location, value);
         }
         break;
       case ShaderInputType::Double:
-        if (auto* value = dynamic_cast<DoubleProperty*>(input)) {
-          gl_->glUniform1d(location, value->Get());
+        if (auto* property = dynamic_cast<DoubleProperty*>(input)) {
+          const double value = property->Get();
+          if (Changed(entry, &value, sizeof value)) gl_->glUniform1d(location, value);
         }
         break;
       case ShaderInputType::Vec3:
-        if (auto* value = dynamic_cast<Vec3Property*>(input)) {
-          const glm::vec3 v = value->Get();
-          gl_->glUniform3f(location, v.x, v.y, v.z);
+        if (auto* property = dynamic_cast<Vec3Property*>(input)) {
+          const glm::vec3 v = property->Get();
+          if (Changed(entry, glm::value_ptr(v), sizeof v)) gl_->glUniform3f(location, v.x, v.y, v.z);
         }
         break;
       case ShaderInputType::Bool:
-        if (auto* value = dynamic_cast<BooleanProperty*>(input)) {
-          gl_->glUniform1i(location, value->Get() ? 1 : 0);
+        if (auto* property = dynamic_cast<BooleanProperty*>(input)) {
+          const GLint value = property->Get() ? 1 : 0;
+          if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
         }
         break;
       case ShaderInputType::Texture2D:
-        if (auto* value = dynamic_cast<ResourceProperty<Texture>*>(input)) {
-          gl_->glUniform1i(location, texture_unit);
+        if (auto* property = dynamic_cast<ResourceProperty<Texture>*>(input)) {
+          if (Changed(entry, &texture_unit, sizeof texture_unit)) {
+            gl_->glUniform1i(location, texture_unit);
+          }
+          // Bindings are context state, not program state: bound for every draw.
           const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(texture_unit);
-          if (Texture* texture = value->Get()) {
+          if (Texture* texture = property->Get()) {
             resource_manager_.GetGLTexture2D(*texture).Bind(unit);
           } else if (default_texture_ != nullptr) {
             resource_manager_.GetGLTexture2D(*default_texture_).Bind(unit);
@@ -394,15 +442,19 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
         }
         break;
       case ShaderInputType::ColorRGB:
-        if (auto* value = dynamic_cast<ColorProperty*>(input)) {
-          const glm::vec4 c = value->Get();
-          gl_->glUniform3fv(location, 1, glm::value_ptr(c));
+        if (auto* property = dynamic_cast<ColorProperty*>(input)) {
+          const glm::vec4 c = property->Get();
+          if (Changed(entry, glm::value_ptr(c), 3 * sizeof(float))) {
+            gl_->glUniform3fv(location, 1, glm::value_ptr(c));
+          }
         }
         break;
       case ShaderInputType::ColorRGBA:
-        if (auto* value = dynamic_cast<ColorProperty*>(input)) {
-          const glm::vec4 c = value->Get();
-          gl_->glUniform4fv(location, 1, glm::value_ptr(c));
+        if (auto* property = dynamic_cast<ColorProperty*>(input)) {
+          const glm::vec4 c = property->Get();
+          if (Changed(entry, glm::value_ptr(c), sizeof c)) {
+            gl_->glUniform4fv(location, 1, glm::value_ptr(c));
+          }
         }
         break;
       default: break;  // vec4, matrices, double vectors, integers: not uploaded
@@ -412,59 +464,66 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
   GLCheckError();
 }
 
-void GLRenderer::UploadLights(const UniformPlan& plan) {
-  // Directional lights: diffuse, specular, ambient, direction; point lights: diffuse, specular,
-  // ambient, position, then the three attenuation coefficients. Absent slots stay zero.
-  glm::vec3 dir[4][kMaxLights] = {};
-  glm::vec3 point[4][kMaxLights] = {};
-  float atten[3][kMaxLights] = {};
-  const bool want_dir = plan.dir_light_locations[0] >= 0 || plan.dir_light_locations[1] >= 0 ||
-                        plan.dir_light_locations[2] >= 0 || plan.dir_light_locations[3] >= 0;
-  if (want_dir) {
-    int slot = 0;
-    for (const LightEntry& entry : directional_lights_) {
-      if (slot == kMaxLights) break;
-      if (!entry.first->IsEnabled()) continue;
-      auto* light = entry.first->GetComponent<Light>(ComponentType::Light);
-      if (light == nullptr) continue;
-      dir[0][slot] = Rgb(light->diffuse_);
-      dir[1][slot] = Rgb(light->specular_);
-      dir[2][slot] = Rgb(light->ambient_);
-      dir[3][slot] = glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, -1.0f, 0.0f, 0.0f));
-      ++slot;
-    }
-    for (int i = 0; i < 4; ++i) {
-      if (plan.dir_light_locations[i] >= 0) {
-        gl_->glUniform3fv(plan.dir_light_locations[i], kMaxLights, glm::value_ptr(dir[i][0]));
-      }
-    }
-  }
-  bool want_point = false;
-  for (int32_t location : plan.point_light_locations) want_point = want_point || location >= 0;
-  if (!want_point) return;
+const GLRenderer::LightArrays& GLRenderer::CurrentLights() {
+  if (walking_ && lights_valid_) return lights_;
+  lights_ = LightArrays();
   int slot = 0;
+  for (const LightEntry& entry : directional_lights_) {
+    if (slot == kMaxLights) break;
+    if (!entry.first->IsEnabled()) continue;
+    auto* light = entry.first->GetComponent<Light>(ComponentType::Light);
+    if (light == nullptr) continue;
+    lights_.directional[0][slot] = Rgb(light->diffuse_);
+    lights_.directional[1][slot] = Rgb(light->specular_);
+    lights_.directional[2][slot] = Rgb(light->ambient_);
+    lights_.directional[3][slot] =
+        glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, -1.0f, 0.0f, 0.0f));
+    ++slot;
+  }
+  slot = 0;
   for (const LightEntry& entry : point_lights_) {
     if (slot == kMaxLights) break;
     if (!entry.first->IsEnabled()) continue;
     auto* light = entry.first->GetComponent<PointLight>(ComponentType::Light);
     if (light == nullptr) continue;
-    point[0][slot] = Rgb(light->diffuse_);
-    point[1][slot] = Rgb(light->specular_);
-    point[2][slot] = Rgb(light->ambient_);
-    point[3][slot] = glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    atten[0][slot] = static_cast<float>(light->const_atten_.Get());
-    atten[1][slot] = static_cast<float>(light->linear_atten_.Get());
-    atten[2][slot] = static_cast<float>(light->quad_atten_.Get());
+    lights_.point[0][slot] = Rgb(light->diffuse_);
+    lights_.point[1][slot] = Rgb(light->specular_);
+    lights_.point[2][slot] = Rgb(light->ambient_);
+    lights_.point[3][slot] =
+        glm::vec3(view_matrix_ * entry.second * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    lights_.attenuation[0][slot] = static_cast<float>(light->const_atten_.Get());
+    lights_.attenuation[1][slot] = static_cast<float>(light->linear_atten_.Get());
+    lights_.attenuation[2][slot] = static_cast<float>(light->quad_atten_.Get());
     ++slot;
+  }
+  lights_valid_ = walking_;
+  return lights_;
+}
+
+void GLRenderer::UploadLights(UniformPlan& plan) {
+  bool used = false;
+  for (int32_t location : plan.dir_light_locations) used = used || location >= 0;
+  for (int32_t location : plan.point_light_locations) used = used || location >= 0;
+  if (!used) return;
+  const LightArrays& lights = CurrentLights();
+  if (plan.lights_uploaded && std::memcmp(&plan.last_lights, &lights, sizeof lights) == 0) return;
+  plan.last_lights = lights;
+  plan.lights_uploaded = true;
+  for (int i = 0; i < 4; ++i) {
+    if (plan.dir_light_locations[i] >= 0) {
+      gl_->glUniform3fv(plan.dir_light_locations[i], kMaxLights,
+                        glm::value_ptr(lights.directional[i][0]));
+    }
   }
   for (int i = 0; i < 4; ++i) {
     if (plan.point_light_locations[i] >= 0) {
-      gl_->glUniform3fv(plan.point_light_locations[i], kMaxLights, glm::value_ptr(point[i][0]));
+      gl_->glUniform3fv(plan.point_light_locations[i], kMaxLights,
+                        glm::value_ptr(lights.point[i][0]));
     }
   }
   for (int i = 0; i < 3; ++i) {
     if (plan.point_light_locations[4 + i] >= 0) {
-      gl_->glUniform1fv(plan.point_light_locations[4 + i], kMaxLights, atten[i]);
+      gl_->glUniform1fv(plan.point_light_locations[4 + i], kMaxLights, lights.attenuation[i]);
     }
   }
 }

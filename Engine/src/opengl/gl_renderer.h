@@ -79,11 +79,21 @@ class GLRenderer : public Renderer {
   GLResourceManager& GetResourceManager() { return resource_manager_; }
 
  private:
-  // What one upload needs of a program copy, in the order SetUniforms walks it; rebuilt when
-  // the copy's GL program object or version changes.
+  // The light arrays of one upload: directional diffuse, specular, ambient and direction; point
+  // diffuse, specular, ambient and position; point constant, linear and quadratic attenuation.
+  // Slots of absent lights are zero.
+  struct LightArrays {
+    glm::vec3 directional[4][4];
+    glm::vec3 point[4][4];
+    float attenuation[3][4];
+  };
+
+  // What one upload needs of a program copy, in the order SetUniforms walks it, and the values
+  // last uploaded into that program object. A renderer's program copies are its own, so their
+  // uniform state changes only through these uploads and a value equal to the last one is not
+  // sent again. Rebuilt, caches emptied, when the copy's GL program object or version changes.
   struct UniformPlan {
-    // How an entry is filled: from the material input of its name, from the renderer, or not
-    // at all (the light arrays, uploaded apart, and the reserved spot-light names).
+    // How an entry is filled: from the material input of its name or by the renderer.
     enum class Source : int32_t {
       Material,
       ModelMatrix,
@@ -98,18 +108,25 @@ class GLRenderer : public Renderer {
       int32_t location;
       ShaderInputType type;
       Source source;
+      bool uploaded = false;  // `last` holds the value in the program
+      float last[16] = {};    // raw bits of the last value (a double takes two floats)
     };
     unsigned int program = 0;
     uint64_t version = 0;
     std::vector<Entry> entries;  // ascending name order, negative locations left out
     int32_t dir_light_locations[4] = {-1, -1, -1, -1};
     int32_t point_light_locations[7] = {-1, -1, -1, -1, -1, -1, -1};
+    bool lights_uploaded = false;
+    LightArrays last_lights = {};
   };
   // Restores model_matrix_ from model_stack_ when a drawing operation ends, also by a throw.
   class ModelMatrixGuard;
 
-  const UniformPlan& PlanFor(const GLShaderProgram& program);
-  void UploadLights(const UniformPlan& plan);
+  UniformPlan& PlanFor(const GLShaderProgram& program);
+  // The light arrays for the current view; computed once per walk, and afresh for every upload
+  // made outside a walk.
+  const LightArrays& CurrentLights();
+  void UploadLights(UniformPlan& plan);
   // Sets the integer input "object_id" of the material, if it has one, to the uid's low bits.
   static void SetObjectId(Material& material, uint64_t uid);
   // Whether the override is a picking or highlight material (its name begins with "_mouse").
@@ -136,6 +153,11 @@ class GLRenderer : public Renderer {
   QOpenGLFunctions_4_0_Core* gl_ = nullptr;
   // Set while RenderNode walks a tree, so that gl_ is known to belong to the current context.
   bool walking_ = false;
+  // The program made current last during the present walk; 0 when not known.
+  unsigned int current_program_ = 0;
+  // lights_ holds the arrays of the present walk.
+  bool lights_valid_ = false;
+  LightArrays lights_ = {};
   // Keyed by the program copy's uid, which is never reused.
   std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
 };

@@ -1,0 +1,392 @@
+// One GLRenderer pass over scenes of N boxes and over one mesh of a million triangles, each
+// against a minimal hand-written OpenGL program in the same context, at the same size, with the
+// same Blinn-Phong program, lights and meshes: one vertex array per mesh, the per-object
+// uniforms (model matrix and material) set per object and one indexed draw per object. Every
+// iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
+// counter is the time per drawn object.
+#include <benchmark/benchmark.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_0_Core>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "opengl/gl_renderer.h"
+#include "opengl/glsl_shader_factory.h"
+#include "properties/color_property.h"
+#include "properties/double_property.h"
+#include "properties/group_property.h"
+#include "properties/resource_property.h"
+#include "resource/asset_manager.h"
+#include "resource/material.h"
+#include "resource/mesh.h"
+#include "resource/shader_program.h"
+#include "scene/components/geometry.h"
+#include "scene/components/light.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/point_light.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "support/gl_bench_main.h"
+
+namespace {
+
+constexpr int kSize = 256;
+const char kMillionMesh[] = "Million Triangles";
+
+QOpenGLFunctions_4_0_Core* GL() {
+  return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
+}
+
+// An RGBA8 colour target with depth of kSize x kSize, bound for the whole run.
+class Target {
+ public:
+  Target() {
+    QOpenGLFunctions_4_0_Core* gl = GL();
+    gl->initializeOpenGLFunctions();
+    gl->glGenRenderbuffers(2, buffers_);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+    gl->glGenFramebuffers(1, &framebuffer_);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  buffers_[0]);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  buffers_[1]);
+    gl->glViewport(0, 0, kSize, kSize);
+  }
+
+ private:
+  GLuint framebuffer_ = 0;
+  GLuint buffers_[2] = {0, 0};
+};
+
+// A grid mesh of about a million triangles: 1000 x 500 cells in the XY plane, two each.
+void FillMillionMesh(Mesh& mesh) {
+  const int columns = 1000;
+  const int rows = 500;
+  std::vector<float> positions;
+  std::vector<float> normals;
+  std::vector<uint32_t> triangles;
+  positions.reserve(static_cast<size_t>(columns + 1) * (rows + 1) * 3);
+  normals.reserve(positions.capacity());
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c <= columns; ++c) {
+      const float x = static_cast<float>(c) / columns - 0.5f;
+      const float y = static_cast<float>(r) / rows - 0.5f;
+      // A gentle wave so that the lighting varies over the surface.
+      const float z = 0.05f * std::sin(20.0f * x) * std::cos(20.0f * y);
+      for (float v : {x, y, z}) positions.push_back(v);
+      for (float v : {0.0f, 0.0f, 1.0f}) normals.push_back(v);
+    }
+  }
+  triangles.reserve(static_cast<size_t>(columns) * rows * 6);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const uint32_t v = static_cast<uint32_t>(r * (columns + 1) + c);
+      const uint32_t up = v + columns + 1;
+      for (uint32_t i : {v, v + 1, up + 1, v, up + 1, up}) triangles.push_back(i);
+    }
+  }
+  mesh.SetPositions(positions);
+  mesh.SetNormals(normals);
+  mesh.SetTriangles(triangles);
+}
+
+// A scene of `count` boxes on a square grid filling the view (or, for count 0, one object with
+// the million-triangle mesh), one directional and one point light, and the camera looking at it.
+struct BenchScene {
+  explicit BenchScene(int count) : scene("Bench", factory) {
+    AssetManager& assets = scene.GetAssetManager();
+    SceneObject* sun = scene.CreateDirectionalLight("Sun");
+    sun->GetTransform()->rotation_.Set(glm::vec3(60, 20, 0));
+    SceneObject* bulb = scene.CreatePointLight("Bulb");
+    bulb->GetTransform()->translation_.Set(glm::vec3(0.5f, 0.5f, 1.5f));
+    if (count == 0) {
+      Mesh* mesh = assets.CreateMesh(kMillionMesh, MeshType::Triangles, true, true);
+      FillMillionMesh(*mesh);
+      SceneObject* object = scene.CreateMesh("Million", kMillionMesh);
+      object->GetTransform()->scale_.Set(glm::vec3(2.0f));
+      objects.push_back(object);
+    } else {
+      const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+      const float cell = 2.0f / side;
+      for (int i = 0; i < count; ++i) {
+        SceneObject* box = scene.CreateMesh("Box " + std::to_string(i), "Cube");
+        Transform* t = box->GetTransform();
+        t->translation_.Set(glm::vec3(-1.0f + cell * (i % side + 0.5f),
+                                      -1.0f + cell * (i / side + 0.5f), 0.0f));
+        t->rotation_.Set(glm::vec3(30, 40, 0));
+        t->scale_.Set(glm::vec3(cell * 0.6f));
+        objects.push_back(box);
+      }
+    }
+    view = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
+    projection = glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 100.0f);
+  }
+
+  GLSLShaderFactory factory;
+  Scene scene;
+  std::vector<SceneObject*> objects;
+  glm::mat4 view;
+  glm::mat4 projection;
+};
+
+BenchScene& SceneOf(int count) {
+  static Target target;
+  static std::map<int, std::unique_ptr<BenchScene>> scenes;
+  std::unique_ptr<BenchScene>& scene = scenes[count];
+  if (!scene) scene = std::make_unique<BenchScene>(count);
+  return *scene;
+}
+
+void ReportPerObject(benchmark::State& state, int objects) {
+  state.counters["per_object"] = benchmark::Counter(
+      objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void RendererPass(benchmark::State& state, int count) {
+  BenchScene& bench = SceneOf(count);
+  GLRenderer renderer;
+  QOpenGLFunctions_4_0_Core* gl = GL();
+  const glm::vec2 screen(kSize, kSize);
+  for (auto _ : state) {
+    renderer.Clear();
+    renderer.Setup(bench.scene);
+    renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection, screen);
+    gl->glFinish();
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
+GLuint Compile(QOpenGLFunctions_4_0_Core* gl, GLenum stage, const std::string& source) {
+  const GLuint shader = gl->glCreateShader(stage);
+  const char* text = source.c_str();
+  gl->glShaderSource(shader, 1, &text, nullptr);
+  gl->glCompileShader(shader);
+  return shader;
+}
+
+// The hand-written counterpart of one renderer pass.
+class Baseline {
+ public:
+  explicit Baseline(BenchScene& bench) : bench_(bench), gl_(GL()) {
+    AssetManager& assets = bench.scene.GetAssetManager();
+    Material* material = assets.GetMaterial("Blinn-Phong Material");
+    ShaderProgram* shader = material->GetShaderProgram();
+    program_ = gl_->glCreateProgram();
+    const GLuint vertex =
+        Compile(gl_, GL_VERTEX_SHADER, shader->GetShaderSource(ShaderType::Vertex));
+    const GLuint fragment =
+        Compile(gl_, GL_FRAGMENT_SHADER, shader->GetShaderSource(ShaderType::Fragment));
+    gl_->glAttachShader(program_, vertex);
+    gl_->glAttachShader(program_, fragment);
+    gl_->glBindAttribLocation(program_, 0, "position");
+    gl_->glBindAttribLocation(program_, 1, "normal");
+    gl_->glBindAttribLocation(program_, 3, "texcoord");
+    gl_->glLinkProgram(program_);
+    gl_->glDeleteShader(vertex);
+    gl_->glDeleteShader(fragment);
+    for (const char* name : {"model_matrix", "view_matrix", "projection_matrix", "EmissiveColor",
+                             "AmbientColor", "DiffuseColor", "SpecularColor", "Shininess"}) {
+      locations_[name] = gl_->glGetUniformLocation(program_, name);
+    }
+    // Material values, read once as a hand-written program would hold them.
+    GroupProperty* inputs = material->GetInputs();
+    // (An input the driver optimised away has no property and no location.)
+    for (const char* name : {"EmissiveColor", "AmbientColor", "DiffuseColor", "SpecularColor"}) {
+      auto* color = dynamic_cast<ColorProperty*>(inputs->GetProperty(name));
+      colors_[name] = color != nullptr ? glm::vec3(color->Get()) : glm::vec3(0.0f);
+    }
+    auto* shininess = dynamic_cast<DoubleProperty*>(inputs->GetProperty("Shininess"));
+    shininess_ = shininess != nullptr ? static_cast<float>(shininess->Get()) : 0.0f;
+    // One vertex array per mesh; the objects of a box scene share one.
+    for (SceneObject* object : bench.objects) {
+      Mesh* mesh = object->GetComponent<Geometry>(ComponentType::Geometry)->GetMesh();
+      if (vertex_arrays_.count(mesh) == 0) vertex_arrays_[mesh] = Upload(*mesh);
+      draws_.push_back({object->GetParentWorldMatrix() * object->GetTransform()->GetMatrix(),
+                        vertex_arrays_[mesh], static_cast<GLsizei>(mesh->GetTriangles().size())});
+    }
+    // The lights, in view space, as the renderer computes them.
+    bench.scene.RenderPrepass();
+    for (const auto& entry : bench.scene.GetLights()) {
+      Light* light = entry.first->GetComponent<Light>(ComponentType::Light);
+      const bool point = dynamic_cast<PointLight*>(light) != nullptr;
+      Lights& lights = point ? point_ : directional_;
+      const int slot = lights.count++;
+      lights.diffuse[slot] = glm::vec3(light->diffuse_.Get());
+      lights.specular[slot] = glm::vec3(light->specular_.Get());
+      lights.ambient[slot] = glm::vec3(light->ambient_.Get());
+      lights.vector[slot] = glm::vec3(bench.view * entry.second *
+                                      (point ? glm::vec4(0, 0, 0, 1) : glm::vec4(0, -1, 0, 0)));
+      if (auto* bulb = dynamic_cast<PointLight*>(light)) {
+        lights.atten[0][slot] = static_cast<float>(bulb->const_atten_.Get());
+        lights.atten[1][slot] = static_cast<float>(bulb->linear_atten_.Get());
+        lights.atten[2][slot] = static_cast<float>(bulb->quad_atten_.Get());
+      }
+    }
+  }
+
+  ~Baseline() {
+    for (GLuint buffer : buffers_) gl_->glDeleteBuffers(1, &buffer);
+    for (const auto& kv : vertex_arrays_) gl_->glDeleteVertexArrays(1, &kv.second);
+    gl_->glDeleteProgram(program_);
+  }
+
+  // The same frame state as the renderer's Clear, so both produce the same image.
+  void Draw() {
+    gl_->glEnable(GL_MULTISAMPLE);
+    gl_->glEnable(GL_DEPTH_TEST);
+    gl_->glEnable(GL_BLEND);
+    gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_->glEnable(GL_CULL_FACE);
+    gl_->glCullFace(GL_BACK);
+    gl_->glClearColor(0.0f, 0.0f, 0.2f, 0.0f);
+    gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_->glUseProgram(program_);
+    gl_->glUniformMatrix4fv(locations_["view_matrix"], 1, GL_FALSE, glm::value_ptr(bench_.view));
+    gl_->glUniformMatrix4fv(locations_["projection_matrix"], 1, GL_FALSE,
+                            glm::value_ptr(bench_.projection));
+    UploadLights("dir_light", directional_, false);
+    UploadLights("point_light", point_, true);
+    const GLint model = locations_["model_matrix"];
+    const GLint emissive = locations_["EmissiveColor"];
+    const GLint ambient = locations_["AmbientColor"];
+    const GLint diffuse = locations_["DiffuseColor"];
+    const GLint specular = locations_["SpecularColor"];
+    const GLint shininess = locations_["Shininess"];
+    for (const DrawItem& draw : draws_) {
+      gl_->glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
+      gl_->glUniform3fv(emissive, 1, glm::value_ptr(colors_["EmissiveColor"]));
+      gl_->glUniform3fv(ambient, 1, glm::value_ptr(colors_["AmbientColor"]));
+      gl_->glUniform3fv(diffuse, 1, glm::value_ptr(colors_["DiffuseColor"]));
+      gl_->glUniform3fv(specular, 1, glm::value_ptr(colors_["SpecularColor"]));
+      gl_->glUniform1f(shininess, shininess_);
+      gl_->glBindVertexArray(draw.vertex_array);
+      gl_->glDrawElements(GL_TRIANGLES, draw.index_count, GL_UNSIGNED_INT, nullptr);
+    }
+    gl_->glBindVertexArray(0);
+  }
+
+ private:
+  struct DrawItem {
+    glm::mat4 model;
+    GLuint vertex_array;
+    GLsizei index_count;
+  };
+  struct Lights {
+    int count = 0;
+    glm::vec3 diffuse[4] = {};
+    glm::vec3 specular[4] = {};
+    glm::vec3 ambient[4] = {};
+    glm::vec3 vector[4] = {};  // direction or position
+    float atten[3][4] = {};    // constant, linear, quadratic
+  };
+
+  GLuint Upload(const Mesh& mesh) {
+    GLuint vertex_array = 0;
+    gl_->glGenVertexArrays(1, &vertex_array);
+    gl_->glBindVertexArray(vertex_array);
+    const auto attribute = [this](GLuint location, const std::vector<float>& data, GLint size) {
+      if (data.empty()) return;
+      GLuint buffer = 0;
+      gl_->glGenBuffers(1, &buffer);
+      buffers_.push_back(buffer);
+      gl_->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+      gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                        data.data(), GL_STATIC_DRAW);
+      gl_->glEnableVertexAttribArray(location);
+      gl_->glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    attribute(0, mesh.GetPositions(), 3);
+    attribute(1, mesh.GetNormals(), 3);
+    attribute(3, mesh.GetUVs(), 2);
+    GLuint indices = 0;
+    gl_->glGenBuffers(1, &indices);
+    buffers_.push_back(indices);
+    gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    gl_->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.GetTriangles().size() * sizeof(uint32_t)),
+                      mesh.GetTriangles().data(), GL_STATIC_DRAW);
+    gl_->glBindVertexArray(0);
+    return vertex_array;
+  }
+
+  void UploadLights(const std::string& prefix, const Lights& lights, bool point) {
+    const auto vec3s = [this](const std::string& name, const glm::vec3* values) {
+      gl_->glUniform3fv(gl_->glGetUniformLocation(program_, name.c_str()), 4,
+                        glm::value_ptr(values[0]));
+    };
+    vec3s(prefix + "_diffuse", lights.diffuse);
+    vec3s(prefix + "_specular", lights.specular);
+    vec3s(prefix + "_ambient", lights.ambient);
+    vec3s(prefix + (point ? "_position" : "_direction"), lights.vector);
+    if (point) {
+      gl_->glUniform1fv(gl_->glGetUniformLocation(program_, "point_light_atten_const"), 4,
+                        lights.atten[0]);
+      gl_->glUniform1fv(gl_->glGetUniformLocation(program_, "point_light_atten_linear"), 4,
+                        lights.atten[1]);
+      gl_->glUniform1fv(gl_->glGetUniformLocation(program_, "point_light_atten_quad"), 4,
+                        lights.atten[2]);
+    }
+  }
+
+  BenchScene& bench_;
+  QOpenGLFunctions_4_0_Core* gl_;
+  GLuint program_ = 0;
+  std::map<std::string, GLint> locations_;
+  std::map<std::string, glm::vec3> colors_;
+  float shininess_ = 0.0f;
+  std::map<const Mesh*, GLuint> vertex_arrays_;
+  std::vector<GLuint> buffers_;
+  std::vector<DrawItem> draws_;
+  Lights directional_;
+  Lights point_;
+};
+
+void BaselinePass(benchmark::State& state, int count) {
+  BenchScene& bench = SceneOf(count);
+  Baseline baseline(bench);
+  QOpenGLFunctions_4_0_Core* gl = GL();
+  for (auto _ : state) {
+    baseline.Draw();
+    gl->glFinish();
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
+void BM_RendererBoxes(benchmark::State& state) {
+  RendererPass(state, static_cast<int>(state.range(0)));
+}
+void BM_BaselineBoxes(benchmark::State& state) {
+  BaselinePass(state, static_cast<int>(state.range(0)));
+}
+void BM_RendererMillionTriangles(benchmark::State& state) { RendererPass(state, 0); }
+void BM_BaselineMillionTriangles(benchmark::State& state) { BaselinePass(state, 0); }
+
+}  // namespace
+
+// Wall-clock time: the GPU (or the software rasteriser's threads) works outside this thread.
+BENCHMARK(BM_BaselineBoxes)
+    ->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RendererBoxes)
+    ->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BaselineMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+VORLA_GL_BENCHMARK_MAIN();
