@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The decimal text of `number`, padded on the left with '0' to at least `digits` characters
+// (after the sign of a negative number). A longer text is kept whole, so distinct numbers always
+// give distinct texts.
+std::string ZeroPadNumber(int number, int digits);
+
+// The file of one movie frame without its suffix: base + "_" + the frame number zero-filled to 5
+// digits. Frames from 100000 on get as many digits as they need.
+std::string MovieFrameStem(const std::string& base, uint64_t frame);
+
+// The file of one movie frame: its stem + ".png".
+std::string MovieFrameName(const std::string& base, uint64_t frame);

@@ -1,0 +1,127 @@
+#include "renderwindow/render_window.h"
+
+#include "logger.h"
+#include "renderwindow/animation_settings.h"
+#include "renderwindow/movie_frame_name.h"
+#include "renderwindow/ui_render_window.h"
+#include "scene/components/camera.h"
+#include "scene/components/component.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+
+#include <QCloseEvent>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QString>
+#include <QSurface>
+#include <QVBoxLayout>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void Refuse(const char* reason) {
+  Debug::Log.WriteLine(std::string("Cannot save movie frames. ") + reason, Priority::Error);
+}
+
+// Makes the context that was current before the export current again when the export ends: the
+// render view's context is current after every frame, and the caller's scene work expects its own.
+class CurrentContextRestorer {
+ public:
+  CurrentContextRestorer()
+      : context_(QOpenGLContext::currentContext()),
+        surface_(context_ != nullptr ? context_->surface() : nullptr) {}
+  ~CurrentContextRestorer() {
+    if (context_ != nullptr && surface_ != nullptr) context_->makeCurrent(surface_);
+  }
+  CurrentContextRestorer(const CurrentContextRestorer&) = delete;
+  CurrentContextRestorer& operator=(const CurrentContextRestorer&) = delete;
+
+ private:
+  QPointer<QOpenGLContext> context_;
+  QSurface* surface_;
+};
+
+}  // namespace
+
+RenderWindow::RenderWindow(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui_RenderWindow>()), render_view_(this) {
+  ui_->setupUi(this);
+  ui_->render_view_cont_layout->addWidget(&render_view_);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  setSizeGripEnabled(false);
+  setModal(true);
+}
+
+RenderWindow::~RenderWindow() = default;
+
+int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
+  if (running_) {
+    Refuse("An export is already running.");
+    return Refused;
+  }
+  SceneObject* camera_object = scene.GetRenderCam();
+  if (camera_object == nullptr) {
+    Refuse("No Render Cam found.");
+    return Refused;
+  }
+  if (settings.fps == 0 || settings.length == 0) {
+    Refuse("FPS or Animation Length cannot be 0.");
+    return Refused;
+  }
+  const Camera* camera = camera_object->GetComponent<Camera>(ComponentType::Camera);
+  const int width = camera->render_width_.Get();
+  const int height = camera->render_height_.Get();
+  if (!(width > 0 && height > 0)) {
+    Refuse("Width or Height cannot be 0.");
+    return Refused;
+  }
+
+  CurrentContextRestorer restorer;
+  running_ = true;
+  // Showing and resizing paint the view: it must already know what to draw.
+  render_view_.SetSource(&scene, camera_object);
+  show();
+  render_view_.setFixedSize(width, height);
+  adjustSize();
+
+  scene.Start();
+  // The product of two 32-bit counts does not wrap in 64 bits.
+  const uint64_t frames = static_cast<uint64_t>(settings.length) * settings.fps;
+  const double step = 1.0 / settings.fps;
+  double time = 0.0;
+  Result result = Ran;
+  for (uint64_t i = 0; i < frames && running_; ++i) {
+    scene.UpdatePrepass();
+    scene.Update(static_cast<float>(time), static_cast<float>(step));
+    if (!render_view_.SaveFrame(scene, *camera_object,
+                                MovieFrameStem(settings.base_path, i))) {
+      Debug::Log.WriteLine(
+          "Cannot save movie frames. Could not write \"" +
+              MovieFrameName(settings.base_path, i) + "\".",
+          Priority::Error);
+      result = WriteFailed;
+      break;
+    }
+    setWindowTitle(QString("Saving frames (%1 of %2)").arg(i).arg(frames));
+    time += step;
+  }
+
+  running_ = false;
+  scene.Stop();
+  scene.Reset();
+  render_view_.SetSource(nullptr, nullptr);
+  hide();
+  return result;
+}
+
+void RenderWindow::reject() {
+  running_ = false;
+  QDialog::reject();
+}
+
+void RenderWindow::closeEvent(QCloseEvent* event) {
+  running_ = false;
+  QDialog::closeEvent(event);
+}
