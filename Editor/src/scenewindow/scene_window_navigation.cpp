@@ -1,0 +1,142 @@
+// SceneWindow: handing a scene to the view, the mode slots, the render camera, the focus
+// animation and the camera navigation gestures.
+#include "scenewindow/scene_window.h"
+
+#include "gizmomanager/gizmo_manager.h"
+#include "opengl/gl_renderer.h"
+#include "resource/asset_manager.h"
+#include "scene/components/camera.h"
+#include "scene/scene.h"
+#include "scene/scene_camera.h"
+#include "scene/scene_object.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+
+void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
+  scene_ = &scene;
+  scene_camera_ = std::make_unique<SceneCamera>(camera != nullptr ? *camera
+                                                                  : scene.GetSceneCamera());
+  scene_camera_->SetScreenSize(static_cast<unsigned>(std::max(width(), 1)),
+                               static_cast<unsigned>(std::max(height(), 1)));
+  if (camera == nullptr) {
+    // Both turns are in degrees: a hair off the straight view down -z.
+    scene_camera_->Orbit(glm::vec3(-1.0f, 1.0f, 0.0f), 0.7853981852531433);
+    scene_camera_->Orbit(glm::vec3(1.0f, 1.0f, -1.0f), -0.1745329201221466);
+    SetFocus(glm::vec3(0.0f));
+  }
+  navigation_translator_.SetSceneCamera(scene_camera_.get());
+
+  scene.object_deleted_.Add(this, &SceneWindow::OnCameraRemoved);
+  render_camera_ = nullptr;
+  renderer_->default_texture_ = scene.GetAssetManager().GetTexture("Default Texture");
+
+  if (gizmo_manager_ == nullptr) {
+    gizmo_manager_ = std::make_unique<GizmoManager>();
+    // Connected once for the life of the view, so a later scene never doubles a drag.
+    GizmoManager* gizmo = gizmo_manager_.get();
+    connect(this, &SceneWindow::ObjectSelected, gizmo, &GizmoManager::OnObjectSelected);
+    connect(this, &SceneWindow::ObjectTranslationBegin, gizmo, &GizmoManager::TranslationBegin);
+    connect(this, &SceneWindow::ObjectTranslated, gizmo, &GizmoManager::ObjectTranslated);
+    connect(this, &SceneWindow::ObjectRotationBegin, gizmo, &GizmoManager::RotationBegin);
+    connect(this, &SceneWindow::ObjectRotated, gizmo, &GizmoManager::ObjectRotated);
+    connect(this, &SceneWindow::ObjectScaleBegin, gizmo, &GizmoManager::ScaleBegin);
+    connect(this, &SceneWindow::ObjectScaled, gizmo, &GizmoManager::ObjectScaled);
+  }
+  gizmo_manager_->InitializeGizmos(&scene);
+  scene.object_deleted_.Add(gizmo_manager_.get(), &GizmoManager::OnObjectDeleted);
+  update();
+}
+
+void SceneWindow::SetMouseMode(MouseMode mousemode) { mouse_mode_ = mousemode; }
+
+void SceneWindow::SetManipulationSpace(Space space) { manipulation_space_ = space; }
+
+void SceneWindow::SetRenderCam(SceneObject* object) {
+  render_camera_ = object;
+  update();
+}
+
+void SceneWindow::OnCameraRemoved(SceneObject& object) {
+  // Never look through an object that is about to go.
+  if (&object == render_camera_) render_camera_ = nullptr;
+}
+
+void SceneWindow::SetFocus(glm::vec3 target) {
+  if (scene_camera_ == nullptr) return;
+  focus_start_ = scene_camera_->pivot_.translation_.Get();
+  focus_target_ = target;
+  focus_progress_ = 0.0;
+  focus_timer_->start(17);
+}
+
+void SceneWindow::FocusStep() {
+  if (scene_camera_ == nullptr) {
+    focus_timer_->stop();
+    return;
+  }
+  focus_progress_ += static_cast<double>(0.1f);
+  const glm::vec3 point =
+      (focus_target_ - focus_start_) * static_cast<float>(focus_progress_) + focus_start_;
+  scene_camera_->SetFocus(point);
+  if (focus_progress_ >= 1.0) focus_timer_->stop();
+  update();
+}
+
+void SceneWindow::StartNavigation(QPoint position, const glm::vec4& pick) {
+  const float x = static_cast<float>(position.x());
+  const float y = static_cast<float>(position.y());
+  last_orbit_position_ = glm::vec3(x, -y, 0.0f);
+  last_pan_position_ = glm::vec3(-x, y, 0.0f);
+  if (hit_) {
+    navigation_translator_.TranslationBegin(glm::vec3(pick), glm::vec4(0.0f), glm::vec3(0.0f));
+  } else if (!scene_camera_->IsPerspective()) {
+    glm::vec3 origin(0.0f);
+    glm::vec3 direction(0.0f);
+    scene_camera_->GetRay(glm::vec2(x, static_cast<float>(height() - 1) - y), origin, direction);
+    const glm::mat4 camera = scene_camera_->GetTransform();
+    const glm::vec3 forward = -glm::vec3(camera[2]);
+    const glm::vec4 plane(forward, 0.0f);
+    const glm::vec3 point = Translator::RayPlaneIntersection(origin, direction, plane);
+    navigation_translator_.TranslationBegin(glm::vec3(glm::inverse(camera) * glm::vec4(point, 1.0f)),
+                                            plane, glm::vec3(0.0f));
+  }
+}
+
+void SceneWindow::Navigate(QMouseEvent* event) {
+  const float x = static_cast<float>(event->pos().x());
+  const float y = static_cast<float>(event->pos().y());
+  const glm::vec3 d = glm::vec3(x, -y, 0.0f) - last_orbit_position_;
+  const glm::vec3 p = glm::vec3(-x, y, 0.0f) - last_pan_position_;
+  last_orbit_position_ = glm::vec3(x, -y, 0.0f);
+  last_pan_position_ = glm::vec3(-x, y, 0.0f);
+
+  const bool perspective = scene_camera_->IsPerspective();
+  glm::vec3 t(0.0f);
+  if (hit_ || !perspective) {
+    glm::vec3 increment(0.0f);
+    navigation_translator_.TranslationUpdate(event->pos().x(), height() - 1 - event->pos().y(),
+                                             increment);
+    t = -increment;
+  }
+
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  if (event->buttons().testFlag(Qt::RightButton)) {
+    if (alt) {
+      scene_camera_->Zoom((p.x + p.y) * zoom_speed_ * 5.0f);
+    } else if (hit_) {
+      scene_camera_->Move(t, Space::World);
+    } else if (perspective) {
+      scene_camera_->Move(p * pan_speed_, Space::Local);
+    } else {
+      scene_camera_->Move(t, Space::World);
+    }
+  } else if (event->buttons().testFlag(Qt::LeftButton) && alt) {
+    scene_camera_->Orbit(glm::vec3(d.y, -d.x, 0.0f), orbit_speed_ * glm::length(d));
+  }
+}
