@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "resource/asset.h"
+
+class AssetPicker;
+class InspectableItem;
+class QAction;
+class QDropEvent;
+class QMenu;
+class QMouseEvent;
+class QObjectWidgetItem;
+class Scene;
+class SceneObject;
+
+// The scene tree panel: one item per scene object under the scene's name, kept in step with the
+// scene through its callback sets, and the Qt signals through which selection, renaming by item
+// text, re-parenting by drag and drop, Focus, Duplicate and Delete reach the main window.
+//
+// The root has no item; its children are the top-level items. Items of internal and hidden
+// objects exist but are hidden. The item of a deleted object is destroyed during the scene's
+// deletion notice (its uid then maps to null). The view subscribes to a scene in SetScene and
+// never leaves its sets: the scene it was given must be destroyed, without notices, before the
+// next SetScene or the view's destruction, as the main window does.
+class HierarchyView : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit HierarchyView(QWidget* parent = nullptr);
+  ~HierarchyView() override;
+
+  // Rebuilds the tree for `scene`; the previous scene must be gone already.
+  void SetScene(Scene& scene);
+
+  // The object of the selected item, or null.
+  SceneObject* GetSelectedSceneObject() const;
+  void SelectObject(const SceneObject& object);
+  // The item of an object, null when it has none (the root, a deleted object).
+  QObjectWidgetItem* GetItem(uint64_t object_id) const;
+
+  QMenu* GetContextMenu() const { return context_menu_; }
+  QAction* GetFocusAction() const { return focus_action_; }
+  QAction* GetDuplicateAction() const { return duplicate_action_; }
+  QAction* GetDeleteAction() const { return delete_action_; }
+
+  // Engine callbacks.
+  void OnSceneNameChanged(std::string name);
+  void OnObjectCreated(SceneObject& object);
+  void OnObjectDeleted(SceneObject& object);
+  void OnObjectHideToggled(SceneObject& object);
+  void OnObjectParentChanged(SceneObject& scene_object, SceneObject& parent_object);
+  void OnObjectPropertiesChanged();
+
+ signals:
+  void InspectableSelected(InspectableItem* object_widget);
+  void InspectableAdded(InspectableItem& object_widget);
+  void InspectableRemoved(InspectableItem& object_widget);
+  void ObjectSelected(uint64_t object_id);
+  void ObjectParentChanged(uint64_t object_id, uint64_t parent_id);
+  void ObjectDuplicated(uint64_t object_id);
+  void ObjectDeleted(uint64_t object_id);
+  void ObjectFocused(uint64_t object_id);
+  void RedrawRequested();
+  void AssetPickerRequested(AssetType type, AssetPicker& picker);
+
+ public slots:
+  void SelectObject(uint64_t object_id);
+  void OnChanged();
+
+ protected:
+  void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void BuildSubtree(SceneObject& object, QObjectWidgetItem* parent);
+  QObjectWidgetItem* CreateWidgetItem(SceneObject& object, QObjectWidgetItem* parent);
+  QObjectWidgetItem* GetSelectedItem() const;
+  // Where a drop at `pos` lands, as the view's drop indicator computes it while dragging.
+  DropIndicatorPosition DropIndicatorAt(const QPoint& pos) const;
+  // Puts the item under the item of its object's actual parent, if it is elsewhere.
+  void PlaceAsInScene(QObjectWidgetItem* item);
+  // Detaches the item from its parent item or from the top level.
+  void TakeOut(QTreeWidgetItem* item);
+  void OnItemChanged(QTreeWidgetItem* item, int column);
+
+  QMenu* context_menu_;
+  SceneObject* root_ = nullptr;
+  std::unordered_map<uint64_t, QObjectWidgetItem*> items_;
+  QAction* focus_action_;
+  QAction* duplicate_action_;
+  QAction* delete_action_;
+};

@@ -1,0 +1,170 @@
+#include "hierarchy/q_object_widget_item.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QList>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cassert>
+
+#include "properties/double_property.h"
+#include "properties/property.h"
+#include "properties/vec3_property.h"
+#include "scene/scene_object.h"
+#include "widgets/asset_picker.h"
+#include "widgets/check_box.h"
+#include "widgets/inspectable_widget.h"
+#include "widgets/line_edit.h"
+#include "widgets/properties_dialog.h"
+#include "widgets/q_component.h"
+
+QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
+    : QTreeWidgetItem(),
+      InspectableItem(),
+      dialog_(new PropertiesDialog()),
+      object_(&object),
+      uid_(object.GetUID()),
+      name_(object.GetName()),
+      name_edit_(new LineEdit(name_)),
+      enabled_box_(new CheckBox(object.IsEnabled())),
+      edit_button_(new QPushButton(QObject::tr("Edit Properties"))) {
+  auto* header = new QFrame();
+  auto* header_layout = new QHBoxLayout(header);
+  header_layout->setContentsMargins(0, 0, 0, 0);
+  header_layout->addWidget(enabled_box_);
+  header_layout->addWidget(name_edit_);
+  auto* bottom = new QFrame();
+  auto* bottom_layout = new QVBoxLayout(bottom);
+  bottom_layout->addStretch();
+  GetLayout()->addWidget(header);
+  GetLayout()->addWidget(edit_button_);
+  GetLayout()->addWidget(bottom);
+
+  QObject::connect(edit_button_, &QPushButton::clicked, edit_button_, [this] { EditProperties(); });
+  QObject::connect(dialog_.get(), &PropertiesDialog::PropertyChanged, dialog_.get(),
+                   [](Property& prop, bool hidden) { prop.SetHidden(hidden); });
+
+  for (Component* component : object.GetComponents()) AddComponent(*component);
+
+  object.component_added_.Add(this, &QObjectWidgetItem::AddComponent);
+  object.component_removed_.Add(this, &QObjectWidgetItem::RemoveComponent);
+  object.parent_changed_.Add(this, &QObjectWidgetItem::OnParentChanged);
+  object.hidden_changed_.Add(this, &QObjectWidgetItem::OnHiddenChanged);
+  // The page's editors record their ties to the object, so they leave its sets themselves.
+  enabled_box_->AddTarget(&object, enabled_box_->value_changed_, &object,
+                          &SceneObject::SetEnabled);
+  enabled_box_->Subscribe(&object, object.enabled_changed_, enabled_box_, &CheckBox::SetChecked);
+  enabled_box_->redraw_.Add(static_cast<InspectableItem*>(this),
+                            &InspectableItem::OnRedrawRequested);
+  name_edit_->AddTarget(&object, name_edit_->value_changed_, &object, &SceneObject::SetName);
+  object.name_changed_.Add(this, &QObjectWidgetItem::OnNameChanged);
+
+  setFlags(flags() | Qt::ItemIsEditable);
+  OnNameChanged(name_);
+}
+
+QObjectWidgetItem::~QObjectWidgetItem() {
+  // The page (deleted by the InspectableItem base next) takes its widgets out of the live sets.
+  Unsubscribe();
+}
+
+void QObjectWidgetItem::Unsubscribe() {
+  if (object_ == nullptr) return;
+  object_->component_added_.Remove(this, &QObjectWidgetItem::AddComponent);
+  object_->component_removed_.Remove(this, &QObjectWidgetItem::RemoveComponent);
+  object_->parent_changed_.Remove(this, &QObjectWidgetItem::OnParentChanged);
+  object_->hidden_changed_.Remove(this, &QObjectWidgetItem::OnHiddenChanged);
+  object_->name_changed_.Remove(this, &QObjectWidgetItem::OnNameChanged);
+}
+
+void QObjectWidgetItem::Abandon() {
+  object_ = nullptr;
+  ForgetEngine();
+  properties_.clear();
+  for (auto& entry : components_) entry.second.offered.clear();
+}
+
+QComponent* QObjectWidgetItem::GetComponentBox(ComponentType type) const {
+  auto it = components_.find(type);
+  return it == components_.end() ? nullptr : it->second.box;
+}
+
+void QObjectWidgetItem::AddComponent(Component& component) {
+  const int n = GetLayout()->count();
+  const ComponentType type = component.GetType();
+  // A box still filed under this type belongs to a component that is gone.
+  if (components_.count(type) > 0) RemoveComponent(Component::TypeToCategory(type));
+
+  auto* box = new QComponent(QString::fromStdString(Component::TypeToString(type)), *this);
+  components_[type].box = box;
+  assert(components_[type].box != nullptr);
+  GetLayout()->insertWidget(n - 1, box);
+  box->SetProperties(component.GetProperties());
+
+  std::vector<Property*>& offered = components_[type].offered;
+  for (Property* property : component.GetProperties()) {
+    if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
+      offered.push_back(vector->GetPropertyX());
+      offered.push_back(vector->GetPropertyY());
+      offered.push_back(vector->GetPropertyZ());
+    } else {
+      offered.push_back(property);
+    }
+  }
+  properties_.insert(properties_.end(), offered.begin(), offered.end());
+}
+
+void QObjectWidgetItem::RemoveComponent(ComponentType category) {
+  for (auto it = components_.begin(); it != components_.end();) {
+    const ComponentType type = it->first;
+    if (type != category && Component::TypeToCategory(type) != category) {
+      ++it;
+      continue;
+    }
+    QComponent* box = it->second.box;
+    // The component and its properties are destroyed already; the assets its pickers follow
+    // are not, so the pickers leave those sets properly before everything else is forgotten.
+    for (AssetPicker* picker : box->findChildren<AssetPicker*>())
+      if (picker->GetShownAsset() != nullptr) picker->OnSetValue(nullptr);
+    InspectableWidget::ForgetAllInTree(box);
+    box->hide();
+    GetLayout()->removeWidget(box);
+    // Deferred: the removal may have been started from inside one of the box's widgets.
+    box->deleteLater();
+
+    const std::vector<Property*>& offered = it->second.offered;
+    properties_.erase(std::remove_if(properties_.begin(), properties_.end(),
+                                     [&offered](Property* property) {
+                                       return std::find(offered.begin(), offered.end(),
+                                                        property) != offered.end();
+                                     }),
+                      properties_.end());
+    it = components_.erase(it);
+  }
+}
+
+void QObjectWidgetItem::OnParentChanged(SceneObject& new_parent) {
+  if (object_ != nullptr) parent_changed_.Invoke(*object_, new_parent);
+}
+
+void QObjectWidgetItem::OnHiddenChanged(bool hidden) {
+  if (treeWidget() == nullptr) return;
+  // Editor-only objects stay out of sight whatever their hidden flag says.
+  setHidden(hidden || (object_ != nullptr && object_->IsInternal()));
+}
+
+void QObjectWidgetItem::OnNameChanged(std::string name) {
+  name_edit_->OnSetValue(name);
+  name_ = name;
+  setText(0, QString::fromStdString(name_));
+}
+
+void QObjectWidgetItem::EditProperties() {
+  dialog_->exec(properties_);
+  properties_changed_.Invoke();
+}
