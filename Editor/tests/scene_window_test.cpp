@@ -323,3 +323,29 @@ TEST_F(SceneWindowTest, SelectedObjectIsOutlinedOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneWindowTest, WheelZoomsAndRightDragPansOnlyWithoutARenderCamera) {
+  const float eye = NavCamera().eye_.translation_.Get().z;
+  QWheelEvent wheel(QPointF(10, 10), QPointF(view_->mapToGlobal(QPoint(10, 10))), QPoint(0, 0),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view_, &wheel);
+  EXPECT_NEAR(NavCamera().eye_.translation_.Get().z, eye - 0.12f, 1e-5f);
+
+  // A right drag on the background pans the pivot (perspective: by the mouse travel).
+  Paint();
+  const glm::vec3 pivot = NavCamera().pivot_.translation_.Get();
+  Press(QPoint(5, 5), Qt::RightButton);
+  Move(QPoint(25, 5), Qt::RightButton);
+  Release(QPoint(25, 5), Qt::RightButton);
+  EXPECT_NEAR(NavCamera().pivot_.translation_.Get().x, pivot.x - 0.2f, 1e-5f);
+
+  // Looking through a render camera, gestures leave the navigation camera alone.
+  view_->SetRenderCam(scene_->CreateCamera("Shot"));
+  const glm::vec3 before = NavCamera().eye_.translation_.Get();
+  QCoreApplication::sendEvent(view_, &wheel);
+  EXPECT_EQ(NavCamera().eye_.translation_.Get(), before);
+}
+
+}  // namespace

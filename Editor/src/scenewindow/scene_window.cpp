@@ -317,10 +317,11 @@ void SceneWindow::mousePressEvent(QMouseEvent* event) {
     const uint64_t uid = DecodePickId(pick.a);
     const glm::vec3 point(pick);
     emit ObjectSelected(uid);
+    const SceneCamera* camera = scene_camera_.get();
     switch (mouse_mode_) {
-      case MouseMode::Translate: emit ObjectTranslationBegin(scene_camera_.get(), point, uid); break;
-      case MouseMode::Rotate: emit ObjectRotationBegin(scene_camera_.get(), point, uid); break;
-      case MouseMode::Scale: emit ObjectScaleBegin(scene_camera_.get(), point, uid); break;
+      case MouseMode::Translate: emit ObjectTranslationBegin(camera, point, uid); break;
+      case MouseMode::Rotate: emit ObjectRotationBegin(camera, point, uid); break;
+      case MouseMode::Scale: emit ObjectScaleBegin(camera, point, uid); break;
       case MouseMode::Select: break;
     }
   }

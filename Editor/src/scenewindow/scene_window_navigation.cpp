@@ -103,8 +103,8 @@ void SceneWindow::StartNavigation(QPoint position, const glm::vec4& pick) {
     const glm::vec3 forward = -glm::vec3(camera[2]);
     const glm::vec4 plane(forward, 0.0f);
     const glm::vec3 point = Translator::RayPlaneIntersection(origin, direction, plane);
-    navigation_translator_.TranslationBegin(glm::vec3(glm::inverse(camera) * glm::vec4(point, 1.0f)),
-                                            plane, glm::vec3(0.0f));
+    const glm::vec3 view_point(glm::inverse(camera) * glm::vec4(point, 1.0f));
+    navigation_translator_.TranslationBegin(view_point, plane, glm::vec3(0.0f));
   }
 }
 
