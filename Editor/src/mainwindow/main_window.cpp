@@ -1,20 +1,46 @@
 #include "mainwindow/main_window.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <glm/glm.hpp>
 
 #include "mainwindow/ui_main_window.h"
+#include "opengl/gl_renderer.h"
+#include "rendering_exception.h"
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "scene/components/directional_light.h"
+#include "scene/components/geometry.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "resources/editor_resources.h"
+#include "scenewindow/scene_window.h"
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui_MainWindow) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      scene_manager_(shader_factory_, animation_widget_.GetCurveFactory()),
+      filter_dialog_(this),
+      render_window_(this),
+      ui_(new Ui_MainWindow),
+      action_manager_(this) {
+  EditorResources::Register();
+  Q_INIT_RESOURCE(mainwindow_icons);
   ui_->setupUi(this);
   setFocusPolicy(Qt::NoFocus);
 
@@ -23,16 +49,52 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui_MainWi
   });
   Debug::Log.WriteLine("Ready", Priority::Status);
 
+  InitializeContext();
+
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   Debug::Log.WriteLine("Current Working Directory: " + QDir::currentPath().toStdString(),
                        Priority::Info);
 
+  PlacePanels();
   ArrangeDocks();
+  connect(ui_->assetsDock, &QDockWidget::visibilityChanged, &asset_browser_, [this](bool visible) {
+    if (visible) asset_browser_.OnChanged();
+  });
+  connect(ui_->hierarchyDock, &QDockWidget::visibilityChanged, &hierarchy_, [this](bool visible) {
+    if (visible) hierarchy_.OnChanged();
+  });
+
+  CreateSplitScreen();
+  CreateFileActions();
+  CreateViewActions();
+  CreateAssetsActions();
+  CreateSceneObjectsActions();
+  CreateManipulatorActions();
+  CreateToolbar();
+  CreateMenus();
+
+  NewScene();
 }
 
 MainWindow::~MainWindow() {
   // The listener captures this window; it must not outlive it.
   Debug::Log.DetachListener(kLogListenerName);
+  if (scene_ != nullptr) scene_->object_deleted_.Remove(this, &MainWindow::OnSceneObjectDeleted);
+  closing_scene_ = scene_manager_.ReleaseScene();
+  scene_ = nullptr;
+}
+
+void MainWindow::InitializeContext() {
+  // Lives for the whole run: every scene's asset manager compiles its
+  // programs with a context current, and all contexts share one group.
+  auto* context = new QOpenGLContext();
+  context->setShareContext(QOpenGLContext::globalShareContext());
+  if (!context->create()) throw RenderingException("Unable to create MainWindow context");
+  auto* surface = new QOffscreenSurface();
+  surface->create();
+  if (!surface->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");
+  if (!context->makeCurrent(surface)) throw RenderingException("Unable to make MainWindow context current");
+  GLRenderer::GlobalInitialize();
 }
 
 void MainWindow::LogCallback(std::string message, Priority priority) {
@@ -74,4 +136,166 @@ void MainWindow::ArrangeDocks() {
   setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
   tabifyDockWidget(ui_->assetsDock, ui_->hierarchyDock);
   tabifyDockWidget(ui_->animatorDock, ui_->consoleDock);
+}
+
+void MainWindow::PlacePanels() {
+  ui_->assetsLayout->setContentsMargins(0, 0, 0, 0);
+  ui_->hierarchyLayout->setContentsMargins(0, 0, 0, 0);
+  ui_->inspectorLayout->setContentsMargins(0, 0, 0, 0);
+  ui_->animatorLayout->setContentsMargins(0, 0, 0, 0);
+  ui_->assetsLayout->addWidget(&asset_browser_);
+  ui_->hierarchyLayout->addWidget(&hierarchy_);
+  ui_->inspectorLayout->addWidget(&inspector_);
+  ui_->animatorLayout->addWidget(&animation_widget_);
+
+  connect(&hierarchy_, &HierarchyView::AssetPickerRequested, &asset_browser_,
+          &AssetBrowser::OnAssetPicker);
+  connect(&hierarchy_, &HierarchyView::InspectableSelected, &inspector_,
+          &Inspector::OnSelectInspectable);
+  connect(&hierarchy_, &HierarchyView::InspectableAdded, &inspector_,
+          &Inspector::OnAddInspectable);
+  connect(&asset_browser_, &AssetBrowser::InspectableSelected, &inspector_,
+          &Inspector::OnSelectInspectable);
+  connect(&asset_browser_, &AssetBrowser::InspectableAdded, &inspector_,
+          &Inspector::OnAddInspectable);
+  // Pages of removed items must go before their items do.
+  connect(&hierarchy_, &HierarchyView::InspectableRemoved, &inspector_,
+          &Inspector::OnRemoveInspectable);
+  connect(&asset_browser_, &AssetBrowser::InspectableRemoved, &inspector_,
+          &Inspector::OnRemoveInspectable);
+}
+
+void MainWindow::SetScene(Scene& scene) {
+  // The previous scene is gone already: nothing may keep pointing into it.
+  scene_ = &scene;
+  selected_object_ = nullptr;
+  action_manager_["Filter Selected"]->setEnabled(false);
+  animation_widget_.ShowSceneObject(nullptr);
+  // Deleting the selected object need not produce a new selection; the main
+  // window lets go of it in the deletion notice.
+  scene.object_deleted_.Add(this, &MainWindow::OnSceneObjectDeleted);
+
+  for (SceneWindow* view : scene_windows_) view->SetScene(scene, nullptr);
+
+  hierarchy_.SetScene(scene);
+  asset_browser_.SetScene(scene);
+  animation_widget_.SetScene(scene);
+  animation_widget_.SetAnimationLength(static_cast<unsigned>(scene.GetAnimationLength()));
+  animation_widget_.SetFPS(static_cast<unsigned>(scene.GetFPS()));
+
+  ConnectSceneHandlers();
+  BuildGrid();
+}
+
+void MainWindow::ConnectSceneHandlers() {
+  QObject::disconnect(&hierarchy_, nullptr, this, nullptr);
+  QObject::disconnect(&animation_widget_, nullptr, this, nullptr);
+
+  connect(&hierarchy_, &HierarchyView::ObjectParentChanged, this,
+          [this](uint64_t object_id, uint64_t parent_id) {
+            scene_->ReparentSceneObject(object_id, parent_id);
+          });
+  connect(&hierarchy_, &HierarchyView::ObjectDuplicated, this,
+          [this](uint64_t uid) { scene_->DuplicateSceneObject(uid); });
+  connect(&hierarchy_, &HierarchyView::ObjectDeleted, this,
+          [this](uint64_t uid) { scene_->DeleteSceneObject(uid); });
+  connect(&hierarchy_, &HierarchyView::ObjectFocused, this, [this](uint64_t uid) {
+    SceneObject* object = scene_->FindSceneObject(uid);
+    if (object == nullptr || object->GetTransform() == nullptr) return;
+    const glm::vec4 position = object->GetParentWorldMatrix() *
+                               glm::vec4(object->GetTransform()->translation_.Get(), 1.0f);
+    for (SceneWindow* view : scene_windows_) view->SetFocus(glm::vec3(position));
+  });
+  connect(&hierarchy_, &HierarchyView::ObjectSelected, this, &MainWindow::OnObjectSelected);
+
+  connect(&animation_widget_, &AnimationWidget::AnimationUpdate, this,
+          &MainWindow::OnAnimationUpdate);
+  connect(&animation_widget_, &AnimationWidget::AnimationStart, this, [this] { scene_->Start(); });
+  connect(&animation_widget_, &AnimationWidget::AnimationStop, this, [this] { scene_->Stop(); });
+  connect(&animation_widget_, &AnimationWidget::AnimationReset, this, [this] { scene_->Reset(); });
+  connect(&animation_widget_, &AnimationWidget::FPSChanged, this,
+          [this](uint fps) { scene_->SetFPS(static_cast<int32_t>(fps)); });
+  connect(&animation_widget_, &AnimationWidget::AnilengthChanged, this,
+          [this](uint length) { scene_->SetAnimationLength(static_cast<int32_t>(length)); });
+}
+
+void MainWindow::OnObjectSelected(uint64_t uid) {
+  selected_object_ = scene_->FindSceneObject(uid);
+  animation_widget_.ShowSceneObject(selected_object_);
+  UpdateFilterAction();
+}
+
+void MainWindow::UpdateFilterAction() {
+  Geometry* geometry = selected_object_ != nullptr
+                           ? selected_object_->GetComponent<Geometry>(ComponentType::Geometry)
+                           : nullptr;
+  action_manager_["Filter Selected"]->setEnabled(geometry != nullptr &&
+                                                 geometry->GetMesh() != nullptr);
+}
+
+void MainWindow::OnSceneObjectDeleted(SceneObject& object) {
+  if (&object == selected_object_) {
+    selected_object_ = nullptr;
+    action_manager_["Filter Selected"]->setEnabled(false);
+  }
+  if (&object == grid_) grid_ = nullptr;
+}
+
+void MainWindow::OnAnimationUpdate(float t) {
+  // Frames being written step the scene themselves.
+  if (render_window_.IsRunning()) return;
+  scene_->UpdatePrepass();
+  scene_->Update(t, t - last_animation_time_);
+  last_animation_time_ = t;
+  for (SceneWindow* view : scene_windows_) view->Redraw();
+}
+
+void MainWindow::BuildGrid() {
+  std::vector<float> vertices;
+  vertices.reserve(11 * 12);
+  for (int i = -5; i <= 5; ++i) {
+    const float x = 0.5f * i;
+    vertices.insert(vertices.end(), {-2.5f, x, 0.0f, 2.5f, x, 0.0f, x, -2.5f, 0.0f, x, 2.5f, 0.0f});
+  }
+  grid_ = scene_->CreateSceneObject("Grid");
+  grid_->SetInternal(true);
+  grid_->SetHidden(true);
+  grid_->SetEnabled(action_manager_["Show Grid"]->isChecked());
+  auto* geometry = grid_->AddComponent<Geometry>();
+  auto* renderer = grid_->AddComponent<MeshRenderer>();
+  AssetManager& assets = scene_->GetAssetManager();
+  Mesh* mesh = assets.CreateMesh("Grid", MeshType::Lines, true, true);
+  // A mesh asset of that name exists already (an imported "Grid" file): the
+  // grid gets a line mesh of its own name rather than none.
+  for (int n = 1; mesh == nullptr; ++n) {
+    mesh = assets.CreateMesh("__Grid__" + std::to_string(n), MeshType::Lines, true, true);
+  }
+  geometry->mesh_property_.Set(mesh);
+  renderer->material_.Set(assets.GetMaterial("Gray"));
+  mesh->SetPositions(vertices);
+  grid_->GetTransform()->Rotate(glm::vec3(1, 0, 0), 90.0);
+}
+
+void MainWindow::NewScene() {
+  Scene* scene = scene_manager_.NewScene("Untitled Scene");
+  scene->SetFPS(static_cast<int32_t>(animation_widget_.GetFPS()));
+  scene->SetAnimationLength(static_cast<int32_t>(animation_widget_.GetAnimationLength()));
+  scene_path_.clear();
+  SetScene(*scene);
+
+  scene->CreateSphere("Sphere");
+
+  auto place_light = [](SceneObject* light, glm::vec3 rotation) {
+    Transform* transform = light->GetTransform();
+    transform->rotation_.Set(rotation);
+    transform->translation_.Set(glm::vec3(transform->GetMatrix() * glm::vec4(0, 2, 0, 0)));
+  };
+  place_light(scene->CreateDirectionalLight("Key Light"), glm::vec3(45, 45, 0));
+  SceneObject* fill = scene->CreateDirectionalLight("Fill Light");
+  place_light(fill, glm::vec3(-135, 45, 0));
+  if (auto* light = fill->GetComponent<DirectionalLight>(ComponentType::Light)) {
+    light->diffuse_.Set(glm::vec3(0.3f, 0, 0));
+    light->ambient_.Set(glm::vec3(0, 0, 0));
+    light->specular_.Set(glm::vec3(0, 0, 0));
+  }
 }

@@ -3,15 +3,40 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <utility>
 #include <string>
+#include <vector>
 
+#include "action_manager.h"
+#include "animation/animation_widget.h"
+#include "hierarchy/asset_browser.h"
+#include "hierarchy/hierarchy_view.h"
 #include "logger.h"
+#include "scene/scene.h"
+#include "scene/scene_camera.h"
+#include "opengl/glsl_shader_factory.h"
+#include "renderwindow/render_window.h"
+#include "scene/scenemanager/scene_manager.h"
+#include "widgets/filter_dialog.h"
+#include "widgets/inspectable_item.h"
+#include "widgets/inspector.h"
 
+class QSplitter;
+class QWidget;
+class SceneCamera;
+class SceneObject;
+class SceneWindow;
 class Ui_MainWindow;
 
-// The editor's one top-level window: builds the docked form, routes every
-// log line to its console and status bar, and makes the executable's
-// directory the working directory, against which asset paths resolve.
+// The editor's one top-level window. It holds the panels, the scene manager,
+// the dialogs, the action registry and the viewports; it creates the hidden
+// OpenGL context every scene needs, routes every log line to its console and
+// status bar, and hands each new scene to every view and panel.
+//
+// Members are declared in construction order; destruction runs the other way.
+// The current scene is handed to closing_scene_ first, so it dies after the
+// panels (whose widgets still listen to it) and before the views, which are
+// children of the form and go last with the QMainWindow base.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -22,11 +47,94 @@ class MainWindow : public QMainWindow {
   // Listener on Debug::Log under the name "MainWindow".
   void LogCallback(std::string message, Priority priority);
 
+  // Creates the hidden context, shared with every GL widget, and makes it
+  // current on an offscreen surface; throws RenderingException.
+  static void InitializeContext();
+
+  // Shows a scene the scene manager has just made current.
+  void SetScene(Scene& scene);
+  // Builds the default scene.
+  void NewScene();
+
+  // For the tests and the end-to-end probe.
+  Scene* GetScene() const { return scene_; }
+  SceneObject* GetGrid() const { return grid_; }
+  SceneObject* GetSelectedObject() const { return selected_object_; }
+  ActionManager& GetActions() { return action_manager_; }
+  const std::vector<SceneWindow*>& GetSceneWindows() const { return scene_windows_; }
+  HierarchyView& GetHierarchy() { return hierarchy_; }
+  AnimationWidget& GetAnimationWidget() { return animation_widget_; }
+  const std::string& GetScenePath() const { return scene_path_; }
+
+  // Handlers of the file and asset actions.
+  void OpenScene();
+  void SaveScene();
+  void SaveSceneAs();
+  void SaveMovieFrames();
+  void CreateMaterial();
+  void CreateShaderProgram();
+  void ImportMesh();
+  void ImportTexture();
+  void FilterSelected();
+
+  // Split screen.
+  void ShowSplit();
+  void HideSplit();
+  void CheckSplitState();
+
  private:
   // Appends one line to the console exactly as given: log text may carry
   // names and paths read from files and is never interpreted as markup.
   void AppendToConsole(const QString& text);
   void ArrangeDocks();
+  void PlacePanels();
+  void ConnectSceneHandlers();
+  void BuildGrid();
+  void OnObjectSelected(uint64_t uid);
+  void OnSceneObjectDeleted(SceneObject& object);
+  void OnAnimationUpdate(float t);
+  void UpdateFilterAction();
 
+  // Actions, toolbar and menus.
+  void CreateFileActions();
+  void CreateViewActions();
+  void CreateAssetsActions();
+  void CreateSceneObjectsActions();
+  void CreateManipulatorActions();
+  void CreateToolbar();
+  void CreateMenus();
+  template <typename Create>
+  void AddCreationAction(const char* text, const char* prefix, const char* icon, Create create);
+  void CreatedObject(SceneObject* object);
+  void SetMouseModeAction(int mode);
+
+  // View layout.
+  void CreateSplitScreen();
+  SceneWindow* AddSceneView(QWidget* parent, SceneCamera* camera);
+  void InitializeScenewindowSignals(SceneWindow* view);
+  void TearOff(SceneCamera* camera);
+
+  Scene* scene_ = nullptr;
+  // At shut-down the current scene moves here, so that it outlives the panels:
+  // their editor widgets unsubscribe from its properties as they go.
+  std::unique_ptr<Scene> closing_scene_;
+  AssetBrowser asset_browser_;
+  HierarchyView hierarchy_;
+  AnimationWidget animation_widget_;
+  Inspector inspector_;
+  GLSLShaderFactory shader_factory_;
+  SceneManager scene_manager_;
+  FilterDialog filter_dialog_;
+  RenderWindow render_window_;
+  int mouse_mode_ = 0;
+  std::string scene_path_;
+  float last_animation_time_ = 0.0f;
+  SceneObject* grid_ = nullptr;
+  SceneObject* selected_object_ = nullptr;
   std::unique_ptr<Ui_MainWindow> ui_;
+  ActionManager action_manager_;
+  std::vector<SceneWindow*> scene_windows_;
+  QSplitter* vertical_splitter_ = nullptr;
+  QSplitter* top_splitter_ = nullptr;
+  QSplitter* bottom_splitter_ = nullptr;
 };

@@ -84,6 +84,8 @@ SceneManager::SceneManager(ShaderFactory& shader_factory, CurveSamplerFactory& c
 
 SceneManager::~SceneManager() = default;
 
+std::unique_ptr<Scene> SceneManager::ReleaseScene() { return std::move(scene_); }
+
 Scene* SceneManager::NewScene(const std::string& name) {
   auto scene = std::make_unique<Scene>(name, shader_factory_);
   // Install first: the old scene is destroyed only after the new one is current.

@@ -55,6 +55,8 @@ class SceneManager {
 
   // The current scene; null before the first NewScene.
   Scene* GetScene() const { return scene_.get(); }
+  // Gives up the current scene to the caller; the manager has none afterwards.
+  std::unique_ptr<Scene> ReleaseScene();
 
   // A new current scene with the built-in assets and an empty root; the previous one is
   // destroyed.

@@ -1,0 +1,127 @@
+// The main window's scene, asset and export commands.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <string>
+
+#include "mainwindow/main_window.h"
+#include "mesh_processing.h"
+#include "properties/file_property.h"
+#include "renderwindow/animation_settings.h"
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "scene/components/geometry.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scenewindow/scene_window.h"
+#include "widgets/file_picker.h"
+
+namespace {
+
+// Qt's own dialog, starting in the shared last-used directory; empty when
+// cancelled.
+QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, caption, FilePicker::LastPath, filter, nullptr,
+                                      QFileDialog::DontUseNativeDialog);
+}
+
+QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, FilePicker::LastPath, filter, nullptr,
+                                      QFileDialog::DontUseNativeDialog);
+}
+
+}  // namespace
+
+void MainWindow::OpenScene() {
+  const QString path =
+      OpenFileName(this, tr("Open Scene"), FilePicker::FileFilters.at(FileType::Scene));
+  if (path.isEmpty()) return;
+  FilePicker::LastPath = QFileInfo(path).path();
+  Scene* scene = scene_manager_.LoadScene(path.toStdString());
+  if (scene == nullptr) return;  // logged; the current scene stays
+  scene_path_ = path.toStdString();
+  SetScene(*scene);
+}
+
+void MainWindow::SaveScene() {
+  if (scene_ == nullptr) return;
+  if (scene_path_.empty()) {
+    SaveSceneAs();
+    return;
+  }
+  scene_manager_.SaveScene(scene_->GetName(), scene_path_, *scene_);
+}
+
+void MainWindow::SaveSceneAs() {
+  if (scene_ == nullptr) return;
+  const QString path =
+      SaveFileName(this, tr("Save Scene"), FilePicker::FileFilters.at(FileType::Scene));
+  if (path.isEmpty()) return;
+  FilePicker::LastPath = QFileInfo(path).path();
+  scene_path_ = path.toStdString();
+  scene_manager_.SaveScene(QFileInfo(path).baseName().toStdString(), scene_path_, *scene_);
+}
+
+void MainWindow::CreateMaterial() {
+  static int32_t counter = 0;
+  const std::string name = "Material " + std::to_string(++counter);
+  if (scene_ != nullptr) scene_->GetAssetManager().CreateMaterial(name, false);
+}
+
+void MainWindow::CreateShaderProgram() {
+  static int32_t counter = 0;
+  const std::string name = "Shader " + std::to_string(++counter);
+  if (scene_ != nullptr) scene_->GetAssetManager().CreateShaderProgram(name, false);
+}
+
+void MainWindow::ImportMesh() {
+  if (scene_ == nullptr) return;
+  const QString path = OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Mesh));
+  if (path.isEmpty()) return;
+  FilePicker::LastPath = QFileInfo(path).path();
+  const QString relative = QDir(QDir::currentPath()).relativeFilePath(path);
+  scene_->GetAssetManager().LoadMesh(QFileInfo(path).baseName().toStdString(),
+                                     relative.toStdString());
+}
+
+void MainWindow::ImportTexture() {
+  if (scene_ == nullptr) return;
+  const QString path =
+      OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Image));
+  if (path.isEmpty()) return;
+  FilePicker::LastPath = QFileInfo(path).path();
+  const QString relative = QDir(QDir::currentPath()).relativeFilePath(path);
+  scene_->GetAssetManager().LoadTexture(QFileInfo(path).baseName().toStdString(),
+                                        relative.toStdString());
+}
+
+void MainWindow::FilterSelected() {
+  if (filter_dialog_.exec() != QDialog::Accepted) return;
+  if (scene_ == nullptr || selected_object_ == nullptr) return;
+  auto* geometry = selected_object_->GetComponent<Geometry>(ComponentType::Geometry);
+  if (geometry == nullptr || geometry->GetMesh() == nullptr) return;
+  Mesh* source = geometry->GetMesh();
+  const std::string name = "Filtered " + source->GetName();
+  AssetManager& assets = scene_->GetAssetManager();
+  Mesh* target = assets.CreateMesh(name, MeshType::Triangles, true, false);
+  if (target == nullptr) target = assets.GetMesh(name);
+  if (target == nullptr) return;
+  for (int i = 0; i < filter_dialog_.GetIterations(); ++i) {
+    MeshProcessing::FilterMesh(*source, *target, filter_dialog_.GetWeight());
+    source = target;
+  }
+  geometry->mesh_property_.Set(target);
+  for (SceneWindow* view : scene_windows_) view->Redraw();
+}
+
+void MainWindow::SaveMovieFrames() {
+  if (scene_ == nullptr) return;
+  const QString path = SaveFileName(this, tr("Save Frames As"), QStringLiteral("Image Files (*.png)"));
+  if (path.isEmpty()) return;
+  AnimationSettings settings;
+  settings.fps = animation_widget_.GetFPS();
+  settings.length = animation_widget_.GetAnimationLength();
+  settings.base_path = path.toStdString();
+  render_window_.exec(*scene_, settings);
+}
