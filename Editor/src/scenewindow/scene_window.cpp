@@ -8,8 +8,13 @@
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
 #include "scene/scene_object.h"
+#include "scenewindow/camera_menu_item.h"
+#include "widgets/menu_tool_button.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
@@ -17,6 +22,7 @@
 #include <QSizePolicy>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -42,6 +48,7 @@ SceneWindow::SceneWindow(QVBoxLayout& layout, QWidget* parent)
 }
 
 SceneWindow::~SceneWindow() {
+  ClearCameraMenu(false);
   // The GL names and the renderer's GPU copies belong to this widget's context.
   if (context() != nullptr) {
     makeCurrent();
@@ -59,7 +66,82 @@ void SceneWindow::CreateToolbar(QVBoxLayout& layout) {
   toolbar_ = new QToolBar(this);
   toolbar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   toolbar_->setStyleSheet("QToolBar{spacing:5px;}");
+
+  // Shading.
+  auto* shading_button = new MenuToolButton(toolbar_);
+  auto* shading_menu = new QMenu(tr("Shading"), shading_button);
+  auto* shading_group = new QActionGroup(shading_menu);
+  shading_group->setExclusive(true);
+  const char* const shading_names[] = {"Shaded", "Wireframe", "Points"};
+  for (int mode = 0; mode < 3; ++mode) {
+    QAction* action = shading_menu->addAction(tr(shading_names[mode]));
+    action->setCheckable(true);
+    action->setChecked(mode == 0);
+    shading_group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, mode] {
+      renderer_->render_mode_ = mode;
+      update();
+    });
+    if (mode == 0) shading_button->setDefaultAction(action);
+  }
+  shading_button->setMenu(shading_menu);
+  toolbar_->addWidget(shading_button);
+
+  // Display switches.
+  auto* display_button = new QToolButton(toolbar_);
+  display_button->setPopupMode(QToolButton::InstantPopup);
+  auto* display_menu = new QMenu(tr("Display"), display_button);
+  struct Switch {
+    const char* name;
+    bool Renderer::*flag;
+  };
+  const Switch switches[] = {{"Lights", &Renderer::show_lights_},
+                             {"Camera", &Renderer::show_cameras_},
+                             {"Colliders", &Renderer::show_colliders_}};
+  for (const Switch& entry : switches) {
+    QAction* action = display_menu->addAction(tr(entry.name));
+    action->setCheckable(true);
+    action->setChecked(true);
+    bool Renderer::*flag = entry.flag;
+    connect(action, &QAction::toggled, this, [this, flag](bool checked) {
+      static_cast<Renderer&>(*renderer_).*flag = checked;
+      update();
+    });
+  }
+  display_button->setDefaultAction(new QAction(tr("Display"), display_button));
+  display_button->setMenu(display_menu);
+  toolbar_->addWidget(display_button);
+
+  // Camera choice.
+  camera_button_ = new MenuToolButton(toolbar_);
+  auto* camera_menu = new QMenu(tr("Camera"), camera_button_);
+  ortho_x_action_ = camera_menu->addAction(tr("Orthographic X"));
+  ortho_y_action_ = camera_menu->addAction(tr("Orthographic Y"));
+  ortho_z_action_ = camera_menu->addAction(tr("Orthographic Z"));
+  perspective_action_ = camera_menu->addAction(tr("Perspective"));
+  scene_camera_menu_ = camera_menu->addMenu(tr("Scene Camera"));
+  connect(ortho_x_action_, &QAction::triggered, this, &SceneWindow::SetOrthoX);
+  connect(ortho_y_action_, &QAction::triggered, this, &SceneWindow::SetOrthoY);
+  connect(ortho_z_action_, &QAction::triggered, this, &SceneWindow::SetOrthoZ);
+  connect(perspective_action_, &QAction::triggered, this, &SceneWindow::SetPerspective);
+  camera_button_->setMenu(camera_menu);
+  camera_button_->setDefaultAction(perspective_action_);
+  toolbar_->addWidget(camera_button_);
+
+  // Tear-off.
+  auto* new_view_button = new QToolButton(toolbar_);
+  auto* new_view_action = new QAction(tr("New View"), new_view_button);
+  connect(new_view_action, &QAction::triggered, this,
+          [this] { emit TearoffRequested(scene_camera_.get()); });
+  new_view_button->setDefaultAction(new_view_action);
+  toolbar_->addWidget(new_view_button);
+
   layout.insertWidget(0, toolbar_);
+}
+
+QAction* SceneWindow::GetCameraAction(SceneObject* camera) const {
+  auto it = camera_items_.find(camera);
+  return it == camera_items_.end() ? nullptr : it->second->GetAction();
 }
 
 void SceneWindow::initializeGL() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -16,9 +17,13 @@
 #include "translator.h"
 
 class Camera;
+class CameraMenuItem;
+class QAction;
 class GizmoManager;
 class GLRenderer;
 class Material;
+class MenuToolButton;
+class QMenu;
 class QMouseEvent;
 class QOpenGLFunctions_4_0_Core;
 class QTimer;
@@ -48,6 +53,7 @@ class SceneWindow : public QOpenGLWidget {
 
  public:
   SceneWindow(QVBoxLayout& layout, QWidget* parent);
+  // Does not touch the scene: the main window destroys it before its views.
   ~SceneWindow() override;
 
   // Shows a scene; a null camera starts from the scene's own navigation camera.
@@ -72,6 +78,11 @@ class SceneWindow : public QOpenGLWidget {
   MouseMode GetMouseMode() const { return mouse_mode_; }
   Space GetManipulationSpace() const { return manipulation_space_; }
   int GetPickBufferCapacity() const { return pick_buffer_capacity_; }
+  QToolBar* GetToolbar() const { return toolbar_; }
+  MenuToolButton* GetCameraButton() const { return camera_button_; }
+  QMenu* GetSceneCameraMenu() const { return scene_camera_menu_; }
+  // The "Scene Camera" entry of a render camera; null if it has none.
+  QAction* GetCameraAction(SceneObject* camera) const;
 
  public slots:
   void OnObjectSelected(uint64_t selected_object);
@@ -80,6 +91,18 @@ class SceneWindow : public QOpenGLWidget {
   // Looks through the Camera component of `object`; null returns to the view's own camera.
   void SetRenderCam(SceneObject* object);
   void Redraw();
+  // Orthographic presets of the navigation camera, looking along world X, Y and Z; the pivot
+  // stays where it is.
+  void SetOrthoX();
+  void SetOrthoY();
+  void SetOrthoZ();
+  // Back to the navigation camera with a perspective projection.
+  void SetPerspective();
+  // Adds the render camera's entry to the "Scene Camera" menu (once per object).
+  void OnCameraAdded(SceneObject& camera);
+  // Subscribed to the scene's object-deleted callbacks: drops the object's entry and stops
+  // looking through it.
+  void OnCameraRemoved(SceneObject& camera);
 
  signals:
   void ObjectSelected(uint64_t uid);
@@ -132,8 +155,14 @@ class SceneWindow : public QOpenGLWidget {
   void StartNavigation(QPoint position, const glm::vec4& pick);
   void Navigate(QMouseEvent* event);
   void FocusStep();
-  // Subscribed to the scene's object-deleted callbacks.
-  void OnCameraRemoved(SceneObject& object);
+  // Leaves any render camera for the navigation camera, orthographic with the pivot turned to
+  // the given Rotation, and shows action on the camera button.
+  void SetOrtho(const glm::vec3& rotation, QAction* action);
+  // Shows the navigation camera's action on the camera button (the matching orthographic
+  // preset or "Perspective") and clears the "Scene Camera" menu's default entry.
+  void ShowNavigationCameraAction();
+  // Deletes every camera entry; detach tells whether their objects still exist.
+  void ClearCameraMenu(bool detach);
 
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
@@ -163,6 +192,14 @@ class SceneWindow : public QOpenGLWidget {
   glm::vec3 last_pan_position_{0.0f};
   Translator navigation_translator_;
   QToolBar* toolbar_ = nullptr;
+  MenuToolButton* camera_button_ = nullptr;
+  QAction* ortho_x_action_ = nullptr;
+  QAction* ortho_y_action_ = nullptr;
+  QAction* ortho_z_action_ = nullptr;
+  QMenu* scene_camera_menu_ = nullptr;
+  QAction* perspective_action_ = nullptr;
+  std::unordered_map<SceneObject*, CameraMenuItem*> camera_items_;  // owned items
+  std::unordered_map<CameraMenuItem*, SceneObject*> camera_item_objects_;
   glm::vec3 focus_target_{0.0f};
   glm::vec3 focus_start_{0.0f};
   double focus_progress_ = 0.0;

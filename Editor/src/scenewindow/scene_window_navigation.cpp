@@ -9,16 +9,25 @@
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
 #include "scene/scene_object.h"
+#include "scenewindow/camera_menu_item.h"
+#include "widgets/menu_tool_button.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
+  // The entries of a previous scene name objects that are gone with it; those of this scene
+  // still exist and stop following their names.
+  const bool same_scene = scene_ == &scene;
   scene_ = &scene;
   scene_camera_ = std::make_unique<SceneCamera>(camera != nullptr ? *camera
                                                                   : scene.GetSceneCamera());
@@ -32,8 +41,14 @@ void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
   }
   navigation_translator_.SetSceneCamera(scene_camera_.get());
 
+  scene.camera_created_.Add(this, &SceneWindow::OnCameraAdded);
   scene.object_deleted_.Add(this, &SceneWindow::OnCameraRemoved);
   render_camera_ = nullptr;
+  ShowNavigationCameraAction();
+
+  ClearCameraMenu(same_scene);
+  for (SceneObject* render_camera : scene.GetRenderCams()) OnCameraAdded(*render_camera);
+
   renderer_->default_texture_ = scene.GetAssetManager().GetTexture("Default Texture");
 
   if (gizmo_manager_ == nullptr) {
@@ -53,18 +68,100 @@ void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
   update();
 }
 
+void SceneWindow::ShowNavigationCameraAction() {
+  if (scene_camera_menu_ != nullptr) scene_camera_menu_->setDefaultAction(nullptr);
+  if (camera_button_ == nullptr) return;
+  QAction* action = perspective_action_;
+  if (scene_camera_ != nullptr && !scene_camera_->IsPerspective()) {
+    // The view axis in camera space tells which preset the camera was left in.
+    const glm::vec3 c(glm::inverse(scene_camera_->GetTransform())[2]);
+    constexpr float kEpsilon = 1.1920929e-7f;
+    if (std::abs(c.x) > kEpsilon) {
+      action = ortho_x_action_;
+    } else if (std::abs(c.y) > kEpsilon) {
+      action = ortho_y_action_;
+    } else if (std::abs(c.z) > kEpsilon) {
+      action = ortho_z_action_;
+    }
+  }
+  camera_button_->setDefaultAction(action);
+}
+
+void SceneWindow::ClearCameraMenu(bool detach) {
+  for (auto& entry : camera_item_objects_) {
+    if (detach) entry.first->Detach();
+    delete entry.first;
+  }
+  camera_items_.clear();
+  camera_item_objects_.clear();
+  if (scene_camera_menu_ != nullptr) scene_camera_menu_->clear();
+}
+
+void SceneWindow::OnCameraAdded(SceneObject& camera) {
+  if (camera_items_.count(&camera) > 0) return;
+  auto* item = new CameraMenuItem(camera, this);
+  camera_items_[&camera] = item;
+  camera_item_objects_[item] = &camera;
+  scene_camera_menu_->addAction(item->GetAction());
+}
+
+void SceneWindow::OnCameraRemoved(SceneObject& camera) {
+  // Never look through an object that is about to go.
+  if (&camera == render_camera_) {
+    render_camera_ = nullptr;
+    ShowNavigationCameraAction();
+    update();
+  }
+  // An entry goes with its object even if the Camera component went first: its action must
+  // never hand out the deleted object.
+  auto it = camera_items_.find(&camera);
+  if (it == camera_items_.end()) return;
+  CameraMenuItem* item = it->second;
+  camera_items_.erase(it);
+  camera_item_objects_.erase(item);
+  scene_camera_menu_->removeAction(item->GetAction());
+  item->Detach();
+  delete item;
+}
+
 void SceneWindow::SetMouseMode(MouseMode mousemode) { mouse_mode_ = mousemode; }
 
 void SceneWindow::SetManipulationSpace(Space space) { manipulation_space_ = space; }
 
 void SceneWindow::SetRenderCam(SceneObject* object) {
   render_camera_ = object;
+  if (object == nullptr) {
+    ShowNavigationCameraAction();
+  } else if (QAction* action = GetCameraAction(object)) {
+    scene_camera_menu_->setDefaultAction(action);
+    camera_button_->setDefaultAction(action);
+  }
   update();
 }
 
-void SceneWindow::OnCameraRemoved(SceneObject& object) {
-  // Never look through an object that is about to go.
-  if (&object == render_camera_) render_camera_ = nullptr;
+void SceneWindow::SetOrthoX() { SetOrtho(glm::vec3(0.0f, 90.0f, 0.0f), ortho_x_action_); }
+
+void SceneWindow::SetOrthoY() { SetOrtho(glm::vec3(-90.0f, 0.0f, 0.0f), ortho_y_action_); }
+
+void SceneWindow::SetOrthoZ() { SetOrtho(glm::vec3(0.0f, 180.0f, 0.0f), ortho_z_action_); }
+
+void SceneWindow::SetOrtho(const glm::vec3& rotation, QAction* action) {
+  render_camera_ = nullptr;
+  if (scene_camera_ != nullptr) {
+    scene_camera_->camera_.perspective_.Set(false);
+    scene_camera_->pivot_.rotation_.Set(rotation);
+  }
+  if (scene_camera_menu_ != nullptr) scene_camera_menu_->setDefaultAction(nullptr);
+  if (camera_button_ != nullptr) camera_button_->setDefaultAction(action);
+  update();
+}
+
+void SceneWindow::SetPerspective() {
+  render_camera_ = nullptr;
+  if (scene_camera_ != nullptr) scene_camera_->camera_.perspective_.Set(true);
+  if (scene_camera_menu_ != nullptr) scene_camera_menu_->setDefaultAction(nullptr);
+  if (camera_button_ != nullptr) camera_button_->setDefaultAction(perspective_action_);
+  update();
 }
 
 void SceneWindow::SetFocus(glm::vec3 target) {
