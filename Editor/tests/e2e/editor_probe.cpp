@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +46,17 @@ void Report(QMainWindow* window) {
   out << "status\t" << window->statusBar()->currentMessage() << "\n";
   if (auto* console = window->findChild<QTextEdit*>("console")) {
     for (const QString& line : console->toPlainText().split('\n')) out << "console\t" << line << "\n";
+  }
+  if (auto* dock = window->findChild<QDockWidget*>("hierarchyDock")) {
+    for (QTreeWidget* tree : dock->findChildren<QTreeWidget*>()) {
+      // The header names the scene; internal objects (grid, gizmos) have
+      // items the user never sees.
+      out << "scene\t" << tree->headerItem()->text(0) << "\n";
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (!item->isHidden()) out << "object\t" << item->text(0) << "\n";
+      }
+    }
   }
   for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
     out << "dock\t" << dock->objectName() << "\t" << dock->windowTitle() << "\t"

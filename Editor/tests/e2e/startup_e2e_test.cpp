@@ -94,6 +94,24 @@ TEST_F(EditorStartup, WorkingDirectoryIsTheExecutablesDirectory) {
   EXPECT_NE(ExecutableDir(), QFileInfo(work_dir_->path()).canonicalFilePath());
 }
 
+TEST_F(EditorStartup, OpenGLVersionIsLoggedBeforeTheWorkingDirectory) {
+  const QStringList lines = stderr_.split('\n');
+  const int ready = lines.indexOf("Ready");
+  int version = -1;
+  for (int i = 0; i < lines.size() && version < 0; ++i) {
+    if (lines[i].startsWith("OpenGL")) version = i;
+  }
+  const int directory = lines.indexOf("Current Working Directory: " + ExecutableDir());
+  ASSERT_GE(ready, 0);
+  EXPECT_GT(version, ready) << stderr_.toStdString();
+  EXPECT_GT(directory, version) << stderr_.toStdString();
+}
+
+TEST_F(EditorStartup, ShowsTheDefaultScene) {
+  EXPECT_EQ(Facts("scene").join('|').toStdString(), "Untitled Scene");
+  EXPECT_EQ(Facts("object").join('|').toStdString(), "Sphere|Key Light|Fill Light");
+}
+
 TEST_F(EditorStartup, DocksAreInPlaceAndTabbed) {
   const QStringList docks = Facts("dock");
   const QStringList expected = {
