@@ -176,6 +176,11 @@ void MainWindow::SetScene(Scene& scene) {
   scene.object_deleted_.Add(this, &MainWindow::OnSceneObjectDeleted);
 
   for (SceneWindow* view : scene_windows_) view->SetScene(scene, nullptr);
+  if (scene_windows_.size() >= 4) {
+    scene_windows_[2]->SetOrthoX();
+    scene_windows_[3]->SetOrthoY();
+    scene_windows_[0]->SetOrthoZ();
+  }
 
   hierarchy_.SetScene(scene);
   asset_browser_.SetScene(scene);
