@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "resource/asset.h"
+#include "widgets/inspectable_item.h"
 
 class AssetPicker;
-class InspectableItem;
 class QAction;
 class QDropEvent;
 class QMenu;

@@ -15,6 +15,8 @@
 #include "properties/double_property.h"
 #include "properties/property.h"
 #include "properties/vec3_property.h"
+#include "resource/mesh.h"
+#include "scene/components/geometry.h"
 #include "scene/scene_object.h"
 #include "widgets/asset_picker.h"
 #include "widgets/check_box.h"
@@ -105,6 +107,13 @@ void QObjectWidgetItem::AddComponent(Component& component) {
   assert(components_[type].box != nullptr);
   GetLayout()->insertWidget(n - 1, box);
   box->SetProperties(component.GetProperties());
+  // A shape's "Mesh" is the shape's own generated mesh, which it replaces and frees silently:
+  // the picker shows its name but must not follow it.
+  auto* geometry = dynamic_cast<Geometry*>(&component);
+  if (geometry != nullptr && type != ComponentType::Geometry && geometry->GetMesh() != nullptr) {
+    for (AssetPicker* picker : box->findChildren<AssetPicker*>())
+      picker->Forget(geometry->GetMesh());
+  }
 
   std::vector<Property*>& offered = components_[type].offered;
   for (Property* property : component.GetProperties()) {

@@ -2,7 +2,9 @@
 
 #include <QStackedWidget>
 
-class InspectableItem;
+// Complete for the slots' argument types, so that connections to them compile anywhere.
+#include "widgets/inspectable_item.h"
+
 class Property;
 class QFormLayout;
 

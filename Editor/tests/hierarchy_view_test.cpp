@@ -1,0 +1,470 @@
+#include "hierarchy/hierarchy_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMimeData>
+#include <QModelIndexList>
+#include <QPushButton>
+#include <QRect>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gl_scene_fixture.h"
+#include "hierarchy/q_object_widget_item.h"
+#include "properties/double_property.h"
+#include "properties/vec3_property.h"
+#include "resource/material.h"
+#include "scene/components/plane.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "widget_test_support.h"
+#include "widgets/asset_picker.h"
+#include "widgets/check_box.h"
+#include "widgets/double_edit.h"
+#include "widgets/inspector.h"
+#include "widgets/line_edit.h"
+#include "widgets/properties_dialog.h"
+#include "widgets/q_component.h"
+#include "widgets/vec3_edit.h"
+
+namespace {
+
+// Lets the tests hand a drop to the view as its viewport would.
+class DropTargetView : public HierarchyView {
+ public:
+  void Drop(QDropEvent* event) { dropEvent(event); }
+};
+
+// A shown hierarchy over a small scene, wired to an inspector and to the scene as the main
+// window wires them:
+//   A (sphere), B { B1 }, C, and an internal "Grid" under the root.
+class HierarchyViewTest : public GLSceneTest {
+ protected:
+  void SetUp() override {
+    GLSceneTest::SetUp();
+    if (HasFatalFailure()) return;
+    QObject::connect(&view_, &HierarchyView::InspectableAdded, &inspector_,
+                     &Inspector::OnAddInspectable);
+    QObject::connect(&view_, &HierarchyView::InspectableSelected, &inspector_,
+                     &Inspector::OnSelectInspectable);
+    QObject::connect(&view_, &HierarchyView::InspectableSelected,
+                     [this](InspectableItem* item) { selected_pages_.push_back(item); });
+    QObject::connect(&view_, &HierarchyView::ObjectSelected,
+                     [this](uint64_t uid) { selected_.push_back(uid); });
+    QObject::connect(&view_, &HierarchyView::RedrawRequested, [this] { ++redraws_; });
+    QObject::connect(&view_, &HierarchyView::ObjectParentChanged,
+                     [this](uint64_t object, uint64_t parent) {
+                       reparents_.push_back(object);
+                       scene().ReparentSceneObject(object, parent);
+                     });
+    QObject::connect(&view_, &HierarchyView::ObjectDeleted,
+                     [this](uint64_t uid) { scene().DeleteSceneObject(uid); });
+    QObject::connect(&view_, &HierarchyView::ObjectFocused,
+                     [this](uint64_t uid) { focused_.push_back(uid); });
+    BuildScene();
+    view_.resize(320, 480);
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  }
+
+  void BuildScene() {
+    Scene& s = MakeScene();
+    a_ = s.CreateSphere("A");
+    b_ = s.CreateSceneObject("B");
+    b1_ = s.CreateSceneObject("B1");
+    s.ReparentSceneObject(b1_->GetUID(), b_->GetUID());
+    c_ = s.CreateSceneObject("C");
+    grid_ = s.CreateSceneObject("Grid");
+    grid_->SetInternal(true);
+    view_.SetScene(s);
+    view_.expandAll();
+    ClearRecords();
+  }
+
+  void ClearRecords() {
+    selected_.clear();
+    selected_pages_.clear();
+    reparents_.clear();
+    redraws_ = 0;
+  }
+
+  QObjectWidgetItem* Item(const SceneObject* object) const { return view_.GetItem(object->GetUID()); }
+  uint64_t RootUID() { return scene().GetSceneRoot()->GetUID(); }
+  QRect RectOf(const SceneObject* object) const { return view_.visualItemRect(Item(object)); }
+
+  // Drops the selected items at `pos` (viewport coordinates) as a drag of this view would.
+  void DropSelectionAt(const QPoint& pos, Qt::DropAction action = Qt::MoveAction) {
+    std::unique_ptr<QMimeData> mime(
+        view_.model()->mimeData(view_.selectionModel()->selectedIndexes()));
+    QDropEvent drop(QPointF(pos), action, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    view_.Drop(&drop);
+  }
+
+  void Select(const SceneObject* object) {
+    view_.clearSelection();
+    Item(object)->setSelected(true);
+  }
+
+  Inspector inspector_;
+  DropTargetView view_;
+  SceneObject* a_ = nullptr;
+  SceneObject* b_ = nullptr;
+  SceneObject* b1_ = nullptr;
+  SceneObject* c_ = nullptr;
+  SceneObject* grid_ = nullptr;
+  std::vector<uint64_t> selected_;
+  std::vector<InspectableItem*> selected_pages_;
+  std::vector<uint64_t> reparents_;
+  std::vector<uint64_t> focused_;
+  int redraws_ = 0;
+};
+
+std::vector<std::string> TopLevelNames(const QTreeWidget& tree) {
+  std::vector<std::string> names;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    names.push_back(tree.topLevelItem(i)->text(0).toStdString());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(HierarchyViewTest, ListsTheRootsChildrenUnderTheSceneNameAndHidesInternalObjects) {
+  EXPECT_EQ(view_.headerItem()->text(0), "Test Scene");
+  EXPECT_EQ(TopLevelNames(view_), (std::vector<std::string>{"A", "B", "C", "Grid"}));
+  EXPECT_EQ(Item(b1_)->parent(), Item(b_));
+  EXPECT_TRUE(Item(grid_)->isHidden());
+  EXPECT_TRUE(Item(grid_)->IsRedrawSuppressed());
+  EXPECT_FALSE(Item(a_)->isHidden());
+  EXPECT_EQ(view_.GetItem(RootUID()), nullptr);
+  // Every page went to the inspector, next to its empty page.
+  EXPECT_EQ(inspector_.count(), 1 + 5);
+
+  scene().SetName("Renamed Scene");
+  EXPECT_EQ(view_.headerItem()->text(0), "Renamed Scene");
+}
+
+// The page: enabled box and name, the "Edit Properties" button, one group box per component in
+// component order, the bottom spacer last; one editor per visible property.
+TEST_F(HierarchyViewTest, PageHoldsOneGroupBoxPerComponentAndOneEditorPerProperty) {
+  QObjectWidgetItem* item = Item(a_);
+  QLayout* page = item->GetWidget()->layout();
+  ASSERT_EQ(page->count(), 3 + 3);
+  const ComponentType order[] = {ComponentType::Transform, ComponentType::Sphere,
+                                 ComponentType::MeshRenderer};
+
+  for (int i = 0; i < 3; ++i) {
+    QComponent* box = item->GetComponentBox(order[i]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(page->itemAt(2 + i)->widget(), box);
+    EXPECT_EQ(box->title().toStdString(), Component::TypeToString(order[i]));
+  }
+  EXPECT_EQ(item->GetComponentBox(ComponentType::Transform)->findChildren<Vec3Edit*>().size(), 3);
+
+  QComponent* sphere = item->GetComponentBox(ComponentType::Sphere);
+  EXPECT_EQ(sphere->GetFormLayout()->rowCount(), 3);
+  auto pickers = sphere->findChildren<AssetPicker*>();
+  ASSERT_EQ(pickers.size(), 1);
+  EXPECT_TRUE(pickers[0]->isHidden()) << "the generated mesh is a hidden property";
+  auto materials = item->GetComponentBox(ComponentType::MeshRenderer)->findChildren<AssetPicker*>();
+  ASSERT_EQ(materials.size(), 1);
+  EXPECT_EQ(materials[0]->GetNameField()->text(), "Blinn-Phong Material");
+
+  // Nine vector children, the sphere's three and the material.
+  EXPECT_EQ(item->GetPropertyList().size(), 9u + 3u + 1u);
+  EXPECT_EQ(item->GetNameEdit()->text(), "A");
+  EXPECT_TRUE(item->GetEnabledBox()->isChecked());
+
+  // The enabled box edits the object and follows it.
+  item->GetEnabledBox()->click();
+  EXPECT_FALSE(a_->IsEnabled());
+  a_->SetEnabled(true);
+  EXPECT_TRUE(item->GetEnabledBox()->isChecked());
+}
+
+TEST_F(HierarchyViewTest, TreeFollowsCreationReparentingAndDeletion) {
+  std::vector<InspectableItem*> added;
+  QObject::connect(&view_, &HierarchyView::InspectableAdded,
+                   [&added](InspectableItem& item) { added.push_back(&item); });
+  SceneObject* d = scene().CreateSphere("D");
+  ASSERT_NE(Item(d), nullptr);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0], Item(d));
+  EXPECT_EQ(view_.indexOfTopLevelItem(Item(d)), 4) << "appended after Grid";
+  EXPECT_NE(Item(d)->GetComponentBox(ComponentType::Sphere), nullptr)
+      << "components added after the creation notice get their boxes";
+
+  scene().ReparentSceneObject(d->GetUID(), b_->GetUID());
+  EXPECT_EQ(Item(d)->parent(), Item(b_));
+  EXPECT_EQ(Item(b_)->indexOfChild(Item(d)), 1);
+  scene().ReparentSceneObject(b1_->GetUID(), c_->GetUID());
+  EXPECT_EQ(Item(b1_)->parent(), Item(c_));
+
+  const int pages = inspector_.count();
+  const uint64_t b_uid = b_->GetUID();
+  const uint64_t d_uid = d->GetUID();
+  scene().DeleteSceneObject(b_uid);
+  EXPECT_EQ(view_.GetItem(b_uid), nullptr);
+  EXPECT_EQ(view_.GetItem(d_uid), nullptr);
+  EXPECT_EQ(TopLevelNames(view_), (std::vector<std::string>{"A", "C", "Grid"}));
+  EXPECT_EQ(inspector_.count(), pages - 2) << "the deleted objects' pages are gone";
+  EXPECT_EQ(Item(b1_)->parent(), Item(c_));
+}
+
+// The scene keeps an internal child of a deleted object and moves it to the root; its item
+// survives, hidden, at the top level.
+TEST_F(HierarchyViewTest, InternalChildOfADeletedObjectKeepsItsHiddenItem) {
+  SceneObject* gizmo = scene().CreateSceneObject("_gizmo");
+  scene().ReparentSceneObject(gizmo->GetUID(), c_->GetUID());
+  gizmo->SetInternal(true);
+  scene().DeleteSceneObject(c_->GetUID());
+  ASSERT_NE(Item(gizmo), nullptr);
+  EXPECT_EQ(Item(gizmo)->parent(), nullptr);
+  EXPECT_GE(view_.indexOfTopLevelItem(Item(gizmo)), 0);
+  EXPECT_TRUE(Item(gizmo)->isHidden());
+  gizmo->SetName("_gizmo renamed");  // reaches a live item
+  EXPECT_EQ(Item(gizmo)->text(0), "_gizmo renamed");
+}
+
+// Deleting the object whose page the inspector shows clears the selection and drops the page;
+// nothing reaches the freed object or its properties afterwards (ASan).
+TEST_F(HierarchyViewTest, DeletingTheShownObjectDropsItsPage) {
+  view_.SelectObject(*a_);
+  ASSERT_EQ(inspector_.currentWidget(), Item(a_)->GetWidget());
+  Material* material = scene().GetAssetManager().GetMaterial("Blinn-Phong Material");
+  ClearRecords();
+
+  scene().DeleteSceneObject(a_->GetUID());
+  EXPECT_EQ(inspector_.currentWidget(), inspector_.GetEmptyPage());
+  ASSERT_FALSE(selected_pages_.empty());
+  EXPECT_EQ(selected_pages_.back(), nullptr);
+  ASSERT_FALSE(selected_.empty());
+  EXPECT_EQ(selected_.back(), RootUID());
+
+  // The deleted page's material picker left the material's sets.
+  material->SetName("Still Here");
+  material->name_changed_.Invoke("Still Here");
+  scene().GetAssetManager().UnloadMaterial("Still Here");
+  QApplication::processEvents();
+}
+
+TEST_F(HierarchyViewTest, ItemTextRenamesAndIdenticalTextChangesNothing) {
+  NoticeRecorder<std::string> names;
+  a_->name_changed_.Add(&names, &NoticeRecorder<std::string>::On);
+  Item(a_)->setText(0, "Apple");
+  EXPECT_EQ(a_->GetName(), "Apple");
+  EXPECT_EQ(Item(a_)->GetNameEdit()->text(), "Apple");
+  EXPECT_EQ(Item(a_)->GetName(), "Apple");
+  EXPECT_EQ(names.Count(), 1u);
+
+  Item(a_)->setText(0, "Apple");
+  emit view_.itemChanged(Item(a_), 0);  // an edit that ends on the same text
+  EXPECT_EQ(names.Count(), 1u);
+
+  // Typing in the page's name field renames too, and the tree follows.
+  Item(a_)->GetNameEdit()->end(false);
+  QTest::keyClicks(Item(a_)->GetNameEdit(), "s");
+  EXPECT_EQ(a_->GetName(), "Apples");
+  EXPECT_EQ(Item(a_)->text(0), "Apples");
+  a_->name_changed_.Remove(&names, &NoticeRecorder<std::string>::On);
+}
+
+TEST_F(HierarchyViewTest, DroppingOnAnItemMakesItTheParent) {
+  Select(a_);
+  ClearRecords();
+  DropSelectionAt(RectOf(b_).center());
+  EXPECT_EQ(a_->GetParent(), b_);
+  EXPECT_EQ(Item(a_)->parent(), Item(b_));
+  EXPECT_EQ(Item(b_)->indexOfChild(Item(a_)), Item(b_)->childCount() - 1);
+  EXPECT_EQ(reparents_, std::vector<uint64_t>{a_->GetUID()});
+  EXPECT_GE(redraws_, 1);
+}
+
+TEST_F(HierarchyViewTest, DroppingOnEmptySpaceMakesATopLevelItemAtTheEnd) {
+  Select(b1_);
+  DropSelectionAt(QPoint(10, view_.viewport()->height() - 5));
+  EXPECT_EQ(b1_->GetParent(), scene().GetSceneRoot());
+  EXPECT_EQ(Item(b1_)->parent(), nullptr);
+  EXPECT_EQ(view_.indexOfTopLevelItem(Item(b1_)), view_.topLevelItemCount() - 1);
+}
+
+// Below B1 the row below is C (top-level): the request names the root. Above C, the row above
+// is B's expanded child B1: the parent comes from that row, so A goes under B.
+TEST_F(HierarchyViewTest, DropsBetweenRowsTakeTheParentOfTheNeighbouringRow) {
+  std::vector<uint64_t> parents;
+  QObject::connect(&view_, &HierarchyView::ObjectParentChanged,
+                   [&parents](uint64_t, uint64_t parent) { parents.push_back(parent); });
+  Select(a_);
+  DropSelectionAt(QPoint(RectOf(b1_).center().x(), RectOf(b1_).bottom() - 1));
+  EXPECT_EQ(parents, std::vector<uint64_t>{RootUID()});
+  EXPECT_EQ(a_->GetParent(), scene().GetSceneRoot());
+
+  Select(a_);
+  DropSelectionAt(QPoint(RectOf(c_).center().x(), RectOf(c_).top() + 1));
+  EXPECT_EQ(a_->GetParent(), b_);
+  EXPECT_EQ(Item(a_)->parent(), Item(b_));
+}
+
+TEST_F(HierarchyViewTest, CopyDropsAndCyclicDropsLeaveTheTreeAsTheSceneHasIt) {
+  Select(a_);
+  ClearRecords();
+  DropSelectionAt(RectOf(b_).center(), Qt::CopyAction);
+  EXPECT_TRUE(reparents_.empty());
+  EXPECT_EQ(a_->GetParent(), scene().GetSceneRoot());
+  EXPECT_EQ(redraws_, 0);
+
+  // B onto its own child: the scene refuses, B stays where it was.
+  Select(b_);
+  DropSelectionAt(RectOf(b1_).center());
+  EXPECT_EQ(b_->GetParent(), scene().GetSceneRoot());
+  EXPECT_EQ(Item(b_)->parent(), nullptr);
+  EXPECT_EQ(Item(b1_)->parent(), Item(b_));
+}
+
+TEST_F(HierarchyViewTest, ClickingSelectsAndClickingEmptySpaceClears) {
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, Qt::NoModifier, RectOf(a_).center());
+  ASSERT_EQ(view_.GetSelectedSceneObject(), a_);
+  EXPECT_EQ(selected_, std::vector<uint64_t>{a_->GetUID()});
+  EXPECT_EQ(selected_pages_, std::vector<InspectableItem*>{Item(a_)});
+  EXPECT_EQ(inspector_.currentWidget(), Item(a_)->GetWidget());
+  EXPECT_EQ(redraws_, 1);
+
+  ClearRecords();
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(10, view_.viewport()->height() - 5));
+  EXPECT_EQ(view_.GetSelectedSceneObject(), nullptr);
+  EXPECT_EQ(selected_, std::vector<uint64_t>{RootUID()});
+  EXPECT_EQ(selected_pages_, std::vector<InspectableItem*>{nullptr});
+  EXPECT_EQ(inspector_.currentWidget(), inspector_.GetEmptyPage());
+}
+
+// Picking an internal object (a gizmo) ends with the previous selection restored; an unknown
+// uid clears the selection.
+TEST_F(HierarchyViewTest, SelectingAnInternalObjectRestoresTheSelection) {
+  view_.SelectObject(*a_);
+  ClearRecords();
+  view_.SelectObject(grid_->GetUID());
+  EXPECT_EQ(view_.GetSelectedSceneObject(), a_);
+  EXPECT_EQ(selected_, (std::vector<uint64_t>{RootUID(), a_->GetUID()}));
+
+  view_.SelectObject(uint64_t{0xFFFFFFFFull});
+  EXPECT_EQ(view_.GetSelectedSceneObject(), nullptr);
+}
+
+TEST_F(HierarchyViewTest, SelectingANestedObjectExpandsOnlyItsParent) {
+  SceneObject* deep = scene().CreateSceneObject("Deep");
+  scene().ReparentSceneObject(deep->GetUID(), b1_->GetUID());
+  view_.collapseAll();
+  view_.SelectObject(*deep);
+  EXPECT_EQ(view_.GetSelectedSceneObject(), deep);
+  EXPECT_TRUE(Item(b1_)->isExpanded());
+  EXPECT_FALSE(Item(b_)->isExpanded());
+}
+
+TEST_F(HierarchyViewTest, FocusAndDeleteKeysActOnTheSelection) {
+  view_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view_));
+  view_.SelectObject(*c_);
+  QTest::keyClick(&view_, Qt::Key_F);
+  EXPECT_EQ(focused_, std::vector<uint64_t>{c_->GetUID()});
+  const uint64_t c_uid = c_->GetUID();
+  QTest::keyClick(&view_, Qt::Key_Delete);
+  EXPECT_EQ(scene().FindSceneObject(c_uid), nullptr);
+  EXPECT_EQ(view_.GetItem(c_uid), nullptr);
+
+  // Nothing selected: the actions do nothing.
+  focused_.clear();
+  view_.GetFocusAction()->trigger();
+  EXPECT_TRUE(focused_.empty());
+}
+
+TEST_F(HierarchyViewTest, HiddenFlagHidesTheItemButInternalItemsStayHidden) {
+  a_->SetHidden(true);
+  EXPECT_TRUE(Item(a_)->isHidden());
+  a_->SetHidden(false);
+  EXPECT_FALSE(Item(a_)->isHidden());
+  grid_->SetHidden(true);
+  grid_->SetHidden(false);
+  EXPECT_TRUE(Item(grid_)->isHidden()) << "editor-only objects are never listed";
+}
+
+// Removing or replacing a component drops its box and its share of the property list; its
+// widgets, bound to properties that are already destroyed, and its material picker, bound to a
+// live material, leave cleanly (ASan).
+TEST_F(HierarchyViewTest, RemovedComponentsTakeTheirBoxAndPropertiesAlong) {
+  QObjectWidgetItem* item = Item(a_);
+  a_->RemoveComponent(ComponentType::MeshRenderer);
+  EXPECT_EQ(item->GetComponentBox(ComponentType::MeshRenderer), nullptr);
+  EXPECT_EQ(item->GetPropertyList().size(), 9u + 3u);
+
+  a_->AddComponent<Plane>();  // replaces the sphere under the Geometry category
+  EXPECT_EQ(item->GetComponentBox(ComponentType::Sphere), nullptr);
+  ASSERT_NE(item->GetComponentBox(ComponentType::Plane), nullptr);
+  QLayout* page = item->GetWidget()->layout();
+  EXPECT_EQ(page->itemAt(page->count() - 2)->widget(),
+            item->GetComponentBox(ComponentType::Plane));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the removed boxes
+
+  Material* material = scene().GetAssetManager().GetMaterial("Blinn-Phong Material");
+  material->name_changed_.Invoke("Blinn-Phong Material");
+  scene().GetAssetManager().UnloadMaterial("Blinn-Phong Material");
+  for (Property* property : item->GetPropertyList()) property->SetHidden(true);
+}
+
+TEST_F(HierarchyViewTest, DuplicateShowsOnlyTheCopiedComponents) {
+  SceneObject* copy = scene().DuplicateSceneObject(a_->GetUID());
+  QObjectWidgetItem* item = Item(copy);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(0), "Copy of A");
+  // Duplication swaps the new object's default transform for the copy; the swapped-out box is
+  // deleted once control returns to the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(item->GetWidget()->findChildren<QComponent*>().size(), 3);
+  EXPECT_EQ(item->GetWidget()->layout()->count(), 3 + 3);
+  EXPECT_EQ(item->GetPropertyList().size(), 9u + 3u + 1u);
+}
+
+// The properties dialog's moves hide single rows at once; closing it re-announces the
+// selection so listeners refresh.
+TEST_F(HierarchyViewTest, PropertiesDialogHidesRowsAndReannouncesTheSelection) {
+  view_.SelectObject(*a_);
+  QObjectWidgetItem* item = Item(a_);
+  Property* translation_x = item->GetPropertyList()[0];
+  auto* edit = item->GetComponentBox(ComponentType::Transform)->findChildren<Vec3Edit*>()[0];
+  emit item->GetPropertiesDialog()->PropertyChanged(*translation_x, true);
+  EXPECT_TRUE(translation_x->IsHidden());
+  EXPECT_TRUE(edit->GetX()->isHidden());
+  EXPECT_FALSE(edit->GetY()->isHidden());
+
+  ClearRecords();
+  RunOnNextModal([](QDialog& dialog) { dialog.accept(); });
+  QTest::mouseClick(item->GetEditButton(), Qt::LeftButton);
+  EXPECT_EQ(selected_, std::vector<uint64_t>{a_->GetUID()});
+}
+
+// A new scene replaces the old one, which is destroyed first without notices: every item lets
+// go untouched and the tree is rebuilt (ASan).
+TEST_F(HierarchyViewTest, NextSceneRebuildsTheTreeAfterTheOldSceneIsGone) {
+  view_.SelectObject(*a_);
+  Scene& next = MakeScene("Second");
+  SceneObject* only = next.CreateSphere("Only");
+  view_.SetScene(next);
+  EXPECT_EQ(view_.headerItem()->text(0), "Second");
+  EXPECT_EQ(TopLevelNames(view_), std::vector<std::string>{"Only"});
+  EXPECT_EQ(inspector_.count(), 2);
+  EXPECT_EQ(inspector_.currentWidget(), inspector_.GetEmptyPage());
+  view_.SelectObject(*only);
+  EXPECT_EQ(view_.GetSelectedSceneObject(), only);
+  next.CreateSceneObject("After");
+  EXPECT_EQ(view_.topLevelItemCount(), 2);
+}
