@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QIntValidator>
+#include <QTest>
+
+#include <limits>
+
+#include "properties/int_property.h"
+#include "widget_test_support.h"
+#include "widgets/int_edit.h"
+
+namespace {
+
+class IntEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BindWidget(edit_, property_, static_cast<Property*>(&property_), &IntEdit::OnSetValue);
+    property_.value_changed_.Add(&notices_, &NoticeRecorder<int>::On);
+  }
+
+  IntProperty property_{"Count", false, 1234};
+  IntEdit edit_{1234, false};
+  NoticeRecorder<int> notices_;
+};
+
+TEST_F(IntEditTest, TextThatIsNoNumberIsSentAsZeroAndShownAsZero) {
+  struct Case {
+    const char* typed;  // typed over the whole text
+  };
+  for (const Case& c : {Case{"-"}, Case{""}}) {
+    SCOPED_TRACE(c.typed);
+    edit_.setText("55");
+    edit_.selectAll();
+    if (*c.typed == '\0') {
+      QTest::keyClick(&edit_, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(&edit_, c.typed);
+    }
+    EXPECT_EQ(property_.Get(), 0);
+    EXPECT_EQ(edit_.text(), "0");
+    EXPECT_EQ(notices_.values.back(), 0);
+  }
+}
+
+TEST_F(IntEditTest, TypingInTheMiddleKeepsTheCaret) {
+  edit_.setCursorPosition(2);  // 12|34
+  QTest::keyClick(&edit_, Qt::Key_9);
+  EXPECT_EQ(property_.Get(), 12934);
+  EXPECT_EQ(edit_.text(), "12934");
+  EXPECT_EQ(edit_.cursorPosition(), 3);
+}
+
+TEST_F(IntEditTest, ValueFromElsewhereKeepsTheCaretAndSendsNothingBack) {
+  edit_.setCursorPosition(1);
+  const std::size_t before = notices_.Count();
+  property_.Set(-987654);
+  EXPECT_EQ(edit_.text(), "-987654");
+  EXPECT_EQ(edit_.cursorPosition(), 1);
+  EXPECT_EQ(edit_.GetValue(), -987654);
+  EXPECT_EQ(notices_.Count(), before + 1);
+}
+
+TEST_F(IntEditTest, LettersAreRefused) {
+  edit_.selectAll();
+  QTest::keyClicks(&edit_, "4x2");
+  EXPECT_EQ(edit_.text(), "42");
+  EXPECT_EQ(property_.Get(), 42);
+}
+
+TEST(IntEditNonNegativeTest, RefusesNegativeNumbersAndShowsZeroForThem) {
+  IntEdit edit(5, true);
+  IntEdit other(5, false);
+  edit.selectAll();
+  QTest::keyClicks(&edit, "-3");
+  EXPECT_EQ(edit.text(), "3");
+  edit.OnSetValue(-8);
+  EXPECT_EQ(edit.text(), "0");
+  EXPECT_EQ(edit.GetValue(), 0);
+  // The restriction is this edit's own; the shared validator still takes negative numbers.
+  other.selectAll();
+  QTest::keyClicks(&other, "-3");
+  EXPECT_EQ(other.text(), "-3");
+  EXPECT_EQ(other.validator(), IntEdit::validator_);
+}
+
+TEST(IntEditSharedValidatorTest, CoversTheWholeIntRange) {
+  EXPECT_EQ(IntEdit::validator_->bottom(), std::numeric_limits<int>::min());
+  EXPECT_EQ(IntEdit::validator_->top(), std::numeric_limits<int>::max());
+  IntEdit edit(0, false);
+  EXPECT_EQ(edit.minimumWidth(), 35);
+}
+
+}  // namespace
