@@ -87,10 +87,10 @@ class AssetBrowserTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // As in the main window: the scene goes first, then the panels.
-    scene_.reset();
-    browser_.reset();
+    // As in the main window: the panels go first (the inspector with the pages), then the scene.
     inspector_.reset();
+    browser_.reset();
+    scene_.reset();
     Debug::Log.DetachListener("AssetBrowserTest");
     QDir::setCurrent(previous_dir_);
     context_.doneCurrent();
@@ -502,6 +502,19 @@ TEST_F(AssetBrowserTest, SettingTheSameSceneAgainRebuilds) {
   Manager().CreateMaterial("Once", false);
   const std::vector<std::string> after = ListTexts(*browser_);
   EXPECT_EQ(std::count(after.begin(), after.end(), "Once"), 1);
+}
+
+// The browser dies before the scene: nothing of it may stay behind in the scene's sets.
+TEST_F(AssetBrowserTest, DestroyedBeforeItsSceneLeavesNoEntryBehind) {
+  Asset* program = ItemNamed("Textured Shader")->GetAsset();
+  browser_->setCurrentRow(0);
+  browser_.reset();
+  program->SetName("Renamed Shader");
+  program->name_changed_.Invoke("Renamed Shader");
+  Manager().CreateMaterial("After", false);
+  Manager().UnloadShaderProgram("Renamed Shader");
+  Manager().UnloadMaterial("Textured Material");
+  EXPECT_EQ(Manager().GetMaterial("After")->GetName(), "After");
 }
 
 TEST_F(AssetBrowserTest, DetachSceneDropsEverythingBeforeTheSceneGoes) {

@@ -41,8 +41,11 @@ AssetBrowser::AssetBrowser(QWidget* parent)
 }
 
 AssetBrowser::~AssetBrowser() {
-  // The scene is destroyed before the browser: nothing of it may be touched any more.
-  for (auto& entry : items_) entry.second->ForgetAsset();
+  // The current scene, if any, is still alive (see DetachScene otherwise): leave its sets.
+  if (asset_manager_ != nullptr) {
+    asset_manager_->asset_created_.Remove(this, &AssetBrowser::OnAssetCreated);
+    asset_manager_->asset_deleted_.Remove(this, &AssetBrowser::OnAssetDeleted);
+  }
   items_.clear();
   QSignalBlocker blocker(this);
   clear();

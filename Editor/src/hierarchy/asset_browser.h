@@ -21,10 +21,12 @@ class Scene;
 // in place, unload with the delete key, and the "Select Asset" dialog behind every asset picker.
 //
 // Subscriptions: the browser is a receiver in the current manager's asset-created and
-// asset-deleted sets and never leaves them; a manager is assumed to be destroyed (with its scene)
-// before the browser is given another scene or destroyed itself. So SetScene with another scene,
-// DetachScene and the destructor drop the items without touching any asset; SetScene with the
-// current scene again lets the items leave their live assets' sets properly.
+// asset-deleted sets. A scene is destroyed before the browser is given the next one, so SetScene
+// with another scene drops the items without touching any asset of the previous one, and never
+// leaves that manager's sets; SetScene with the current scene again lets the items leave their
+// live assets' sets properly. The destructor takes the current scene to be still alive (the main
+// window keeps it until its panels are gone) and leaves every set of it; when the scene is gone
+// or about to go without notice, call DetachScene first.
 class AssetBrowser : public QListWidget {
   Q_OBJECT
 
