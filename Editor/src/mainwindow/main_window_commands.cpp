@@ -123,5 +123,7 @@ void MainWindow::SaveMovieFrames() {
   settings.fps = animation_widget_.GetFPS();
   settings.length = animation_widget_.GetAnimationLength();
   settings.base_path = path.toStdString();
+  // The export steps the scene itself; playback must not touch it meanwhile.
+  animation_widget_.PauseAnimation();
   render_window_.exec(*scene_, settings);
 }
