@@ -63,7 +63,7 @@ class Binding {
 template <typename Prop, typename Editor, typename Value, typename Target>
 class TypedBinding : public Binding {
  public:
-  struct Spec {
+  struct Recipe {
     std::function<std::unique_ptr<Prop>()> make_property;
     std::function<std::unique_ptr<Editor>(Prop&)> make_widget;
     void (Editor::*show)(Value);
@@ -73,10 +73,10 @@ class TypedBinding : public Binding {
     std::function<bool(const Editor&)> shows_external_value;
   };
 
-  explicit TypedBinding(Spec spec) : spec_(std::move(spec)) {
-    property_ = spec_.make_property();
-    widget_ = spec_.make_widget(*property_);
-    BindWidget(*widget_, *property_, static_cast<Target*>(property_.get()), spec_.show);
+  explicit TypedBinding(Recipe recipe) : recipe_(std::move(recipe)) {
+    property_ = recipe_.make_property();
+    widget_ = recipe_.make_widget(*property_);
+    BindWidget(*widget_, *property_, static_cast<Target*>(property_.get()), recipe_.show);
     widget_->Subscribe(property_.get(), property_->hidden_changed_,
                        static_cast<QWidget*>(widget_.get()), &QWidget::setHidden);
     widget_->redraw_.Add(&redraws_, &RedrawCounter::On);
@@ -88,10 +88,10 @@ class TypedBinding : public Binding {
   InspectableWidget* Inspectable() override { return widget_.get(); }
   Property* GetProperty() override { return property_.get(); }
   std::size_t Notices() const override { return notices_.Count(); }
-  void UserEdit() override { spec_.user_edit(*widget_); }
-  bool HoldsUserValue() const override { return spec_.holds_user_value(*property_); }
-  void ExternalSet() override { spec_.external_set(*property_); }
-  bool ShowsExternalValue() const override { return spec_.shows_external_value(*widget_); }
+  void UserEdit() override { recipe_.user_edit(*widget_); }
+  bool HoldsUserValue() const override { return recipe_.holds_user_value(*property_); }
+  void ExternalSet() override { recipe_.external_set(*property_); }
+  bool ShowsExternalValue() const override { return recipe_.shows_external_value(*widget_); }
   void DestroyProperty() override {
     widget_->Forget(property_.get());
     property_.reset();
@@ -101,7 +101,7 @@ class TypedBinding : public Binding {
   Prop* Typed() { return property_.get(); }
 
  private:
-  Spec spec_;
+  Recipe recipe_;
   NoticeRecorder<Value> notices_;
   std::unique_ptr<Prop> property_;
   std::unique_ptr<Editor> widget_;
@@ -122,7 +122,7 @@ std::vector<Kind> Kinds() {
 
   using CheckBinding = TypedBinding<BooleanProperty, CheckBox, bool, Property>;
   kinds.push_back({"CheckBox", [] {
-    return std::make_unique<CheckBinding>(CheckBinding::Spec{
+    return std::make_unique<CheckBinding>(CheckBinding::Recipe{
         [] { return std::make_unique<BooleanProperty>("Enabled", false); },
         [](BooleanProperty& p) { return std::make_unique<CheckBox>(p.Get()); },
         &CheckBox::SetChecked,
@@ -134,7 +134,7 @@ std::vector<Kind> Kinds() {
 
   using IntBinding = TypedBinding<IntProperty, IntEdit, int, Property>;
   kinds.push_back({"IntEdit", [] {
-    return std::make_unique<IntBinding>(IntBinding::Spec{
+    return std::make_unique<IntBinding>(IntBinding::Recipe{
         [] { return std::make_unique<IntProperty>("Count", false, 3); },
         [](IntProperty& p) { return std::make_unique<IntEdit>(p.Get(), false); },
         &IntEdit::OnSetValue,
@@ -149,7 +149,7 @@ std::vector<Kind> Kinds() {
 
   using DoubleBinding = TypedBinding<DoubleProperty, DoubleEdit, double, Property>;
   kinds.push_back({"DoubleEdit", [] {
-    return std::make_unique<DoubleBinding>(DoubleBinding::Spec{
+    return std::make_unique<DoubleBinding>(DoubleBinding::Recipe{
         [] { return std::make_unique<DoubleProperty>("Radius", 1.0); },
         [](DoubleProperty& p) { return std::make_unique<DoubleEdit>(p.Get(), 5); },
         &DoubleEdit::OnSetValue,
@@ -161,7 +161,7 @@ std::vector<Kind> Kinds() {
 
   using VecBinding = TypedBinding<Vec3Property, Vec3Edit, glm::vec3, Property>;
   kinds.push_back({"Vec3Edit", [] {
-    return std::make_unique<VecBinding>(VecBinding::Spec{
+    return std::make_unique<VecBinding>(VecBinding::Recipe{
         [] { return std::make_unique<Vec3Property>("Position", glm::vec3(1, 2, 3)); },
         [](Vec3Property& p) { return std::make_unique<Vec3Edit>(p.Get()); },
         &Vec3Edit::OnSetValue,
@@ -176,7 +176,7 @@ std::vector<Kind> Kinds() {
 
   using ChoiceBinding = TypedBinding<ChoiceProperty, ComboBox, int, Property>;
   kinds.push_back({"ComboBox", [] {
-    return std::make_unique<ChoiceBinding>(ChoiceBinding::Spec{
+    return std::make_unique<ChoiceBinding>(ChoiceBinding::Recipe{
         [] {
           return std::make_unique<ChoiceProperty>(
               "Shading", std::vector<std::string>{"Flat", "Smooth", "Wire"}, 0);
@@ -191,7 +191,7 @@ std::vector<Kind> Kinds() {
 
   using RangeBinding = TypedBinding<RangeProperty, Slider, double, Property>;
   kinds.push_back({"Slider", [] {
-    return std::make_unique<RangeBinding>(RangeBinding::Spec{
+    return std::make_unique<RangeBinding>(RangeBinding::Recipe{
         [] { return std::make_unique<RangeProperty>("Roughness", 0.0, 1.0, 0.5, 0.01); },
         [](RangeProperty& p) {
           return std::make_unique<Slider>(p.GetMin(), p.GetMax(), p.Get(), p.GetStep());
@@ -208,7 +208,7 @@ std::vector<Kind> Kinds() {
   // The line edit carries text; a file property stands in for a scene object's name here.
   using TextBinding = TypedBinding<FileProperty, LineEdit, std::string, Property>;
   kinds.push_back({"LineEdit", [] {
-    return std::make_unique<TextBinding>(TextBinding::Spec{
+    return std::make_unique<TextBinding>(TextBinding::Recipe{
         [] { return std::make_unique<FileProperty>("Name", FileType::Mesh, "Sphere"); },
         [](FileProperty& p) { return std::make_unique<LineEdit>(p.Get()); },
         &LineEdit::OnSetValue,
