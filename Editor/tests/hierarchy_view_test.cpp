@@ -26,6 +26,7 @@
 #include "properties/vec3_property.h"
 #include "resource/material.h"
 #include "scene/components/plane.h"
+#include "scene/components/transform.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "widget_test_support.h"
@@ -90,6 +91,12 @@ class HierarchyViewTest : public GLSceneTest {
     view_.SetScene(s);
     view_.expandAll();
     ClearRecords();
+  }
+
+  // The fixture destroys its scene before the view: the view is told first.
+  void DestroyScene() override {
+    view_.ForgetScene();
+    GLSceneTest::DestroyScene();
   }
 
   void ClearRecords() {
@@ -467,4 +474,28 @@ TEST_F(HierarchyViewTest, NextSceneRebuildsTheTreeAfterTheOldSceneIsGone) {
   EXPECT_EQ(view_.GetSelectedSceneObject(), only);
   next.CreateSceneObject("After");
   EXPECT_EQ(view_.topLevelItemCount(), 2);
+}
+
+// The main window destroys its panels before its scene: a view destroyed while the scene lives
+// leaves every set it or its pages joined, so later notices reach nothing destroyed (ASan).
+TEST_F(HierarchyViewTest, ViewDestroyedBeforeItsSceneLeavesEverySet) {
+  auto early = std::make_unique<HierarchyView>();
+  early->SetScene(scene());
+  early->SelectObject(*a_);
+  early.reset();
+
+  scene().SetName("After");
+  a_->SetName("A after");
+  a_->SetEnabled(false);
+  a_->SetHidden(true);
+  auto* translation = static_cast<Vec3Property*>(a_->GetTransform()->GetProperties()[0]);
+  translation->Set(glm::vec3(1.0f, 2.0f, 3.0f));
+  translation->GetPropertyX()->SetHidden(true);
+  Material* material = scene().GetAssetManager().GetMaterial("Blinn-Phong Material");
+  material->name_changed_.Invoke("Blinn-Phong Material");
+  scene().ReparentSceneObject(c_->GetUID(), b_->GetUID());
+  scene().CreateSphere("New");
+  scene().DeleteSceneObject(b_->GetUID());
+  scene().GetAssetManager().UnloadMaterial("Blinn-Phong Material");
+  EXPECT_EQ(view_.GetItem(a_->GetUID())->text(0), "A after") << "the fixture's view still follows";
 }

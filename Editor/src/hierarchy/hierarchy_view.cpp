@@ -58,23 +58,34 @@ HierarchyView::HierarchyView(QWidget* parent)
 }
 
 HierarchyView::~HierarchyView() {
-  // The scene went first; the items must not touch its objects on their way out, and the
-  // deletion of the selection must not reach this half-destroyed view.
+  // The deletion of the selection must not reach this half-destroyed view.
   QObject::disconnect(this, nullptr, this, nullptr);
+  if (scene_ != nullptr) {
+    // The scene outlives the view: leave its sets; the items leave their objects' sets and their
+    // pages' widgets those of the properties and assets as they are deleted.
+    scene_->name_changed_.Remove(this, &HierarchyView::OnSceneNameChanged);
+    scene_->object_created_.Remove(this, &HierarchyView::OnObjectCreated);
+    scene_->object_deleted_.Remove(this, &HierarchyView::OnObjectDeleted);
+    scene_->object_hide_toggled_.Remove(this, &HierarchyView::OnObjectHideToggled);
+  }
+  clear();
+}
+
+void HierarchyView::ForgetScene() {
   for (auto& entry : items_)
     if (entry.second != nullptr) entry.second->Abandon();
+  // The old root is gone too: clearing the selection announces no object.
+  scene_ = nullptr;
+  root_ = nullptr;
   clear();
+  items_.clear();
 }
 
 void HierarchyView::SetScene(Scene& scene) {
   // Every object of the previous scene is gone: the items let go before they are deleted.
-  for (auto& entry : items_)
-    if (entry.second != nullptr) entry.second->Abandon();
-  // The old root is gone too: clearing the selection announces no object.
-  root_ = nullptr;
-  clear();
-  items_.clear();
+  ForgetScene();
 
+  scene_ = &scene;
   OnSceneNameChanged(scene.GetName());
   root_ = scene.GetSceneRoot();
   for (SceneObject* child : root_->GetChildren()) BuildSubtree(*child, nullptr);

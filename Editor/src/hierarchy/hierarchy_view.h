@@ -24,9 +24,13 @@ class SceneObject;
 //
 // The root has no item; its children are the top-level items. Items of internal and hidden
 // objects exist but are hidden. The item of a deleted object is destroyed during the scene's
-// deletion notice (its uid then maps to null). The view subscribes to a scene in SetScene and
-// never leaves its sets: the scene it was given must be destroyed, without notices, before the
-// next SetScene or the view's destruction, as the main window does.
+// deletion notice (its uid then maps to null).
+//
+// Scene lifetime: the scene given to SetScene is followed until the next SetScene, which
+// expects the previous scene to be destroyed already (the scene manager does so) and lets its
+// items go untouched. A view destroyed while its scene lives leaves every set of that scene, its
+// objects, their properties and the assets its pickers follow. An owner that destroys the scene
+// first, without giving the view another, calls ForgetScene before.
 class HierarchyView : public QTreeWidget {
   Q_OBJECT
 
@@ -36,6 +40,9 @@ class HierarchyView : public QTreeWidget {
 
   // Rebuilds the tree for `scene`; the previous scene must be gone already.
   void SetScene(Scene& scene);
+  // The scene is gone, or goes next without notices: the tree is emptied and nothing of the
+  // scene is touched any more.
+  void ForgetScene();
 
   // The object of the selected item, or null.
   SceneObject* GetSelectedSceneObject() const;
@@ -89,6 +96,7 @@ class HierarchyView : public QTreeWidget {
   void OnItemChanged(QTreeWidgetItem* item, int column);
 
   QMenu* context_menu_;
+  Scene* scene_ = nullptr;  // not owned; the scene followed, null when none
   SceneObject* root_ = nullptr;
   std::unordered_map<uint64_t, QObjectWidgetItem*> items_;
   QAction* focus_action_;
