@@ -125,5 +125,9 @@ void MainWindow::SaveMovieFrames() {
   settings.base_path = path.toStdString();
   // The export steps the scene itself; playback must not touch it meanwhile.
   animation_widget_.PauseAnimation();
+  // The grid is an editor aid, not part of the movie.
+  const bool grid_shown = grid_ != nullptr && grid_->IsEnabled();
+  if (grid_ != nullptr) grid_->SetEnabled(false);
   render_window_.exec(*scene_, settings);
+  if (grid_ != nullptr) grid_->SetEnabled(grid_shown);
 }
