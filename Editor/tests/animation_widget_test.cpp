@@ -179,8 +179,10 @@ class AnimationWidgetTest : public ::testing::Test {
 
   // Key presses go to the tree, as when the user works in the panel.
   void PressKey(Qt::Key key) {
-    panel_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panel_.get()));
+    // Without a window manager the X focus may sit in another test's window;
+    // shortcuts follow Qt's own active window, so that is set directly.
+    QApplication::setActiveWindow(panel_.get());
+    ASSERT_EQ(QApplication::activeWindow(), panel_.get());
     tree_->setFocus();
     QTest::keyClick(tree_, key);
   }

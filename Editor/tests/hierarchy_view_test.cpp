@@ -379,8 +379,10 @@ TEST_F(HierarchyViewTest, SelectingANestedObjectExpandsOnlyItsParent) {
 }
 
 TEST_F(HierarchyViewTest, FocusAndDeleteKeysActOnTheSelection) {
-  view_.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&view_));
+  // Without a window manager the X focus may sit in another test's window;
+  // shortcuts follow Qt's own active window, so that is set directly.
+  QApplication::setActiveWindow(&view_);
+  ASSERT_EQ(QApplication::activeWindow(), &view_);
   view_.SelectObject(*c_);
   QTest::keyClick(&view_, Qt::Key_F);
   EXPECT_EQ(focused_, std::vector<uint64_t>{c_->GetUID()});
