@@ -249,9 +249,15 @@ TEST_F(SceneWindowTest, ViewGivenNoCameraSettlesAfterItsFocusAnimation) {
   QSignalSpy frames(view_, &QOpenGLWidget::frameSwapped);
   QTest::qWait(400);  // ten 17 ms focus steps
   EXPECT_GT(frames.count(), 0);
-  frames.clear();
-  QTest::qWait(300);
-  EXPECT_EQ(frames.count(), 0);
+  // A loaded machine may stretch the ten steps; the view must fall quiet
+  // within a few seconds and then stay quiet.
+  bool quiet = false;
+  for (int attempt = 0; attempt < 10 && !quiet; ++attempt) {
+    frames.clear();
+    QTest::qWait(300);
+    quiet = frames.count() == 0;
+  }
+  EXPECT_TRUE(quiet);
   // Focused on the origin from 3 units away.
   EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f);
 }

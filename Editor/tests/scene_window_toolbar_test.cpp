@@ -35,11 +35,13 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
   EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
-// The action of the view's toolbar (buttons and menus) with that text.
-QAction* ToolbarAction(SceneWindow& view, const QString& text) {
+// The action of the view's toolbar (buttons and menus) with that text; with
+// `checkable`, only a switch (the camera button's face can carry the same text).
+QAction* ToolbarAction(SceneWindow& view, const QString& text, bool checkable = false) {
   QAction* found = nullptr;
   for (QAction* action : view.GetToolbar()->findChildren<QAction*>()) {
     if (action->text() != text || action->menu() != nullptr) continue;  // not a submenu
+    if (checkable && !action->isCheckable()) continue;
     EXPECT_EQ(found, nullptr) << "two actions " << text.toStdString();
     found = action;
   }
@@ -151,7 +153,7 @@ TEST_F(SceneWindowToolbarTest, ShadingAndDisplayActionsSetTheRenderer) {
   GLRenderer& renderer = view_->GetRenderer();
   for (const auto& entry : switches) {
     SCOPED_TRACE(entry.text);
-    QAction* action = ToolbarAction(*view_, entry.text);
+    QAction* action = ToolbarAction(*view_, entry.text, true);
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isChecked());
     action->trigger();
