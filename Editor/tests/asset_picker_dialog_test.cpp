@@ -11,6 +11,9 @@ namespace {
 
 // A double-click as the window system delivers it: press, release, double-click, release.
 void DoubleClick(QListWidget* list, int row) {
+  // The list lays its items out lazily; on a loaded machine that may not have
+  // happened yet when the dialog first shows.
+  list->doItemsLayout();
   const QPointF at = list->visualItemRect(list->item(row)).center();
   QWidget* target = list->viewport();
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,

@@ -52,7 +52,7 @@ inline void RunOnNextModal(std::function<void(QDialog&)> action, bool* left_open
     timer->deleteLater();
     action(*dialog);
     QPointer<QDialog> guard(dialog);
-    QTimer::singleShot(1000, [guard, left_open] {
+    QTimer::singleShot(10000, [guard, left_open] {
       if (guard == nullptr || !guard->isVisible()) return;
       if (left_open != nullptr) *left_open = true;
       ADD_FAILURE() << "the dialog was left open";

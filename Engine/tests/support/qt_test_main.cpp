@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   TestApplication app(argc, argv);
+  // Qt and the GL driver run threads; forking a threaded process for a death
+  // test is unreliable, so death tests re-run the program instead.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }
