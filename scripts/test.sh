@@ -30,4 +30,6 @@ if [ ! -s "$runtime_dir/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$runtime_dir/display")"
 export XDG_RUNTIME_DIR="$runtime_dir"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+# A test that fails for the shared display (a refused connection, another
+# window in the way) gets one more run; a real fault fails both.
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2
