@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "opengl/surface_format.h"
-#include "wait_for_display.h"
 
 #ifdef VORLA_TEST_WIDGETS
 #include <QApplication>
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  WaitForDisplay();
   QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
