@@ -270,12 +270,16 @@ class Baseline {
     const GLint diffuse = locations_["DiffuseColor"];
     const GLint specular = locations_["SpecularColor"];
     const GLint shininess = locations_["Shininess"];
+    const glm::vec3 emissive_color = colors_["EmissiveColor"];
+    const glm::vec3 ambient_color = colors_["AmbientColor"];
+    const glm::vec3 diffuse_color = colors_["DiffuseColor"];
+    const glm::vec3 specular_color = colors_["SpecularColor"];
     for (const DrawItem& draw : draws_) {
       gl_->glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
-      gl_->glUniform3fv(emissive, 1, glm::value_ptr(colors_["EmissiveColor"]));
-      gl_->glUniform3fv(ambient, 1, glm::value_ptr(colors_["AmbientColor"]));
-      gl_->glUniform3fv(diffuse, 1, glm::value_ptr(colors_["DiffuseColor"]));
-      gl_->glUniform3fv(specular, 1, glm::value_ptr(colors_["SpecularColor"]));
+      gl_->glUniform3fv(emissive, 1, glm::value_ptr(emissive_color));
+      gl_->glUniform3fv(ambient, 1, glm::value_ptr(ambient_color));
+      gl_->glUniform3fv(diffuse, 1, glm::value_ptr(diffuse_color));
+      gl_->glUniform3fv(specular, 1, glm::value_ptr(specular_color));
       gl_->glUniform1f(shininess, shininess_);
       gl_->glBindVertexArray(draw.vertex_array);
       gl_->glDrawElements(GL_TRIANGLES, draw.index_count, GL_UNSIGNED_INT, nullptr);

@@ -464,6 +464,41 @@ TEST_F(GLRendererTest, ChangedValuesAndRelinkedProgramsAreUploadedAgain) {
                  glm::vec3(view_ * glm::vec4(0, 0, 0, 1)), 1e-5f);
 }
 
+// Materials of one program alternate from object to object; each draw must show its own
+// material's values, also after a material's inputs are rebuilt between frames. The walk leaves
+// no vertex array bound.
+TEST_F(GLRendererTest, ObjectsSharingAProgramShowTheirOwnMaterials) {
+  ShaderProgram* unlit = Assets().GetShaderProgram("Unlit Shader");
+  ASSERT_NE(unlit, nullptr);
+  const glm::vec3 colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const glm::vec3 places[3] = {{-0.8f, 0, 0}, {0, 0, 0}, {0.8f, 0, 0}};
+  Material* materials[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    materials[i] = Assets().CreateMaterial("Unlit " + std::to_string(i), false);
+    materials[i]->GetShaderProperty()->Set(unlit);
+    SetChildValue(materials[i]->GetInputs(), "Color", colors[i]);
+    SceneObject& box = Box("Box " + std::to_string(i), places[i]);
+    box.GetTransform()->scale_.Set(glm::vec3(0.5f));
+    SetMaterial(box, materials[i]);
+  }
+  Frame();
+  for (int i = 0; i < 3; ++i) ExpectVec3Near(glm::vec3(PixelAt(places[i])), colors[i], 1e-3f);
+  GLint bound = -1;
+  gl()->glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+  EXPECT_EQ(bound, 0);
+
+  // A new program for the middle material rebuilds its inputs; the new "Color" counts.
+  ShaderProgram* copy = Assets().CreateShaderProgram("Unlit Copy", false);
+  copy->SetShader("v", unlit->GetShaderSource(ShaderType::Vertex), ShaderType::Vertex);
+  copy->SetShader("f", unlit->GetShaderSource(ShaderType::Fragment), ShaderType::Fragment);
+  materials[1]->GetShaderProperty()->Set(copy);
+  SetChildValue(materials[1]->GetInputs(), "Color", glm::vec3(1, 1, 0));
+  Frame();
+  ExpectVec3Near(glm::vec3(PixelAt(places[0])), colors[0], 1e-3f);
+  ExpectVec3Near(glm::vec3(PixelAt(places[1])), glm::vec3(1, 1, 0), 1e-3f);
+  ExpectVec3Near(glm::vec3(PixelAt(places[2])), colors[2], 1e-3f);
+}
+
 TEST_F(GLRendererTest, ScreenSizeAndObjectIdGoToTheirUniforms) {
   ShaderProgram* shader = Assets().CreateShaderProgram("Screen", false);
   shader->SetShader("v",

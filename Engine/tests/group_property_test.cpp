@@ -101,6 +101,28 @@ TEST(GroupProperty, SetPropertiesAnnouncesBeforeDestroyingTheOldChildren) {
   EXPECT_EQ(group.GetProperty("new"), fresh);
 }
 
+// A cache of children found by name is keyed by the layout number: it must be renewed before
+// listeners hear of new children, and no two groups may share one.
+TEST(GroupProperty, LayoutIsRenewedBySetPropertiesAndSharedByNoOtherGroup) {
+  GroupProperty first("first", "", {new DoubleProperty("x", 1.0)});
+  GroupProperty second("second", "", {new DoubleProperty("x", 1.0)});
+  EXPECT_NE(first.GetLayout(), 0u);
+  EXPECT_NE(first.GetLayout(), second.GetLayout());
+  const uint64_t before = first.GetLayout();
+  uint64_t announced = 0;
+  struct Listener {
+    GroupProperty* group;
+    uint64_t* seen;
+    void On(std::vector<Property*>) { *seen = group->GetLayout(); }
+  } listener{&first, &announced};
+  first.children_changed_.Add(&listener, &Listener::On);
+  first.SetProperties({new DoubleProperty("y", 2.0)});
+  EXPECT_NE(first.GetLayout(), before);
+  EXPECT_NE(first.GetLayout(), second.GetLayout());
+  EXPECT_EQ(announced, first.GetLayout());
+  first.children_changed_.Remove(&listener, &Listener::On);
+}
+
 TEST(GroupProperty, SetPropertiesKeepsChildrenThatAreListedAgain) {
   std::vector<std::string> destroyed;
   auto* kept = new ProbeProperty("kept", &destroyed);

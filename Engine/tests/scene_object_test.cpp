@@ -275,6 +275,12 @@ TEST_F(SceneObjectTreeTest, ChildrenAreListedInUidOrder) {
   // "sibling" was constructed before "b": moving b under root lists it after sibling.
   b.SetParent(root);
   EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "sibling", "b"}));
+  // Coming back, the oldest object goes in front of the younger ones again.
+  a.SetParent(sibling);
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"sibling", "b"}));
+  a.SetParent(root);
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "sibling", "b"}));
+  EXPECT_EQ(root.Children(), root.GetChildren());
 }
 
 TEST_F(SceneObjectTreeTest, ParentWorldMatrixMultipliesAncestorsRootFirst) {

@@ -459,6 +459,31 @@ TEST_F(SceneTest, RenderPrepassListsLightsOfTheEnabledTree) {
   EXPECT_EQ(scene().GetLights()[0].first, key);
 }
 
+// The list follows the tree (pre-order, siblings by uid), not the order the lights were made,
+// and leaves out objects that lost their light or were deleted.
+TEST_F(SceneTest, RenderPrepassListsLightsInTreeOrder) {
+  SceneObject* lamp = scene().CreatePointLight("lamp");
+  SceneObject* top = scene().CreateDirectionalLight("top");
+  SceneObject* holder = Create("holder");
+  holder->GetTransform()->translation_.Set(glm::vec3(1, 2, 3));
+  holder->GetTransform()->rotation_.Set(glm::vec3(10, 20, 30));
+  lamp->SetParent(*holder);
+  lamp->GetTransform()->translation_.Set(glm::vec3(0.5f, 0, 0));
+  SceneObject* gone = scene().CreatePointLight("gone");
+  SceneObject* bare = scene().CreatePointLight("bare");
+  bare->RemoveComponent(ComponentType::Light);
+  scene().DeleteSceneObject(gone->GetUID());
+
+  scene().RenderPrepass();
+  const Scene::ObjectMatrices lights = scene().GetLights();
+  ASSERT_EQ(lights.size(), 2u);
+  EXPECT_EQ(lights[0].first, top);
+  EXPECT_EQ(lights[1].first, lamp);
+  const glm::mat4 world = scene().GetSceneRoot()->GetTransform()->GetMatrix() *
+                          holder->GetTransform()->GetMatrix() * lamp->GetTransform()->GetMatrix();
+  EXPECT_EQ(lights[1].second, world);
+}
+
 TEST_F(SceneTest, RenderCamIsStableWhileTheObjectsStayTheSame) {
   SceneObject* first = scene().CreateCamera("first");
   SceneObject* second = scene().CreateCamera("second");

@@ -115,14 +115,17 @@ void GLMesh::SetMeshData(const Mesh& mesh) {
 }
 
 void GLMesh::Render() const {
-  if (refused_) return;
   QOpenGLFunctions_4_0_Core* gl = GL();
-  gl->glBindVertexArray(vertex_array_);
-  if (index_count_ != 0 && mesh_type_ == MeshType::Triangles) {
-    gl->glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count_), GL_UNSIGNED_INT,
-                       nullptr);
-  } else if (index_count_ == 0 && mesh_type_ == MeshType::Lines) {
-    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertex_count_));
-  }
+  Draw(*gl);
   gl->glBindVertexArray(0);
+}
+
+void GLMesh::Draw(QOpenGLFunctions_4_0_Core& gl) const {
+  if (refused_) return;
+  gl.glBindVertexArray(vertex_array_);
+  if (index_count_ != 0 && mesh_type_ == MeshType::Triangles) {
+    gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count_), GL_UNSIGNED_INT, nullptr);
+  } else if (index_count_ == 0 && mesh_type_ == MeshType::Lines) {
+    gl.glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertex_count_));
+  }
 }

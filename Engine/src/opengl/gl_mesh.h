@@ -5,6 +5,8 @@
 #include "resource/cacheable.h"
 #include "resource/mesh.h"
 
+class QOpenGLFunctions_4_0_Core;
+
 // GPU copy of a mesh asset: one vertex array object over five buffers, fed to the fixed
 // attribute locations "position" 0, "normal" 1, "color" 2, "texcoord" 3.
 //
@@ -25,8 +27,13 @@ class GLMesh : public Cacheable {
   void SetMeshData(const Mesh& mesh);
 
   // Indexed triangles for a triangle mesh with indices, unindexed line segments for a line mesh
-  // without indices; anything else, and a refused mesh, draws nothing.
+  // without indices; anything else, and a refused mesh, draws nothing. The vertex array is
+  // unbound afterwards.
   virtual void Render() const;
+  // Draws as Render does with the functions of the current context, but leaves the vertex array
+  // bound: a caller drawing many meshes in a row unbinds once at the end, which spares the
+  // driver re-validating the vertex layout on every draw.
+  void Draw(QOpenGLFunctions_4_0_Core& gl) const;
 
   uint32_t GetVertexArray() const { return vertex_array_; }
   uint32_t GetIndexBuffer() const { return index_buffer_; }

@@ -201,15 +201,29 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   screen_size_ = screen;
   lights_valid_ = false;
   current_program_ = 0;  // unknown: others may have drawn since the last walk
+  ++walk_serial_;
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
-  // Inside the walk every upload uses the functions fetched above.
+  // Inside the walk every upload uses the functions fetched above, and meshes leave their
+  // vertex array bound until the walk ends.
   struct WalkFlag {
     bool& flag;
-    ~WalkFlag() { flag = false; }
-  } walk{walking_};
+    QOpenGLFunctions_4_0_Core* gl;
+    ~WalkFlag() {
+      flag = false;
+      gl->glBindVertexArray(0);
+    }
+  } walk{walking_, gl_};
   walking_ = true;
   Render(node);
+}
+
+void GLRenderer::DrawMesh(const GLMesh& mesh) {
+  if (walking_) {
+    mesh.Draw(*gl_);
+  } else {
+    mesh.Render();
+  }
 }
 
 bool GLRenderer::InMousePass() const {
@@ -253,7 +267,7 @@ void GLRenderer::Render(SceneObject& object) {
       Debug::Log.WriteLine(e.what(), Priority::Error);
     }
   }
-  for (SceneObject* child : object.GetChildren()) {
+  for (SceneObject* child : object.Children()) {
     if (child->IsEnabled()) Render(*child);
   }
 }
@@ -285,12 +299,18 @@ void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
   SetObjectId(*material, object.GetUID());
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
   SetUniforms(program, *material);
-  resource_manager_.GetGLMesh(*mesh).Render();
+  DrawMesh(resource_manager_.GetGLMesh(*mesh));
 }
 
 void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
-  auto* id = dynamic_cast<IntProperty*>(material.GetInputs()->GetProperty("object_id"));
-  if (id != nullptr) id->Set(static_cast<int>(static_cast<int32_t>(uid & 0xFFFFFFFFu)));
+  GroupProperty* inputs = material.GetInputs();
+  if (object_id_layout_ != inputs->GetLayout()) {
+    object_id_input_ = dynamic_cast<IntProperty*>(inputs->GetProperty("object_id"));
+    object_id_layout_ = inputs->GetLayout();
+  }
+  if (object_id_input_ != nullptr) {
+    object_id_input_->Set(static_cast<int>(static_cast<int32_t>(uid & 0xFFFFFFFFu)));
+  }
 }
 
 GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
@@ -340,6 +360,25 @@ GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
 }
 
 namespace {
+
+// The material input an entry uploads from: the child of that name if its class suits the
+// entry's type (an integer for the object id), else null.
+Property* MatchingInput(const GroupProperty& inputs, const std::string& name,
+                        ShaderInputType type, bool object_id) {
+  Property* input = inputs.GetProperty(name);
+  if (input == nullptr) return nullptr;
+  if (object_id) return dynamic_cast<IntProperty*>(input);
+  switch (type) {
+    case ShaderInputType::Float:
+    case ShaderInputType::Double: return dynamic_cast<DoubleProperty*>(input);
+    case ShaderInputType::Vec3: return dynamic_cast<Vec3Property*>(input);
+    case ShaderInputType::Bool: return dynamic_cast<BooleanProperty*>(input);
+    case ShaderInputType::Texture2D: return dynamic_cast<ResourceProperty<Texture>*>(input);
+    case ShaderInputType::ColorRGB:
+    case ShaderInputType::ColorRGBA: return dynamic_cast<ColorProperty*>(input);
+    default: return nullptr;  // vec4, matrices, double vectors, integers: not uploaded
+  }
+}
 
 // Whether the value differs from what the entry last sent; records it when it does.
 template <typename Entry>
@@ -392,72 +431,72 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
         }
         continue;
       case UniformPlan::Source::ObjectId:
-        if (auto* id = dynamic_cast<IntProperty*>(inputs->GetProperty("object_id"))) {
-          const GLint value = id->Get();
-          if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
-        }
-        continue;
       case UniformPlan::Source::Material: break;
     }
-    Property* input = inputs->GetProperty(entry.name);
+    // Objects mostly share their materials, so the input found for the group's present list of
+    // children is kept, already checked to be of the class the entry's type needs.
+    if (entry.input_layout != inputs->GetLayout()) {
+      entry.input = MatchingInput(*inputs, entry.name, entry.type,
+                                  entry.source == UniformPlan::Source::ObjectId);
+      entry.input_layout = inputs->GetLayout();
+    }
+    Property* input = entry.input;
     if (input == nullptr) continue;
+    if (entry.source == UniformPlan::Source::ObjectId) {
+      const GLint value = static_cast<IntProperty*>(input)->Get();
+      if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
+      continue;
+    }
     switch (entry.type) {
-      case ShaderInputType::Float:
-        if (auto* property = dynamic_cast<DoubleProperty*>(input)) {
-          const float value = static_cast<float>(property->Get());
-          if (Changed(entry, &value, sizeof value)) gl_->glUniform1f(location, value);
+      case ShaderInputType::Float: {
+        const float value = static_cast<float>(static_cast<DoubleProperty*>(input)->Get());
+        if (Changed(entry, &value, sizeof value)) gl_->glUniform1f(location, value);
+        break;
+      }
+      case ShaderInputType::Double: {
+        const double value = static_cast<DoubleProperty*>(input)->Get();
+        if (Changed(entry, &value, sizeof value)) gl_->glUniform1d(location, value);
+        break;
+      }
+      case ShaderInputType::Vec3: {
+        const glm::vec3 v = static_cast<Vec3Property*>(input)->Get();
+        if (Changed(entry, glm::value_ptr(v), sizeof v)) gl_->glUniform3f(location, v.x, v.y, v.z);
+        break;
+      }
+      case ShaderInputType::Bool: {
+        const GLint value = static_cast<BooleanProperty*>(input)->Get() ? 1 : 0;
+        if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
+        break;
+      }
+      case ShaderInputType::Texture2D: {
+        if (Changed(entry, &texture_unit, sizeof texture_unit)) {
+          gl_->glUniform1i(location, texture_unit);
+        }
+        // Bindings are context state, not program state: bound for every draw.
+        const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(texture_unit);
+        if (Texture* texture = static_cast<ResourceProperty<Texture>*>(input)->Get()) {
+          resource_manager_.GetGLTexture2D(*texture).Bind(unit);
+        } else if (default_texture_ != nullptr) {
+          resource_manager_.GetGLTexture2D(*default_texture_).Bind(unit);
+        }
+        ++texture_unit;
+        break;
+      }
+      case ShaderInputType::ColorRGB: {
+        const glm::vec4 c = static_cast<ColorProperty*>(input)->Get();
+        if (Changed(entry, glm::value_ptr(c), 3 * sizeof(float))) {
+          gl_->glUniform3fv(location, 1, glm::value_ptr(c));
         }
         break;
-      case ShaderInputType::Double:
-        if (auto* property = dynamic_cast<DoubleProperty*>(input)) {
-          const double value = property->Get();
-          if (Changed(entry, &value, sizeof value)) gl_->glUniform1d(location, value);
+      }
+      case ShaderInputType::ColorRGBA: {
+        const glm::vec4 c = static_cast<ColorProperty*>(input)->Get();
+        if (Changed(entry, glm::value_ptr(c), sizeof c)) {
+          gl_->glUniform4fv(location, 1, glm::value_ptr(c));
         }
         break;
-      case ShaderInputType::Vec3:
-        if (auto* property = dynamic_cast<Vec3Property*>(input)) {
-          const glm::vec3 v = property->Get();
-          if (Changed(entry, glm::value_ptr(v), sizeof v)) gl_->glUniform3f(location, v.x, v.y, v.z);
-        }
-        break;
-      case ShaderInputType::Bool:
-        if (auto* property = dynamic_cast<BooleanProperty*>(input)) {
-          const GLint value = property->Get() ? 1 : 0;
-          if (Changed(entry, &value, sizeof value)) gl_->glUniform1i(location, value);
-        }
-        break;
-      case ShaderInputType::Texture2D:
-        if (auto* property = dynamic_cast<ResourceProperty<Texture>*>(input)) {
-          if (Changed(entry, &texture_unit, sizeof texture_unit)) {
-            gl_->glUniform1i(location, texture_unit);
-          }
-          // Bindings are context state, not program state: bound for every draw.
-          const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(texture_unit);
-          if (Texture* texture = property->Get()) {
-            resource_manager_.GetGLTexture2D(*texture).Bind(unit);
-          } else if (default_texture_ != nullptr) {
-            resource_manager_.GetGLTexture2D(*default_texture_).Bind(unit);
-          }
-          ++texture_unit;
-        }
-        break;
-      case ShaderInputType::ColorRGB:
-        if (auto* property = dynamic_cast<ColorProperty*>(input)) {
-          const glm::vec4 c = property->Get();
-          if (Changed(entry, glm::value_ptr(c), 3 * sizeof(float))) {
-            gl_->glUniform3fv(location, 1, glm::value_ptr(c));
-          }
-        }
-        break;
-      case ShaderInputType::ColorRGBA:
-        if (auto* property = dynamic_cast<ColorProperty*>(input)) {
-          const glm::vec4 c = property->Get();
-          if (Changed(entry, glm::value_ptr(c), sizeof c)) {
-            gl_->glUniform4fv(location, 1, glm::value_ptr(c));
-          }
-        }
-        break;
-      default: break;  // vec4, matrices, double vectors, integers: not uploaded
+      }
+      default: break;
     }
   }
   UploadLights(plan);
@@ -505,6 +544,9 @@ void GLRenderer::UploadLights(UniformPlan& plan) {
   for (int32_t location : plan.dir_light_locations) used = used || location >= 0;
   for (int32_t location : plan.point_light_locations) used = used || location >= 0;
   if (!used) return;
+  // Within a walk the arrays stay the same, so a program holds them after its first upload.
+  if (walking_ && plan.lights_walk == walk_serial_) return;
+  plan.lights_walk = walking_ ? walk_serial_ : 0;
   const LightArrays& lights = CurrentLights();
   if (plan.lights_uploaded && std::memcmp(&plan.last_lights, &lights, sizeof lights) == 0) return;
   plan.last_lights = lights;
@@ -563,7 +605,7 @@ void GLRenderer::Render(SceneObject& object, ParticleSystem& particle_system) {
     model_matrix_ =
         glm::translate(glm::mat4(1.0f), particle->position) * EulerRotation(particle->rotation);
     SetUniforms(program, *material);
-    gl_mesh.Render();
+    DrawMesh(gl_mesh);
   }
 }
 
@@ -595,7 +637,7 @@ Material& GLRenderer::GizmoMaterial(const glm::vec3& color) {
 
 void GLRenderer::DrawGizmo(Mesh& mesh, Material& material) {
   SetUniforms(resource_manager_.GetGLShaderProgram(*material.GetShaderProgram()), material);
-  resource_manager_.GetGLMesh(mesh).Render();
+  DrawMesh(resource_manager_.GetGLMesh(mesh));
 }
 
 void GLRenderer::Render(SceneObject&, Camera& camera) {
@@ -643,7 +685,7 @@ void GLRenderer::Render(SceneObject&, DirectionalLight& light) {
   for (const glm::mat4& placement : placements) {
     model_matrix_ = world * placement;
     SetUniforms(program, material);
-    gl_mesh.Render();
+    DrawMesh(gl_mesh);
   }
 }
 

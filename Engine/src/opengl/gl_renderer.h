@@ -18,13 +18,16 @@
 class AssetManager;
 class Camera;
 class DirectionalLight;
+class GLMesh;
 class GLShaderProgram;
+class IntProperty;
 class Material;
 class Mesh;
 class MeshRenderer;
 class ParticleSystem;
 class PlaneCollider;
 class PointLight;
+class Property;
 class QOpenGLFunctions_4_0_Core;
 class SphereCollider;
 
@@ -110,6 +113,10 @@ class GLRenderer : public Renderer {
       Source source;
       bool uploaded = false;  // `last` holds the value in the program
       float last[16] = {};    // raw bits of the last value (a double takes two floats)
+      // The material input of that name and a suitable class, as found in the input group whose
+      // layout is `input_layout` (0: not looked up yet).
+      uint64_t input_layout = 0;
+      Property* input = nullptr;
     };
     unsigned int program = 0;
     uint64_t version = 0;
@@ -118,6 +125,7 @@ class GLRenderer : public Renderer {
     int32_t point_light_locations[7] = {-1, -1, -1, -1, -1, -1, -1};
     bool lights_uploaded = false;
     LightArrays last_lights = {};
+    uint64_t lights_walk = 0;  // the walk whose light arrays were uploaded last, 0: none
   };
   // Restores model_matrix_ from model_stack_ when a drawing operation ends, also by a throw.
   class ModelMatrixGuard;
@@ -128,7 +136,7 @@ class GLRenderer : public Renderer {
   const LightArrays& CurrentLights();
   void UploadLights(UniformPlan& plan);
   // Sets the integer input "object_id" of the material, if it has one, to the uid's low bits.
-  static void SetObjectId(Material& material, uint64_t uid);
+  void SetObjectId(Material& material, uint64_t uid);
   // Whether the override is a picking or highlight material (its name begins with "_mouse").
   bool InMousePass() const;
   // The gizmo mesh of that name in asset_manager_, created on first use.
@@ -136,6 +144,8 @@ class GLRenderer : public Renderer {
   // "Unlit Material" with its "Color" input set, ready to draw with.
   Material& GizmoMaterial(const glm::vec3& color);
   void DrawGizmo(Mesh& mesh, Material& material);
+  // Draws a GPU mesh; within a walk its vertex array stays bound until the walk ends.
+  void DrawMesh(const GLMesh& mesh);
   // The object's world translation times its world rotation (scale and shear dropped).
   glm::mat4 RigidPlacement() const;
 
@@ -155,9 +165,14 @@ class GLRenderer : public Renderer {
   bool walking_ = false;
   // The program made current last during the present walk; 0 when not known.
   unsigned int current_program_ = 0;
+  // Counts the walks; names the present one while walking_ is set.
+  uint64_t walk_serial_ = 0;
   // lights_ holds the arrays of the present walk.
   bool lights_valid_ = false;
   LightArrays lights_ = {};
+  // The "object_id" input found in the input group of that layout (0: none looked up yet).
+  uint64_t object_id_layout_ = 0;
+  IntProperty* object_id_input_ = nullptr;
   // Keyed by the program copy's uid, which is never reused.
   std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
 };

@@ -16,6 +16,7 @@ class DoubleProperty : public Property, public Animatable {
   void Set(double value) override;
   // Copies value, flags and the animate flag; the curve stays this property's own.
   void CopyFrom(Property* other) override;
+  Animatable* AsAnimatable() override { return this; }
 
   void Evaluate(float t) override;
   double GetValue() const override { return value_; }

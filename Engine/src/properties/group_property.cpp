@@ -7,8 +7,16 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <type_traits>
+
+namespace {
+
+// Hands out the layout numbers of every group; 0 is never handed out.
+std::atomic<uint64_t> layout_counter{0};
+
+}  // namespace
 
 GroupProperty::GroupProperty(const std::string& name, const std::string& label,
                              const std::vector<Property*>& children)
@@ -30,6 +38,7 @@ void GroupProperty::SetProperties(const std::vector<Property*>& children) {
     children_.push_back(property);
     by_name_.emplace(property->GetName(), property);
   }
+  layout_ = ++layout_counter;
   if (IsNotifying()) children_changed_.Invoke(children_);
   for (Property* old : previous) {
     if (std::find(children_.begin(), children_.end(), old) == children_.end()) delete old;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,15 +28,22 @@ class GroupProperty : public Property {
   // same name, GetProperty finds the first.
   void SetProperties(const std::vector<Property*>& children);
 
-  std::vector<Property*> GetProperties() const { return children_; }
+  // The children in order. The reference changes with the next SetProperties: a walk that may
+  // lead to one takes a copy.
+  const std::vector<Property*>& GetProperties() const { return children_; }
   // The child of that name, or null.
   Property* GetProperty(const std::string& name) const;
   const std::string& GetLabel() const { return label_; }
+  // Names the present list of children: a number no other group and no other list of this group
+  // has had during the run, renewed by every SetProperties. A child looked up by name stays valid
+  // while the number stays the same.
+  uint64_t GetLayout() const { return layout_; }
 
   // Copies flags and label, then each child from the other group's child at the same position,
   // as far as both groups have children; keeps its own children and announces them (if notify is
   // on after the copy).
   void CopyFrom(Property* other) override;
+  GroupProperty* AsGroup() override { return this; }
 
   // Fired with the new list of children.
   CallbackSet<std::vector<Property*>> children_changed_;
@@ -44,6 +52,7 @@ class GroupProperty : public Property {
   std::vector<Property*> children_;
   std::map<std::string, Property*> by_name_;
   std::string label_;
+  uint64_t layout_ = 0;
 };
 
 // Sets the child called `name` of `group` through the Set overload of the value's type (a float

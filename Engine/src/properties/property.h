@@ -8,6 +8,8 @@
 
 #include "callback_set.h"
 
+class Animatable;
+class GroupProperty;
 class Material;
 class Mesh;
 class ShaderProgram;
@@ -42,6 +44,11 @@ class Property {
   // Copies value and flags from a property of the same kind, silently; never the name or a curve.
   // Does nothing for null or for another kind.
   virtual void CopyFrom(Property* other) = 0;
+
+  // This property as an animatable one or as a group, or null: what the per-frame update asks of
+  // every property, answered without a cast.
+  virtual Animatable* AsAnimatable() { return nullptr; }
+  virtual GroupProperty* AsGroup() { return nullptr; }
 
   const std::string& GetName() const { return name_; }
 

@@ -21,6 +21,7 @@ class RangeProperty : public Property, public Animatable {
   void Set(double value) override;
   // Copies value, bounds, step, flags and the animate flag; the curve stays this property's own.
   void CopyFrom(Property* other) override;
+  Animatable* AsAnimatable() override { return this; }
 
   void Evaluate(float t) override;
   double GetValue() const override { return value_; }

@@ -27,6 +27,7 @@
 #include <glm/matrix.hpp>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -36,7 +37,7 @@ const char* const kBlinnPhongMaterial = "Blinn-Phong Material";
 
 // Evaluates a property at `time` when it is animatable and its animate flag is set.
 bool EvaluateIfAnimated(Property* property, float time) {
-  auto* animatable = dynamic_cast<Animatable*>(property);
+  Animatable* animatable = property->AsAnimatable();
   if (animatable == nullptr) return false;
   if (animatable->animate_) animatable->Evaluate(time);
   return true;
@@ -106,7 +107,7 @@ void Scene::DeleteSceneObject(uint64_t uid) {
   }
 
   light_sources_.erase(uid);
-  if (SceneObject* parent = object->GetParent()) parent->children_.erase(uid);
+  if (SceneObject* parent = object->GetParent()) parent->DetachChild(uid);
   object_deleted_.Invoke(*object);
 
   // Internal children nobody moved would be left with a destroyed parent.
@@ -267,7 +268,7 @@ template <typename Visitor>
 void Scene::Visit(SceneObject& object, const glm::mat4& parent, Visitor& visitor) {
   const glm::mat4 world = parent * object.GetTransform()->GetMatrix();
   visitor(object, world);
-  for (SceneObject* child : object.GetChildren())
+  for (SceneObject* child : object.Children())
     if (child->IsEnabled()) Visit(*child, world, visitor);
 }
 
@@ -284,12 +285,49 @@ void Scene::UpdatePrepass() {
 }
 
 void Scene::RenderPrepass() {
+  // Every object that ever carried a light is registered, so the list is made from the registry
+  // rather than by walking the whole tree on every frame. An object is in the walk's list when it
+  // and each of its ancestors below the root are enabled; the walk meets objects in pre-order
+  // with children by ascending uid, which is the lexicographic order of their uid paths.
   lights_.clear();
-  auto visitor = [this](SceneObject& object, const glm::mat4& world) {
-    if (object.GetComponent<Light>(ComponentType::Light) != nullptr)
-      lights_.emplace_back(&object, world);
+  struct Found {
+    std::size_t begin, end;  // the object's path in `chain`, root's child first
   };
-  Visit(*root_, glm::mat4(1.0f), visitor);
+  std::vector<SceneObject*> chain;
+  std::vector<Found> found;
+  for (const auto& kv : light_sources_) {
+    SceneObject* object = FindSceneObject(kv.first);
+    if (object == nullptr || object->GetComponent<Light>(ComponentType::Light) == nullptr) continue;
+    const std::size_t begin = chain.size();
+    SceneObject* step = object;
+    for (; step != nullptr && step != root_.get(); step = step->GetParent()) {
+      if (!step->IsEnabled()) break;
+      chain.push_back(step);
+    }
+    if (step != root_.get()) {  // in a disabled subtree
+      chain.resize(begin);
+      continue;
+    }
+    std::reverse(chain.begin() + static_cast<std::ptrdiff_t>(begin), chain.end());
+    found.push_back({begin, chain.size()});
+  }
+  const auto uid_before = [](const SceneObject* a, const SceneObject* b) {
+    return a->GetUID() < b->GetUID();
+  };
+  std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+    return std::lexicographical_compare(chain.begin() + a.begin, chain.begin() + a.end,
+                                        chain.begin() + b.begin, chain.begin() + b.end,
+                                        uid_before);
+  });
+  lights_.reserve(found.size());
+  for (const Found& entry : found) {
+    // Multiplied root first, as the walk does, so the matrices are the same to the bit.
+    glm::mat4 world = root_->GetTransform()->GetMatrix();
+    for (std::size_t i = entry.begin; i < entry.end; ++i) {
+      world = world * chain[i]->GetTransform()->GetMatrix();
+    }
+    lights_.emplace_back(chain[entry.end - 1], world);
+  }
 }
 
 void Scene::Update(float time, float dt) {
@@ -297,13 +335,18 @@ void Scene::Update(float time, float dt) {
     SceneObject& object = *kv.second;
     if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
       particles->UpdateSimulation(dt, colliders_);
-    for (Component* component : object.GetComponents()) {
+    // Slots and children are read afresh at every step, since a listener of an evaluated value
+    // may change them; a component's own property list never changes.
+    for (std::size_t slot = 0; slot < object.components_.size(); ++slot) {
+      Component* component = object.components_[slot];
+      if (component == nullptr) continue;
       for (Property* property : component->GetProperties()) {
         if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
-        auto* group = dynamic_cast<GroupProperty*>(property);
+        GroupProperty* group = property->AsGroup();
         if (group == nullptr) continue;
-        for (Property* child : group->GetProperties())
-          if (child != nullptr) EvaluateIfAnimated(child, time);
+        for (std::size_t i = 0; i < group->GetProperties().size(); ++i) {
+          if (Property* child = group->GetProperties()[i]) EvaluateIfAnimated(child, time);
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -14,13 +15,27 @@ SceneObject::SceneObject(const std::string& name) : uid_(uid_counter_++), name_(
 }
 
 SceneObject::~SceneObject() {
-  for (auto& kv : components_) delete kv.second;
+  for (Component* component : components_) delete component;
 }
 
-Transform* SceneObject::GetTransform() const {
-  Transform* xform = GetComponent<Transform>(ComponentType::Transform);
-  assert(xform != nullptr);
-  return xform;
+namespace {
+
+bool UidBefore(const SceneObject* object, uint64_t uid) { return object->GetUID() < uid; }
+
+}  // namespace
+
+void SceneObject::AttachChild(SceneObject& child) {
+  auto it = std::lower_bound(children_.begin(), children_.end(), child.uid_, UidBefore);
+  if (it != children_.end() && (*it)->uid_ == child.uid_) {
+    *it = &child;
+  } else {
+    children_.insert(it, &child);
+  }
+}
+
+void SceneObject::DetachChild(uint64_t uid) {
+  auto it = std::lower_bound(children_.begin(), children_.end(), uid, UidBefore);
+  if (it != children_.end() && (*it)->uid_ == uid) children_.erase(it);
 }
 
 glm::mat4 SceneObject::GetParentWorldMatrix() const {
@@ -54,14 +69,14 @@ void SceneObject::SetHidden(bool hidden) {
 void SceneObject::SetInternal(bool internal) {
   internal_ = internal;
   if (!internal) return;
-  for (const auto& kv : children_) kv.second->SetInternal(true);
+  for (SceneObject* child : children_) child->SetInternal(true);
 }
 
 void SceneObject::SetParent(SceneObject& parent) {
   if (parent_ != nullptr && parent_->uid_ == parent.uid_) return;
-  if (parent_ != nullptr) parent_->children_.erase(uid_);
+  if (parent_ != nullptr) parent_->DetachChild(uid_);
   parent_ = &parent;
-  parent.children_[uid_] = this;
+  parent.AttachChild(*this);
   parent_changed_.Invoke(parent);
 }
 
@@ -79,16 +94,20 @@ Component* SceneObject::AddComponent(Component* component) {
   // A subscriber above may have filed a component under this category meanwhile; the new one
   // still wins, and the other is removed the same way.
   RemoveComponent(category);
-  components_[category] = component;
+  const auto slot = static_cast<std::size_t>(category);
+  assert(slot < components_.size() && "a component's category is a small number");
+  components_[slot] = component;
+  if (category == ComponentType::Transform) transform_ = dynamic_cast<Transform*>(component);
   component_added_.Invoke(*component);
   return component;
 }
 
 void SceneObject::RemoveComponent(ComponentType category) {
-  auto it = components_.find(category);
-  if (it == components_.end()) return;
-  Component* component = it->second;
-  components_.erase(it);
+  const auto slot = static_cast<std::size_t>(category);
+  if (slot >= components_.size() || components_[slot] == nullptr) return;
+  Component* component = components_[slot];
+  components_[slot] = nullptr;
+  if (category == ComponentType::Transform) transform_ = nullptr;
   delete component;
   component_removed_.Invoke(category);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,7 +19,7 @@ class Transform;
 // behaviour (always a Transform, at most one component per category), a parent, children and the
 // editor's flags, with a callback set for every change that others follow.
 //
-// Ownership: the object owns its components (`components_`, keyed by category, deleted with the
+// Ownership: the object owns its components (`components_`, by category, deleted with the
 // object or by RemoveComponent). It owns neither its parent nor its children; the scene owns every
 // object and keeps `parent_` and the parent's `children_` in step. Destroying an object fires
 // nothing and touches neither parent nor children.
@@ -39,26 +39,23 @@ class SceneObject {
   bool IsInternal() const { return internal_; }
 
   // The category-1 component; every object has one.
-  Transform* GetTransform() const;
-
-  // Ascending uid order.
-  std::vector<SceneObject*> GetChildren() const {
-    std::vector<SceneObject*> children;
-    children.reserve(children_.size());
-    for (const auto& kv : children_) {
-      assert(kv.second != nullptr);
-      children.push_back(kv.second);
-    }
-    return children;
+  Transform* GetTransform() const {
+    Transform* xform = transform_;
+    assert(xform != nullptr);
+    return xform;
   }
+
+  // A copy of the children in ascending uid order, safe to walk while the tree changes.
+  std::vector<SceneObject*> GetChildren() const { return children_; }
+  // The children themselves, in ascending uid order, for walks that change no parent: moving,
+  // adding or deleting an object invalidates the reference and its iterators.
+  const std::vector<SceneObject*>& Children() const { return children_; }
 
   // Ascending category order.
   std::vector<Component*> GetComponents() const {
     std::vector<Component*> components;
-    components.reserve(components_.size());
-    for (const auto& kv : components_) {
-      assert(kv.second != nullptr);
-      components.push_back(kv.second);
+    for (Component* component : components_) {
+      if (component != nullptr) components.push_back(component);
     }
     return components;
   }
@@ -66,8 +63,10 @@ class SceneObject {
   // The component filed under `category` if it is a T (or derived from T), else null.
   template <typename T>
   T* GetComponent(ComponentType category) const {
-    auto it = components_.find(category);
-    return it == components_.end() ? nullptr : dynamic_cast<T*>(it->second);
+    const auto slot = static_cast<std::size_t>(category);
+    if (slot >= components_.size()) return nullptr;
+    Component* component = components_[slot];
+    return component == nullptr ? nullptr : dynamic_cast<T*>(component);
   }
 
   // The product of the ancestors' transform matrices, root first: M(root) x ... x M(parent).
@@ -118,12 +117,20 @@ class SceneObject {
   // The scene detaches an object from its parent before destroying it.
   friend class Scene;
 
-  uint64_t uid_;
-  std::string name_;
-  std::map<ComponentType, Component*> components_;
-  SceneObject* parent_ = nullptr;
-  std::map<uint64_t, SceneObject*> children_;
+  // The child list is kept sorted by uid.
+  void AttachChild(SceneObject& child);
+  void DetachChild(uint64_t uid);
+
+  // What a draw reads of every object comes first, so that it shares few cache lines.
+  Transform* transform_ = nullptr;  // the Transform among components_
   bool hidden_ = false;
   bool enabled_ = true;
   bool internal_ = false;
+  std::vector<SceneObject*> children_;
+  // Indexed by category; a category holds at most one component, so ascending index is
+  // ascending category order. Categories are small numbers, None (0) to Collider (15).
+  std::array<Component*, 16> components_{};
+  uint64_t uid_;
+  SceneObject* parent_ = nullptr;
+  std::string name_;
 };

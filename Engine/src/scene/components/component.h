@@ -63,7 +63,7 @@ class Component {
   // not a component type gives None.
   static ComponentType TypeToCategory(ComponentType type);
 
-  std::vector<Property*> GetProperties() const { return properties_; }
+  const std::vector<Property*>& GetProperties() const { return properties_; }
 
   // Copies value and flags from each given property into the one at the same index, silently
   // (nobody is notified). The list is another component's of the same class: names must match

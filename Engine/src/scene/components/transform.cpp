@@ -28,10 +28,10 @@ Transform::Transform()
     : translation_("Translation", glm::vec3(0.0f)),
       rotation_("Rotation", glm::vec3(0.0f)),
       scale_("Scale", glm::vec3(1.0f)),
-      orientation_(1.0f, 0.0f, 0.0f, 0.0f),
-      forced_matrix_(1.0f),
+      matrix_forced_(false),
       matrix_(1.0f),
-      matrix_forced_(false) {
+      forced_matrix_(1.0f),
+      orientation_(1.0f, 0.0f, 0.0f, 0.0f) {
   properties_ = {&translation_, &rotation_, &scale_};
   translation_.value_changed_.Add(this, &Transform::Update);
   scale_.value_changed_.Add(this, &Transform::Update);

@@ -64,8 +64,9 @@ class Transform : public Component {
   void Update(glm::vec3 value);
   void Recompute();
 
-  glm::quat orientation_;
-  glm::mat4 forced_matrix_;
-  glm::mat4 matrix_;
+  // GetMatrix reads the flag and one matrix on every draw: the two sit together.
   bool matrix_forced_;
+  glm::mat4 matrix_;
+  glm::mat4 forced_matrix_;
+  glm::quat orientation_;
 };
