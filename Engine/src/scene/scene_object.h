@@ -101,15 +101,6 @@ class SceneObject {
   // Deletes the component of that category, if any, then notifies component_removed_.
   void RemoveComponent(ComponentType category);
 
-  CallbackSet<Component&> component_added_;
-  CallbackSet<ComponentType> component_removed_;
-  CallbackSet<SceneObject&> light_added_;
-  CallbackSet<SceneObject&> particle_system_added_;
-  CallbackSet<std::string> name_changed_;
-  CallbackSet<bool> enabled_changed_;
-  CallbackSet<bool> hidden_changed_;
-  CallbackSet<SceneObject&> parent_changed_;
-
   // The uid of the next object constructed; never reset, so uids are unique for the whole run.
   static uint64_t uid_counter_;
 
@@ -121,7 +112,8 @@ class SceneObject {
   void AttachChild(SceneObject& child);
   void DetachChild(uint64_t uid);
 
-  // What a draw reads of every object comes first, so that it shares few cache lines.
+  // What a draw reads of every object comes first, right after the vtable pointer, so that a
+  // walk over many objects touches few cache lines of each; the callback sets follow below.
   Transform* transform_ = nullptr;  // the Transform among components_
   bool hidden_ = false;
   bool enabled_ = true;
@@ -133,4 +125,15 @@ class SceneObject {
   uint64_t uid_;
   SceneObject* parent_ = nullptr;
   std::string name_;
+
+ public:
+  // Declared after the state for the layout's sake (see above).
+  CallbackSet<Component&> component_added_;
+  CallbackSet<ComponentType> component_removed_;
+  CallbackSet<SceneObject&> light_added_;
+  CallbackSet<SceneObject&> particle_system_added_;
+  CallbackSet<std::string> name_changed_;
+  CallbackSet<bool> enabled_changed_;
+  CallbackSet<bool> hidden_changed_;
+  CallbackSet<SceneObject&> parent_changed_;
 };
