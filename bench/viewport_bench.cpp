@@ -49,7 +49,9 @@ class View {
     layout->addWidget(view_);
     view_->setFixedSize(kSize, kSize);
     container_.show();
-    if (!QTest::qWaitForWindowExposed(&container_)) std::fprintf(stderr, "the view was not shown\n");
+    if (!QTest::qWaitForWindowExposed(&container_)) {
+      std::fprintf(stderr, "the view was not shown\n");
+    }
     view_->grabFramebuffer();  // creates the context
   }
 

@@ -1,6 +1,7 @@
 #include "scene/components/cone.h"
 
 #include "resource/mesh.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
@@ -35,42 +36,31 @@ Component* Cone::DuplicateComponent() const {
 void Cone::OnSubdivisionsSet(int) { RegenerateMesh(); }
 
 void Cone::RegenerateMesh() {
-  const unsigned segments = static_cast<unsigned>(std::ldexp(1.0, subdivisions_.Get() + 2));
-  StoreGeneratedMesh(mesh_, CreateMesh(segments));
+  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));
 }
 
 std::unique_ptr<Mesh> Cone::CreateMesh(unsigned s) {
   const std::size_t vertex_count = 3 * static_cast<std::size_t>(s) + 4;
-  std::vector<float> positions;
-  std::vector<float> normals;
-  std::vector<float> uvs;
-  positions.reserve(3 * vertex_count);
-  normals.reserve(3 * vertex_count);
-  uvs.reserve(2 * vertex_count);
-  auto add = [&](glm::vec3 p, glm::vec3 n, float u, float v) {
-    positions.insert(positions.end(), {p.x, p.y, p.z});
-    normals.insert(normals.end(), {n.x, n.y, n.z});
-    uvs.insert(uvs.end(), {u, v});
-  };
+  ShapeVertices vertices(vertex_count);
 
   const float delta = static_cast<float>(kTwoPi / s);
   const glm::vec3 down(0.0f, -1.0f, 0.0f);
-  add(glm::vec3(0.0f, -0.5f, 0.0f), down, 0.5f, 0.5f);
+  vertices.Add(glm::vec3(0.0f, -0.5f, 0.0f), down, 0.5f, 0.5f);
   float theta = 0.0f;
   for (unsigned k = 0; k <= s; ++k, theta += delta) {
     const float c = std::cos(theta);
     const float sn = std::sin(theta);
-    add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), down, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
+    vertices.Add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), down, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
   }
   theta = 0.0f;
   for (unsigned j = 0; j <= s; ++j, theta += delta) {
     const float c = std::cos(theta);
     const float sn = std::sin(theta);
     const float u = static_cast<float>(static_cast<double>(theta) / kTwoPi);
-    add(glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), u, 1.0f);
+    vertices.Add(glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), u, 1.0f);
     const glm::vec3 lean =
         glm::normalize(glm::vec3(0.70710677f * c, 0.70710677f, 0.70710677f * sn));
-    add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), lean, u, 0.0f);
+    vertices.Add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), lean, u, 0.0f);
   }
 
   std::vector<uint32_t> triangles;
@@ -80,12 +70,7 @@ std::unique_ptr<Mesh> Cone::CreateMesh(unsigned s) {
     triangles.insert(triangles.end(), {s + 1 + 2 * j, s + 2 + 2 * j, s + 3 + 2 * j});
   }
 
-  auto mesh = std::make_unique<Mesh>("Cone", MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(triangles);
-  return mesh;
+  return vertices.ToMesh("Cone", triangles);
 }
 
 void Cone::Serialize(SceneManager& manager) { manager.Serialize(this); }

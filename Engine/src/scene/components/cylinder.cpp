@@ -1,6 +1,7 @@
 #include "scene/components/cylinder.h"
 
 #include "resource/mesh.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
@@ -35,35 +36,24 @@ Component* Cylinder::DuplicateComponent() const {
 void Cylinder::OnSubdivisionsSet(int) { RegenerateMesh(); }
 
 void Cylinder::RegenerateMesh() {
-  const unsigned segments = static_cast<unsigned>(std::ldexp(1.0, subdivisions_.Get() + 2));
-  StoreGeneratedMesh(mesh_, CreateMesh(segments));
+  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));
 }
 
 std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {
   const std::size_t vertex_count = 4 * static_cast<std::size_t>(s) + 6;
-  std::vector<float> positions;
-  std::vector<float> normals;
-  std::vector<float> uvs;
-  positions.reserve(3 * vertex_count);
-  normals.reserve(3 * vertex_count);
-  uvs.reserve(2 * vertex_count);
-  auto add = [&](glm::vec3 p, glm::vec3 n, float u, float v) {
-    positions.insert(positions.end(), {p.x, p.y, p.z});
-    normals.insert(normals.end(), {n.x, n.y, n.z});
-    uvs.insert(uvs.end(), {u, v});
-  };
+  ShapeVertices vertices(vertex_count);
 
   const float delta = static_cast<float>(kTwoPi / s);
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
   const glm::vec3 down(0.0f, -1.0f, 0.0f);
-  add(glm::vec3(0.0f, 0.5f, 0.0f), up, 0.5f, 0.5f);
-  add(glm::vec3(0.0f, -0.5f, 0.0f), down, 0.5f, 0.5f);
+  vertices.Add(glm::vec3(0.0f, 0.5f, 0.0f), up, 0.5f, 0.5f);
+  vertices.Add(glm::vec3(0.0f, -0.5f, 0.0f), down, 0.5f, 0.5f);
   float theta = 0.0f;
   for (unsigned q = 0; q <= s; ++q, theta += delta) {
     const float c = std::cos(theta);
     const float sn = std::sin(theta);
-    add(glm::vec3(0.5f * c, 0.5f, 0.5f * sn), up, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
-    add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), down, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
+    vertices.Add(glm::vec3(0.5f * c, 0.5f, 0.5f * sn), up, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
+    vertices.Add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), down, 0.5f + 0.5f * c, 0.5f + 0.5f * sn);
   }
   theta = 0.0f;
   for (unsigned w = 0; w <= s; ++w, theta += delta) {
@@ -71,8 +61,8 @@ std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {
     const float sn = std::sin(theta);
     const float u = static_cast<float>(static_cast<double>(theta) / kTwoPi);
     const glm::vec3 out = glm::normalize(glm::vec3(c, 0.0f, sn));
-    add(glm::vec3(0.5f * c, 0.5f, 0.5f * sn), out, u, 1.0f);
-    add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), out, u, 0.0f);
+    vertices.Add(glm::vec3(0.5f * c, 0.5f, 0.5f * sn), out, u, 1.0f);
+    vertices.Add(glm::vec3(0.5f * c, -0.5f, 0.5f * sn), out, u, 0.0f);
   }
 
   std::vector<uint32_t> triangles;
@@ -85,12 +75,7 @@ std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {
     triangles.insert(triangles.end(), {m + 1, m, m + 3, m, m + 2, m + 3});
   }
 
-  auto mesh = std::make_unique<Mesh>("Cylinder", MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(triangles);
-  return mesh;
+  return vertices.ToMesh("Cylinder", triangles);
 }
 
 void Cylinder::Serialize(SceneManager& manager) { manager.Serialize(this); }

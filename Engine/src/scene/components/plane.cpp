@@ -1,6 +1,7 @@
 #include "scene/components/plane.h"
 
 #include "resource/mesh.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <cmath>
@@ -73,12 +74,7 @@ std::unique_ptr<Mesh> Plane::CreateMesh(unsigned p) {
     }
   }
 
-  auto mesh = std::make_unique<Mesh>("Plane", MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(triangles);
-  return mesh;
+  return MakeShapeMesh("Plane", positions, normals, uvs, triangles);
 }
 
 void Plane::Serialize(SceneManager& manager) { manager.Serialize(this); }

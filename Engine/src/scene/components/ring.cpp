@@ -1,6 +1,7 @@
 #include "scene/components/ring.h"
 
 #include "resource/mesh.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
@@ -41,8 +42,7 @@ void Ring::OnSubdivisionsSet(int) { RegenerateMesh(); }
 void Ring::OnWidthSet(double) { RegenerateMesh(); }
 
 void Ring::RegenerateMesh() {
-  const unsigned segments = static_cast<unsigned>(std::ldexp(1.0, subdivisions_.Get() + 2));
-  StoreGeneratedMesh(mesh_, CreateMesh(segments, width_.Get()));
+  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get()), width_.Get()));
 }
 
 std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
@@ -67,12 +67,7 @@ std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
   };
 
   const std::size_t vertex_count = 8 * (static_cast<std::size_t>(n) + 1);
-  std::vector<float> positions;
-  std::vector<float> normals;
-  std::vector<float> uvs;
-  positions.reserve(3 * vertex_count);
-  normals.reserve(3 * vertex_count);
-  uvs.reserve(2 * vertex_count);
+  ShapeVertices vertices(vertex_count);
   for (const Section& section : sections) {
     float theta = 0.0f;
     for (unsigned k = 0; k <= n; ++k, theta += step) {
@@ -82,13 +77,13 @@ std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
       if (section.normal == 2 || section.normal == -2) {
         normal = glm::normalize(glm::vec3(c, 0.0f, s)) * (section.normal > 0 ? 1.0f : -1.0f);
       }
-      positions.insert(positions.end(), {section.radius_first * c, section.y_first,
-                                         section.radius_first * s, section.radius_second * c,
-                                         section.y_second, section.radius_second * s});
-      normals.insert(normals.end(), {normal.x, normal.y, normal.z, normal.x, normal.y, normal.z});
       const float u = 0.5f * c + 0.5f;
       const float v = 0.5f * s + 0.5f;
-      uvs.insert(uvs.end(), {u, v, u, v});
+      vertices.Add(glm::vec3(section.radius_first * c, section.y_first, section.radius_first * s),
+                   normal, u, v);
+      vertices.Add(
+          glm::vec3(section.radius_second * c, section.y_second, section.radius_second * s),
+          normal, u, v);
     }
   }
 
@@ -111,12 +106,7 @@ std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
     }
   }
 
-  auto mesh = std::make_unique<Mesh>("Ring", MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(triangles);
-  return mesh;
+  return vertices.ToMesh("Ring", triangles);
 }
 
 void Ring::Serialize(SceneManager& manager) { manager.Serialize(this); }

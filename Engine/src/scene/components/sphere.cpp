@@ -1,6 +1,7 @@
 #include "scene/components/sphere.h"
 
 #include "resource/mesh.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
@@ -196,12 +197,7 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
   SetTopFace(indices, index, (n - 1) * ring, top_interior, n);
   SetBottomFace(indices, index, 0, bottom_interior, n);
 
-  auto mesh = std::make_unique<Mesh>("Sphere", MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(indices);
-  return mesh;
+  return MakeShapeMesh("Sphere", positions, normals, uvs, indices);
 }
 
 void Sphere::Serialize(SceneManager& manager) { manager.Serialize(this); }

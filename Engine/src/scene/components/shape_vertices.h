@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+class Mesh;
+
+// A triangle mesh of that name with the given arrays: what every procedural shape hands to its
+// Geometry.
+std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, const std::vector<float>& positions,
+                                    const std::vector<float>& normals,
+                                    const std::vector<float>& uvs,
+                                    const std::vector<uint32_t>& triangles);
+
+// The number of segments of a round shape at "Subdivisions" index i: 2^(i + 2).
+unsigned RoundSegments(int subdivisions);
+
+// The vertex arrays of a shape that is generated one vertex at a time.
+struct ShapeVertices {
+  // Room for that many vertices.
+  explicit ShapeVertices(std::size_t vertex_count);
+
+  void Add(const glm::vec3& position, const glm::vec3& normal, float u, float v);
+  std::unique_ptr<Mesh> ToMesh(const std::string& name,
+                               const std::vector<uint32_t>& triangles) const;
+
+  std::vector<float> positions;
+  std::vector<float> normals;
+  std::vector<float> uvs;
+};
