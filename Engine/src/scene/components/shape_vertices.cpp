@@ -26,12 +26,6 @@ ShapeVertices::ShapeVertices(std::size_t vertex_count) {
   uvs.reserve(2 * vertex_count);
 }
 
-void ShapeVertices::Add(const glm::vec3& position, const glm::vec3& normal, float u, float v) {
-  positions.insert(positions.end(), {position.x, position.y, position.z});
-  normals.insert(normals.end(), {normal.x, normal.y, normal.z});
-  uvs.insert(uvs.end(), {u, v});
-}
-
 std::unique_ptr<Mesh> ShapeVertices::ToMesh(const std::string& name,
                                             const std::vector<uint32_t>& triangles) const {
   return MakeShapeMesh(name, positions, normals, uvs, triangles);

@@ -25,7 +25,17 @@ struct ShapeVertices {
   // Room for that many vertices.
   explicit ShapeVertices(std::size_t vertex_count);
 
-  void Add(const glm::vec3& position, const glm::vec3& normal, float u, float v);
+  // Inline: the generators call it for every vertex.
+  void Add(const glm::vec3& position, const glm::vec3& normal, float u, float v) {
+    positions.push_back(position.x);
+    positions.push_back(position.y);
+    positions.push_back(position.z);
+    normals.push_back(normal.x);
+    normals.push_back(normal.y);
+    normals.push_back(normal.z);
+    uvs.push_back(u);
+    uvs.push_back(v);
+  }
   std::unique_ptr<Mesh> ToMesh(const std::string& name,
                                const std::vector<uint32_t>& triangles) const;
 
