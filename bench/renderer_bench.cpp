@@ -3,12 +3,14 @@
 // same Blinn-Phong program, lights and meshes: one vertex array per mesh, the per-object
 // uniforms (model matrix and material) set per object and one indexed draw per object. Every
 // iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
-// counter is the time per drawn object.
+// counter is the time per drawn object; BM_RatioToBaseline gives the renderer's time over the
+// baseline's from passes made in turn.
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -374,6 +376,44 @@ void BaselinePass(benchmark::State& state, int count) {
   ReportPerObject(state, static_cast<int>(bench.objects.size()));
 }
 
+// Both passes in turn within every iteration, each timed on its own, so that drift of the
+// machine's speed during the run falls on both alike: "ratio" is the renderer's total time over
+// the baseline's, the figure the renderer is held to. Argument 0 is the million-triangle mesh.
+void BM_RatioToBaseline(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  BenchScene& bench = SceneOf(count);
+  Baseline baseline(bench);
+  GLRenderer renderer;
+  QOpenGLFunctions_4_0_Core* gl = GL();
+  const glm::vec2 screen(kSize, kSize);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration baseline_time{};
+  Clock::duration renderer_time{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    baseline.Draw();
+    gl->glFinish();
+    const Clock::time_point middle = Clock::now();
+    renderer.Clear();
+    renderer.Setup(bench.scene);
+    renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection, screen);
+    gl->glFinish();
+    const Clock::time_point end = Clock::now();
+    baseline_time += middle - start;
+    renderer_time += end - middle;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const auto micros = [iterations](Clock::duration total) {
+    return std::chrono::duration<double, std::micro>(total).count() / iterations;
+  };
+  state.counters["baseline_us"] = micros(baseline_time);
+  state.counters["renderer_us"] = micros(renderer_time);
+  state.counters["ratio"] = baseline_time.count() > 0
+                                ? static_cast<double>(renderer_time.count()) /
+                                      static_cast<double>(baseline_time.count())
+                                : 0.0;
+}
+
 void BM_RendererBoxes(benchmark::State& state) {
   RendererPass(state, static_cast<int>(state.range(0)));
 }
@@ -392,5 +432,7 @@ BENCHMARK(BM_RendererBoxes)
     ->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BaselineMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RatioToBaseline)
+    ->Arg(1000)->Arg(10000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 VORLA_GL_BENCHMARK_MAIN();

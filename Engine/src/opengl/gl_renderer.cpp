@@ -267,8 +267,19 @@ void GLRenderer::Render(SceneObject& object) {
       Debug::Log.WriteLine(e.what(), Priority::Error);
     }
   }
-  for (SceneObject* child : object.Children()) {
-    if (child->IsEnabled()) Render(*child);
+  // Objects and their components lie all over the heap. While one child draws, the memory of
+  // the next ones is requested, two children ahead for the object itself and one ahead for what
+  // its drawing reads first, which hides most of the waiting on large flat scenes.
+  const std::vector<SceneObject*>& children = object.Children();
+  const std::size_t count = children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 < count) __builtin_prefetch(children[i + 2]);
+    if (i + 1 < count) {
+      const SceneObject& next = *children[i + 1];
+      __builtin_prefetch(next.GetTransform());
+      __builtin_prefetch(next.GetComponent<Component>(ComponentType::MeshRenderer));
+    }
+    if (children[i]->IsEnabled()) Render(*children[i]);
   }
 }
 
