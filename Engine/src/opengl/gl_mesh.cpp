@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "logger.h"
+#include "opengl/current_functions.h"
 #include "opengl/gl_shader_program.h"
 
 namespace {
-
-QOpenGLFunctions_4_0_Core* GL() {
-  return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
-}
 
 // The locations every program binds before linking, fetched once.
 struct AttributeLocationSet {
@@ -57,7 +54,7 @@ void UploadAttribute(QOpenGLFunctions_4_0_Core* gl, GLuint location, GLuint buff
 // A copy only reads its source's version; the pointer is non-const because Cacheable is shared
 // with the assets, which advance their own.
 GLMesh::GLMesh(const Mesh& mesh) : Cacheable(const_cast<Mesh*>(&mesh), 0) {
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   gl->glGenVertexArrays(1, &vertex_array_);
   gl->glGenBuffers(1, &index_buffer_);
   gl->glGenBuffers(1, &position_buffer_);
@@ -70,7 +67,7 @@ GLMesh::GLMesh(const Mesh& mesh) : Cacheable(const_cast<Mesh*>(&mesh), 0) {
 GLMesh::~GLMesh() {
   // Without a current context the names cannot be reached any more; they go with the context.
   if (QOpenGLContext::currentContext() == nullptr) return;
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   gl->glDeleteVertexArrays(1, &vertex_array_);
   const GLuint buffers[] = {index_buffer_, position_buffer_, normal_buffer_, color_buffer_,
                             texcoord_buffer_};
@@ -78,7 +75,7 @@ GLMesh::~GLMesh() {
 }
 
 void GLMesh::SetMeshData(const Mesh& mesh) {
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   mesh_type_ = mesh.GetMeshType();
   vertex_count_ = static_cast<uint32_t>(mesh.GetPositions().size() / 3);
   gl->glBindVertexArray(vertex_array_);
@@ -115,7 +112,7 @@ void GLMesh::SetMeshData(const Mesh& mesh) {
 }
 
 void GLMesh::Render() const {
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   Draw(*gl);
   gl->glBindVertexArray(0);
 }

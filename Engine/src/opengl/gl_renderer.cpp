@@ -18,6 +18,7 @@
 
 #include "gl_check_error.h"
 #include "logger.h"
+#include "opengl/current_functions.h"
 #include "opengl/gizmo_lines.h"
 #include "opengl/gl_mesh.h"
 #include "opengl/gl_shader_program.h"
@@ -58,15 +59,6 @@ const glm::vec3 kCameraColor(1.0f, 1.0f, 1.0f);
 const glm::vec3 kColliderColor(0.13f, 0.7f, 0.3f);
 constexpr int kCircleSteps = 100;
 constexpr int kMaxLights = 4;
-
-QOpenGLFunctions_4_0_Core* CurrentFunctions() {
-  QOpenGLContext* context = QOpenGLContext::currentContext();
-  assert(context != nullptr && "an OpenGL context must be current");
-  auto* gl = context->versionFunctions<QOpenGLFunctions_4_0_Core>();
-  assert(gl != nullptr && "the current context does not offer OpenGL 4.0 core");
-  gl->initializeOpenGLFunctions();  // returns at once once resolved
-  return gl;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;

@@ -3,6 +3,7 @@
 #include "file_io_exception.h"
 #include "gl_check_error.h"
 #include "logger.h"
+#include "opengl/current_functions.h"
 #include "opengl/shader_compile_exception.h"
 #include "properties/file_property.h"
 
@@ -17,17 +18,6 @@
 #include <fstream>
 
 namespace {
-
-// The 4.0 core functions of the current context. Fetched per operation rather than kept, so a
-// program may outlive the context it was made in as long as another one of the group is current.
-QOpenGLFunctions_4_0_Core* CurrentFunctions() {
-  QOpenGLContext* context = QOpenGLContext::currentContext();
-  assert(context != nullptr && "an OpenGL context must be current");
-  auto* gl = context->versionFunctions<QOpenGLFunctions_4_0_Core>();
-  assert(gl != nullptr && "the current context does not offer OpenGL 4.0 core");
-  gl->initializeOpenGLFunctions();  // returns at once once resolved
-  return gl;
-}
 
 GLenum StageOf(ShaderType type) {
   switch (type) {

@@ -7,30 +7,24 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-QOpenGLFunctions_4_0_Core* GL() {
-  return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
-}
-
-}  // namespace
+#include "opengl/current_functions.h"
 
 // A copy only reads its source's version; the pointer is non-const because Cacheable is shared
 // with the assets.
 GLTexture2D::GLTexture2D(const Texture& texture)
     : Cacheable(const_cast<Texture*>(&texture), 0) {
-  GL()->glGenTextures(1, &texture_);
+  CurrentFunctions()->glGenTextures(1, &texture_);
   SetTextureData(texture);
 }
 
 GLTexture2D::~GLTexture2D() {
   // Without a current context the name cannot be reached any more; it goes with the context.
   if (QOpenGLContext::currentContext() == nullptr) return;
-  GL()->glDeleteTextures(1, &texture_);
+  CurrentFunctions()->glDeleteTextures(1, &texture_);
 }
 
 void GLTexture2D::SetTextureData(const Texture& texture) {
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   const std::size_t width = texture.GetWidth();
   const std::size_t height = texture.GetHeight();
   const std::size_t row_bytes = width * 4;
@@ -61,7 +55,7 @@ void GLTexture2D::SetTextureData(const Texture& texture) {
 }
 
 void GLTexture2D::Bind(unsigned int unit) const {
-  QOpenGLFunctions_4_0_Core* gl = GL();
+  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   gl->glActiveTexture(unit == 0 ? GL_TEXTURE0 : unit);
   gl->glBindTexture(GL_TEXTURE_2D, texture_);
 }

@@ -60,43 +60,26 @@ YAML::Node EntriesOf(const YAML::Node& section, const char* key) {
   return entries;
 }
 
+// Writes the record of an input whose property is a P, with P's value.
+template <typename P>
+void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
+  auto* value = dynamic_cast<P*>(prop);
+  assert(value != nullptr);
+  SerializeProperty(emitter, prop, value->Get());
+}
+
 // Writes the record of one material input, by its type; types without an encoding are left out.
 void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
   assert(prop != nullptr);
   switch (input.type) {
     case ShaderInputType::Float:
-    case ShaderInputType::Double: {
-      auto* value = dynamic_cast<DoubleProperty*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
+    case ShaderInputType::Double: SerializeValueOf<DoubleProperty>(emitter, prop); break;
     case ShaderInputType::Vec3:
-    case ShaderInputType::DVec3: {
-      auto* value = dynamic_cast<Vec3Property*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
+    case ShaderInputType::DVec3: SerializeValueOf<Vec3Property>(emitter, prop); break;
     case ShaderInputType::Mat4:
-    case ShaderInputType::DMat4: {
-      auto* value = dynamic_cast<Mat4Property*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
-    case ShaderInputType::Int: {
-      auto* value = dynamic_cast<IntProperty*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
-    case ShaderInputType::Bool: {
-      auto* value = dynamic_cast<BooleanProperty*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
+    case ShaderInputType::DMat4: SerializeValueOf<Mat4Property>(emitter, prop); break;
+    case ShaderInputType::Int: SerializeValueOf<IntProperty>(emitter, prop); break;
+    case ShaderInputType::Bool: SerializeValueOf<BooleanProperty>(emitter, prop); break;
     case ShaderInputType::Texture2D: {
       auto* value = dynamic_cast<ResourceProperty<Texture>*>(prop);
       assert(value != nullptr);
@@ -107,12 +90,7 @@ void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* 
       break;
     }
     case ShaderInputType::ColorRGB:
-    case ShaderInputType::ColorRGBA: {
-      auto* value = dynamic_cast<ColorProperty*>(prop);
-      assert(value != nullptr);
-      SerializeProperty(emitter, prop, value->Get());
-      break;
-    }
+    case ShaderInputType::ColorRGBA: SerializeValueOf<ColorProperty>(emitter, prop); break;
     case ShaderInputType::Vec4:
     case ShaderInputType::DVec4:
     case ShaderInputType::UInt:
