@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +27,8 @@
 #include <glm/vec4.hpp>
 
 #include "opengl/gl_renderer.h"
+#include "opengl/gl_resource_manager.h"
+#include "opengl/gl_shader_program.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -414,6 +417,60 @@ void BM_RatioToBaseline(benchmark::State& state) {
                                 : 0.0;
 }
 
+// The parts of a pass, per object, over the box scenes. The walk alone: a name filter that no
+// object matches leaves the model matrix stack, the filter test and the children, and draws
+// nothing.
+void BM_WalkWithoutDrawing(benchmark::State& state) {
+  BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
+  GLRenderer renderer;
+  renderer.name_filter_ = "no object has this name";
+  for (auto _ : state) {
+    renderer.Setup(bench.scene);
+    renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection,
+                        glm::vec2(kSize, kSize));
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
+// The GPU-copy look-ups of one draw, for every object: its mesh and its material's program.
+void BM_CacheLookup(benchmark::State& state) {
+  BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
+  GLRenderer renderer;
+  GLResourceManager& cache = renderer.GetResourceManager();
+  std::vector<std::pair<Mesh*, ShaderProgram*>> draws;
+  for (SceneObject* object : bench.objects) {
+    Mesh* mesh = object->GetComponent<Geometry>(ComponentType::Geometry)->GetMesh();
+    Material* material =
+        object->GetComponent<MeshRenderer>(ComponentType::MeshRenderer)->GetMaterial();
+    draws.emplace_back(mesh, material->GetShaderProgram());
+  }
+  for (auto _ : state) {
+    for (const auto& draw : draws) {
+      benchmark::DoNotOptimize(&cache.GetGLMesh(*draw.first));
+      benchmark::DoNotOptimize(&cache.GetGLShaderProgram(*draw.second));
+    }
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
+// The uniform upload of one draw made outside a walk, for every object: the program made
+// current, the material inputs and built-ins compared with what the program holds and sent when
+// they differ (here only the first time), and the light arrays computed and compared. Within a
+// walk the program and the light arrays carry over from draw to draw, so this is an upper bound
+// of the upload's share of a pass.
+void BM_UniformUpload(benchmark::State& state) {
+  BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
+  GLRenderer renderer;
+  renderer.Setup(bench.scene);
+  Material* material = bench.scene.GetAssetManager().GetMaterial("Blinn-Phong Material");
+  GLShaderProgram& program =
+      renderer.GetResourceManager().GetGLShaderProgram(*material->GetShaderProgram());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < bench.objects.size(); ++i) renderer.SetUniforms(program, *material);
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
 void BM_RendererBoxes(benchmark::State& state) {
   RendererPass(state, static_cast<int>(state.range(0)));
 }
@@ -432,6 +489,9 @@ BENCHMARK(BM_RendererBoxes)
     ->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BaselineMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkWithoutDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CacheLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UniformUpload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RatioToBaseline)
     ->Arg(1000)->Arg(10000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
