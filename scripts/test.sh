@@ -13,10 +13,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs"
 
 # One X server for the whole suite. The server picks a free display itself
-# and reports it, so parallel runs on one machine never collide.
+# and reports it, so parallel runs on one machine never collide. It must not
+# reset when its last client leaves: while it resets it refuses connections,
+# and between two tests there may be no client at all.
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$runtime_dir/display" 2>"$runtime_dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$runtime_dir/display" 2>"$runtime_dir/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$runtime_dir"' EXIT
 for _ in $(seq 100); do
