@@ -180,19 +180,32 @@ TEST_F(GLMeshTest, DrawsIndexedTrianglesAndUnindexedLinesOnly) {
       {"no positions", MeshType::Triangles, {}, kCoverIndices, false, false},
       {"no positions, lines", MeshType::Lines, {}, {}, false, false},
   };
-  for (const DrawCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ClearTarget();
-    Mesh mesh("m", c.type);
-    mesh.SetPositions(c.positions);
-    mesh.SetTriangles(c.indices);
-    GLMesh copy(mesh);
-    copy.Render();
-    for (int x = 1; x <= 6; ++x) {
-      EXPECT_EQ(Pixel(x, 4), c.row_4_drawn ? kWhite : kBlack) << "x " << x;
-      EXPECT_EQ(Pixel(x, 1), c.row_1_drawn ? kWhite : kBlack) << "x " << x;
+  // Render unbinds the vertex array afterwards; Draw, for runs of draws, leaves it bound.
+  for (const bool keep_bound : {false, true}) {
+    for (const DrawCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (keep_bound ? ", Draw" : ", Render"));
+      ClearTarget();
+      Mesh mesh("m", c.type);
+      mesh.SetPositions(c.positions);
+      mesh.SetTriangles(c.indices);
+      GLMesh copy(mesh);
+      if (keep_bound) {
+        copy.Draw(*gl());
+      } else {
+        copy.Render();
+      }
+      for (int x = 1; x <= 6; ++x) {
+        EXPECT_EQ(Pixel(x, 4), c.row_4_drawn ? kWhite : kBlack) << "x " << x;
+        EXPECT_EQ(Pixel(x, 1), c.row_1_drawn ? kWhite : kBlack) << "x " << x;
+      }
+      GLint bound = -1;
+      gl()->glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+      // A refused mesh draws nothing and binds nothing.
+      const bool bound_after = keep_bound && !copy.IsRefused();
+      EXPECT_EQ(bound, bound_after ? static_cast<GLint>(copy.GetVertexArray()) : 0);
+      gl()->glBindVertexArray(0);
+      EXPECT_EQ(gl()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    EXPECT_EQ(gl()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 }
 
