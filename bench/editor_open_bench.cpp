@@ -163,10 +163,19 @@ Fixture& F() { return *the_fixture; }
 
 MainWindow& Window() { return *F().window; }
 
-// The window's default scene, with the events it caused processed.
-void ResetWindow() {
+// The window's default scene, with the events it caused processed; returns the seconds spent
+// painting viewports meanwhile.
+double ResetWindow() {
+  ViewPaintTimer paints;
+  qApp->installEventFilter(&paints);
+  QElapsedTimer timer;
+  timer.start();
   Window().NewScene();
+  if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+    std::fprintf(stderr, "new scene in %.3f s\n", Seconds(timer));
   DrainEvents();
+  qApp->removeEventFilter(&paints);
+  return paints.seconds;
 }
 
 // The file of `count` objects, written once per run.
@@ -315,6 +324,7 @@ void BM_OpenScene(benchmark::State& state) {
 void BM_NewScene(benchmark::State& state) {
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_cpu = 0, editor_cpu = 0;
+  double paint_seconds = 0;
   for (auto _ : state) {
       QElapsedTimer timer;
     timer.start();
@@ -329,7 +339,7 @@ void BM_NewScene(benchmark::State& state) {
 
     timer.start();
     cpu = CpuSeconds();
-    ResetWindow();
+    paint_seconds += ResetWindow();
     const double editor_time = Seconds(timer);
     editor_seconds += editor_time;
     editor_cpu += CpuSeconds() - cpu;
@@ -339,6 +349,9 @@ void BM_NewScene(benchmark::State& state) {
   state.counters["engine_ms"] = 1e3 * engine_seconds / n;
   state.counters["editor_ms"] = 1e3 * editor_seconds / n;
   state.counters["ratio"] = engine_seconds > 0 ? editor_seconds / engine_seconds : 0.0;
+  state.counters["paint_ms"] = 1e3 * paint_seconds / n;
+  state.counters["ratio_panels"] =
+      engine_seconds > 0 ? (editor_seconds - paint_seconds) / engine_seconds : 0.0;
   state.counters["engine_cpu_ms"] = 1e3 * engine_cpu / n;
   state.counters["editor_cpu_ms"] = 1e3 * editor_cpu / n;
   state.counters["cpu_ratio"] = engine_cpu > 0 ? editor_cpu / engine_cpu : 0.0;
