@@ -1,7 +1,5 @@
 #include "safe_file.h"
 
-#include "file_io_exception.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,18 +15,18 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-FileIOException OpenError(const std::string& path, const std::string& reason) {
-  return FileIOException("Cannot open file " + Quoted(path) + ": " + reason);
+Error OpenError(const std::string& path, const std::string& reason) {
+  return Error("Cannot open file " + Quoted(path) + ": " + reason, reason);
 }
 
-FileIOException ReadError(const std::string& path, int error) {
-  return FileIOException("Error occurred while reading file " + Quoted(path) + ": " +
-                         std::strerror(error));
+Error ReadError(const std::string& path, int error) {
+  return Error("Error occurred while reading file " + Quoted(path) + ": " + std::strerror(error),
+               std::strerror(error));
 }
 
-FileIOException TooLarge(const std::string& path, std::size_t cap) {
-  return FileIOException("File " + Quoted(path) + " is larger than " + std::to_string(cap) +
-                         " bytes");
+Error TooLarge(const std::string& path, std::size_t cap) {
+  const std::string reason = "larger than " + std::to_string(cap) + " bytes";
+  return Error("File " + Quoted(path) + " is " + reason, reason);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "file_io_exception.h"
 
 // The one way to open a file that the user named (a scene, a shader stage, an image, a mesh, a
 // profile) for reading. Such a path may name anything: a FIFO that never delivers, a device
@@ -28,6 +31,19 @@ enum class Kind {
   Image,    // an image file for a texture
   Mesh,     // a mesh file for the mesh library
   Profile,  // a surface-of-revolution profile
+};
+
+// What the functions below throw: the full text to log, and the reason alone (the part after
+// "\"path\": ", or the whole "is larger than N bytes" phrase) for callers that name the file
+// in a text of their own.
+class Error : public FileIOException {
+ public:
+  Error(std::string message, std::string reason)
+      : FileIOException(std::move(message)), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Largest accepted file of each kind, in bytes.
