@@ -6,7 +6,15 @@
 //
 // The scene files are generated with the engine: groups of eight objects, an empty parent with
 // spheres, cubes, lights and a collider under it. The suite runs the 1,000-object case; pass
-// --with_10k for the 10,000-object case as well (run under a display, Release build).
+// --with_10k for the 10,000-object case as well (run under a display, Release build, with
+// --benchmark_repetitions=5 or so). VORLA_BENCH_TRACE=1 prints the phases of each open.
+//
+// Counters of BM_OpenScene: "ratio" is the window's open over the engine's load, "ratio_panels"
+// the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
+// open over the 1,000-object one; "extra_KB_per_obj" is the resident memory the window keeps per
+// object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
+// "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
+// "ratio" is the window's New Scene over the engine's.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -113,17 +121,6 @@ class ViewPaintTimer : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && qEnvironmentVariableIsSet("VORLA_BENCH_TRACE") &&
-        qobject_cast<SceneWindow*>(watched) == nullptr)
-      std::fprintf(stderr, "paint %s %s\n", watched->metaObject()->className(),
-                   qPrintable(watched->objectName()));
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Expose ||
-         event->type() == QEvent::UpdateLater || event->type() == QEvent::LayoutRequest) &&
-        qEnvironmentVariableIsSet("VORLA_BENCH_TRACE") && watched->isWidgetType())
-      std::fprintf(stderr, "event %d %s %s\n", event->type(), watched->metaObject()->className(),
-                   qPrintable(watched->objectName()));
-    if (event->type() == QEvent::UpdateRequest && qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
-      std::fprintf(stderr, "update request %s\n", watched->metaObject()->className());
     if (event->type() != QEvent::Paint || qobject_cast<SceneWindow*>(watched) == nullptr)
       return false;
     QElapsedTimer timer;
@@ -211,9 +208,11 @@ const std::string& SceneFile(int count) {
 }
 
 // Opens `path` through the window's "Open Scene" command, answering its file dialog; returns the
-// seconds from the dialog's acceptance until the window is idle again, and in `paint_seconds`
-// the part of it spent painting viewports.
-double OpenInWindow(const std::string& path, double& paint_seconds) {
+// seconds from the dialog's acceptance until the window is idle again, in `paint_seconds` the
+// part of it spent painting viewports, and in `command_bytes` the resident memory when the
+// command has returned, before any event (a paint among them) is processed. Reading the memory
+// is not timed.
+double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes) {
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
@@ -232,11 +231,15 @@ double OpenInWindow(const std::string& path, double& paint_seconds) {
   };
   QTimer::singleShot(0, answer);
   Window().GetActions()["Open Scene"]->trigger();
+  const double command_seconds = Seconds(timer);
+  command_bytes = ResidentBytes();
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
-    std::fprintf(stderr, "opened in %.3f s, resident %.1f MB\n", Seconds(timer),
-                 ResidentBytes() / 1048576.0);
+    std::fprintf(stderr, "opened in %.3f s, resident %.1f MB\n", command_seconds,
+                 command_bytes / 1048576.0);
+  QElapsedTimer drain;
+  drain.start();
   DrainEvents();
-  const double seconds = Seconds(timer);
+  const double seconds = command_seconds + Seconds(drain);
   qApp->removeEventFilter(&paints);
   paint_seconds = paints.seconds;
   if (!answered || Window().GetScenePath() != path) {
@@ -261,7 +264,7 @@ void BM_OpenScene(benchmark::State& state) {
   const std::string& path = SceneFile(count);
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
-  double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0;
+  double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = ResidentBytes();
@@ -277,8 +280,10 @@ void BM_OpenScene(benchmark::State& state) {
     ResetWindow();
     const double editor_before = ResidentBytes();
     double paint_time = 0.0;
-    const double editor_time = OpenInWindow(path, paint_time);
+    double command_bytes = 0.0;
+    const double editor_time = OpenInWindow(path, paint_time, command_bytes);
     paint_seconds += paint_time;
+    command_extra_bytes += command_bytes - editor_before;
     editor_bytes += ResidentBytes() - editor_before;
     editor_seconds += editor_time;
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
@@ -309,6 +314,10 @@ void BM_OpenScene(benchmark::State& state) {
   state.counters["engine_KB_per_obj"] = engine_bytes / n / count / 1024.0;
   state.counters["editor_KB_per_obj"] = editor_bytes / n / count / 1024.0;
   state.counters["extra_KB_per_obj"] = (editor_bytes - engine_bytes) / n / count / 1024.0;
+  // The same when the open command has returned: the panels' share, before the first paint
+  // makes the viewports' GPU copies of the meshes.
+  state.counters["extra_KB_per_obj_unpainted"] =
+      (command_extra_bytes - engine_bytes) / n / count / 1024.0;
   state.counters["view_paints_1s"] = view_paints / n;
   state.counters["paints_1s"] = paints / n;
   state.counters["cpu_pct_1s"] = idle_cpu / n;
