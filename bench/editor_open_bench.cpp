@@ -14,7 +14,8 @@
 // open over the 1,000-object one; "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
-// "ratio" is the window's New Scene over the engine's.
+// "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
+// command itself, before the events it causes (layouts, paints of the window and the views).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -89,8 +90,14 @@ void DrainEvents(double limit = 60.0) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   int rounds = 0;
   for (int quiet = 0; quiet < 3 && Seconds(timer) < limit; ++rounds) {
+    QElapsedTimer round;
+    round.start();
     QCoreApplication::sendPostedEvents();
+    const double posted = Seconds(round);
     quiet = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quiet + 1;
+    if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+      std::fprintf(stderr, "  round %d: posted %.1f ms, then %.1f ms\n", rounds, 1e3 * posted,
+                   1e3 * (Seconds(round) - posted));
   }
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
     std::fprintf(stderr, "drained in %.3f s, %d rounds, resident %.1f MB\n", Seconds(timer),
@@ -118,6 +125,7 @@ class PaintCounter : public QObject {
 class ViewPaintTimer : public QObject {
  public:
   double seconds = 0.0;
+  double cpu_seconds = 0.0;  // of the whole process (the renderer's threads included)
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -125,8 +133,10 @@ class ViewPaintTimer : public QObject {
       return false;
     QElapsedTimer timer;
     timer.start();
+    const double cpu = CpuSeconds();
     static_cast<QObject*>(watched)->event(event);
     seconds += Seconds(timer);
+    cpu_seconds += CpuSeconds() - cpu;
     if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
       std::fprintf(stderr, "view %p painted in %.3f s\n", static_cast<void*>(watched),
                    Seconds(timer));
@@ -161,17 +171,19 @@ Fixture& F() { return *the_fixture; }
 MainWindow& Window() { return *F().window; }
 
 // The window's default scene, with the events it caused processed; returns the seconds spent
-// painting viewports meanwhile.
-double ResetWindow() {
+// painting viewports meanwhile, and adds the CPU time of those paints to `paint_cpu`.
+double ResetWindow(double* paint_cpu = nullptr, double* command_seconds = nullptr) {
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
   timer.start();
   Window().NewScene();
+  if (command_seconds != nullptr) *command_seconds += Seconds(timer);
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
     std::fprintf(stderr, "new scene in %.3f s\n", Seconds(timer));
   DrainEvents();
   qApp->removeEventFilter(&paints);
+  if (paint_cpu != nullptr) *paint_cpu += paints.cpu_seconds;
   return paints.seconds;
 }
 
@@ -212,7 +224,8 @@ const std::string& SceneFile(int count) {
 // part of it spent painting viewports, and in `command_bytes` the resident memory when the
 // command has returned, before any event (a paint among them) is processed. Reading the memory
 // is not timed.
-double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes) {
+double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes,
+                    double& command_time) {
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
@@ -232,6 +245,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   QTimer::singleShot(0, answer);
   Window().GetActions()["Open Scene"]->trigger();
   const double command_seconds = Seconds(timer);
+  command_time = command_seconds;
   command_bytes = ResidentBytes();
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
     std::fprintf(stderr, "opened in %.3f s, resident %.1f MB\n", command_seconds,
@@ -265,6 +279,7 @@ void BM_OpenScene(benchmark::State& state) {
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
+  double command_seconds = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = ResidentBytes();
@@ -281,9 +296,11 @@ void BM_OpenScene(benchmark::State& state) {
     const double editor_before = ResidentBytes();
     double paint_time = 0.0;
     double command_bytes = 0.0;
-    const double editor_time = OpenInWindow(path, paint_time, command_bytes);
+    double command_time = 0.0;
+    const double editor_time = OpenInWindow(path, paint_time, command_bytes, command_time);
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
+    command_seconds += command_time;
     editor_bytes += ResidentBytes() - editor_before;
     editor_seconds += editor_time;
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
@@ -311,6 +328,7 @@ void BM_OpenScene(benchmark::State& state) {
   state.counters["paint_ms"] = 1e3 * paint_seconds / n;
   state.counters["ratio_panels"] =
       engine_seconds > 0 ? (editor_seconds - paint_seconds) / engine_seconds : 0.0;
+  state.counters["ratio_command"] = engine_seconds > 0 ? command_seconds / engine_seconds : 0.0;
   state.counters["engine_KB_per_obj"] = engine_bytes / n / count / 1024.0;
   state.counters["editor_KB_per_obj"] = editor_bytes / n / count / 1024.0;
   state.counters["extra_KB_per_obj"] = (editor_bytes - engine_bytes) / n / count / 1024.0;
@@ -333,7 +351,7 @@ void BM_OpenScene(benchmark::State& state) {
 void BM_NewScene(benchmark::State& state) {
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_cpu = 0, editor_cpu = 0;
-  double paint_seconds = 0;
+  double paint_seconds = 0, paint_cpu = 0, command_seconds = 0;
   for (auto _ : state) {
       QElapsedTimer timer;
     timer.start();
@@ -348,7 +366,7 @@ void BM_NewScene(benchmark::State& state) {
 
     timer.start();
     cpu = CpuSeconds();
-    paint_seconds += ResetWindow();
+    paint_seconds += ResetWindow(&paint_cpu, &command_seconds);
     const double editor_time = Seconds(timer);
     editor_seconds += editor_time;
     editor_cpu += CpuSeconds() - cpu;
@@ -364,6 +382,11 @@ void BM_NewScene(benchmark::State& state) {
   state.counters["engine_cpu_ms"] = 1e3 * engine_cpu / n;
   state.counters["editor_cpu_ms"] = 1e3 * editor_cpu / n;
   state.counters["cpu_ratio"] = engine_cpu > 0 ? editor_cpu / engine_cpu : 0.0;
+  // The command alone, before the events it caused (layouts, the window's and the views' paints).
+  state.counters["ratio_command"] = engine_seconds > 0 ? command_seconds / engine_seconds : 0.0;
+  state.counters["paint_cpu_ms"] = 1e3 * paint_cpu / n;
+  state.counters["cpu_ratio_panels"] =
+      engine_cpu > 0 ? (editor_cpu - paint_cpu) / engine_cpu : 0.0;
 }
 
 }  // namespace
