@@ -228,7 +228,8 @@ TEST_F(AssetManagerTest, FailedReloadKeepsTheExistingAsset) {
   EXPECT_EQ(m.GetTexture("Checkers Texture"), checkers);
   EXPECT_TRUE(events_.empty());
   ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_EQ(errors_[0], "Failed to import mesh \"assets/missing-teapot.obj\"");
+  EXPECT_EQ(errors_[0],
+            "Failed to import mesh \"assets/missing-teapot.obj\": No such file or directory");
   EXPECT_EQ(errors_[1].rfind("Failed to import image \"assets/missing.png\"", 0), 0u) << errors_[1];
   m.asset_deleted_.Remove(this, &AssetManagerTest::OnDeleted);
 }
@@ -295,9 +296,11 @@ TEST_F(AssetManagerTest, MissingAssetFilesAreLoggedNotFatal) {
   EXPECT_TRUE(m.GetTextures().empty());
   EXPECT_EQ(m.GetMaterials().size(), 12u);
   for (const char* line :
-       {"Failed to import mesh \"assets/teapot.obj\"", "Failed to import mesh \"assets/dragon.ply\"",
-        "Failed to import mesh \"assets/buddha.ply\"", "Failed to import mesh \"assets/spikey.obj\"",
-        "Texture not imported \"Checkers Texture\""}) {
+       {"Failed to import mesh \"assets/teapot.obj\": No such file or directory",
+       "Failed to import mesh \"assets/dragon.ply\": No such file or directory",
+       "Failed to import mesh \"assets/buddha.ply\": No such file or directory",
+       "Failed to import mesh \"assets/spikey.obj\": No such file or directory",
+       "Texture not imported \"Checkers Texture\""}) {
     EXPECT_TRUE(Logged(line)) << line;
   }
   auto* map = dynamic_cast<ResourceProperty<Texture>*>(
