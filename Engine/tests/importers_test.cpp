@@ -510,3 +510,31 @@ TEST_F(ImportersTest, HeaderSizeMatchesTheDecoderForCommonFormats) {
     EXPECT_EQ(texture->GetHeight(), 3u);
   }
 }
+
+// An import that needs more memory than the helper may take ends as an import error; the same
+// file imports within the normal limits.
+TEST_F(ImportersTest, MemoryLimitEndsAnImportThatNeedsMore) {
+  constexpr int kSide = 160;  // about 50,000 triangles
+  std::string obj;
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x)
+      obj += "v " + std::to_string(x) + " 0 " + std::to_string(z) + "\n";
+  for (int z = 0; z + 1 < kSide; ++z)
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int a = z * kSide + x + 1, b = a + 1, c = a + kSide, d = c + 1;
+      obj += "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) +
+             "\nf " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) +
+             "\n";
+    }
+  const std::string path = Write("field.obj", obj);
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits tight = previous;
+  tight.memory_bytes = 48u << 20;
+  MeshImportProcess::SetLimits(tight);
+  const std::string message = ImportError(true, path);
+  MeshImportProcess::SetLimits(previous);
+  const std::string head = "Failed to import mesh \"" + path + "\"";
+  EXPECT_EQ(message.substr(0, head.size()), head) << message;
+  EXPECT_EQ(Importers::ImportMesh("Field", path)->GetTriangles().size(),
+            3u * 2 * (kSide - 1) * (kSide - 1));
+}

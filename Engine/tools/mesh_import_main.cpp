@@ -31,8 +31,9 @@
 #ifdef VORLA_HELPER_ASAN
 // AddressSanitizer reserves terabytes of address space for its shadow memory, so RLIMIT_AS would
 // stop it from starting. A sanitized helper caps its resident memory through the sanitizer
-// instead (it dies when over the cap), and leaves the leak check to the editor's own tests: the
-// mesh library's failure paths are not ours to audit.
+// instead (it dies when over the cap; the editor passes its cap in ASAN_OPTIONS, which comes on
+// top of these defaults), and leaves the leak check to the editor's own tests: the mesh
+// library's failure paths are not ours to audit.
 extern "C" const char* __asan_default_options() {
   return "detect_leaks=0:hard_rss_limit_mb=4096:allocator_may_return_null=1";
 }

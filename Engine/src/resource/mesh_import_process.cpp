@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -21,6 +21,14 @@
 #include <vector>
 
 extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLA_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace MeshImportProcess {
 namespace {
@@ -159,9 +167,29 @@ MeshArrays Import(const std::string& path) {
   std::vector<char*> argv = {const_cast<char*>(helper.c_str()), const_cast<char*>(memory.c_str()),
                              const_cast<char*>(cpu.c_str()), const_cast<char*>("--"),
                              const_cast<char*>(path.c_str()), nullptr};
+  // The environment as it is, but under AddressSanitizer with the memory cap as the sanitizer's
+  // resident limit, since RLIMIT_AS cannot hold there.
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    environment.emplace_back(*entry);
+#ifdef VORLA_ADDRESS_SANITIZER
+  const std::string rss_limit =
+      "hard_rss_limit_mb=" + std::to_string(std::max<std::uint64_t>(used.memory_bytes >> 20, 1));
+  bool found = false;
+  for (std::string& entry : environment) {
+    if (entry.rfind("ASAN_OPTIONS=", 0) != 0) continue;
+    entry += ":" + rss_limit;
+    found = true;
+  }
+  if (!found) environment.push_back("ASAN_OPTIONS=" + rss_limit);
+#endif
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), environ);
+      posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0)
