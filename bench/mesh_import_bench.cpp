@@ -3,8 +3,13 @@
 // least work that gives the same arrays. Both use the full real-time post-processing.
 // "ratio" is the helper's wall time over the in-process one, both timed in turn within every
 // iteration so that drift of the machine's speed falls on both alike. Wall time, since the
-// helper's work is another process's CPU time.
+// helper's work is another process's CPU time. On a loaded machine wall time mostly measures
+// the wait for a processor, so "cpu_ratio" gives the same comparison in processor time: this
+// process's plus that of the reaped helpers (RUSAGE_CHILDREN) against this process's alone.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -84,17 +89,39 @@ void BM_HelperProcessImport(benchmark::State& state) {
   }
 }
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_RatioToInProcess(benchmark::State& state) {
   const std::string& path = MeshPath();
   using Clock = std::chrono::steady_clock;
   Clock::duration baseline_time{};
   Clock::duration helper_time{};
+  double baseline_cpu = 0;
+  double helper_cpu = 0;
   for (auto _ : state) {
+    const double cpu_start = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
     auto baseline = Importers::ImportMeshInProcess("Field", path);
     const Clock::time_point middle = Clock::now();
+    const double cpu_middle = ProcessCpuSeconds();
+    const double children_middle = ChildrenCpuSeconds();
     auto isolated = Importers::ImportMesh("Field", path);
     const Clock::time_point end = Clock::now();
+    baseline_cpu += cpu_middle - cpu_start;
+    helper_cpu += ProcessCpuSeconds() - cpu_middle + ChildrenCpuSeconds() - children_middle;
     CheckImported(state, *baseline);
     CheckImported(state, *isolated);
     baseline_time += middle - start;
@@ -110,6 +137,7 @@ void BM_RatioToInProcess(benchmark::State& state) {
                                 ? static_cast<double>(helper_time.count()) /
                                       static_cast<double>(baseline_time.count())
                                 : 0.0;
+  state.counters["cpu_ratio"] = baseline_cpu > 0 ? helper_cpu / baseline_cpu : 0.0;
 }
 
 }  // namespace

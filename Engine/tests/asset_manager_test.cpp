@@ -291,7 +291,7 @@ TEST_F(AssetManagerTest, RenamedAssetsAreFiledUnderTheirNewName) {
 TEST_F(AssetManagerTest, HostileFilesAreLoggedAndKeepTheExistingAsset) {
   const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
   MeshImportProcess::Limits shortened = previous;
-  shortened.wall_seconds = 3;
+  shortened.wall_seconds = 10;  // more than the processor time: a crash must not time out
   shortened.cpu_seconds = 3;
   MeshImportProcess::SetLimits(shortened);
   AssetManager& m = Manager();

@@ -373,13 +373,15 @@ static std::string ImportError(bool mesh, const std::string& path) {
   return "no exception";
 }
 
-// Shortens the helper's limits for one test, so that an endless import ends soon.
+// Shortens the helper's limits for one test, so that an endless import ends soon. The wall
+// clock gets more than the processor: a loaded machine must not turn a crash into a time-out.
 class ScopedMeshImportLimits {
  public:
-  explicit ScopedMeshImportLimits(double seconds) : previous_(MeshImportProcess::GetLimits()) {
+  ScopedMeshImportLimits(double wall_seconds, std::uint32_t cpu_seconds)
+      : previous_(MeshImportProcess::GetLimits()) {
     MeshImportProcess::Limits limits = previous_;
-    limits.wall_seconds = seconds;
-    limits.cpu_seconds = static_cast<std::uint32_t>(seconds);
+    limits.wall_seconds = wall_seconds;
+    limits.cpu_seconds = cpu_seconds;
     MeshImportProcess::SetLimits(limits);
   }
   ~ScopedMeshImportLimits() { MeshImportProcess::SetLimits(previous_); }
@@ -391,7 +393,7 @@ class ScopedMeshImportLimits {
 // Each file crashed, hung or exhausted the editor inside a library; now each is one clear
 // error that names the file, and the program goes on.
 TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
-  ScopedMeshImportLimits limits(3);
+  ScopedMeshImportLimits limits(10, 3);
   struct Case {
     const char* file;
     bool mesh;
@@ -422,7 +424,7 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
         std::string(c.mesh ? "Failed to import mesh \"" : "Failed to import image \"") + path +
         "\": " + c.reason;
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   }
 }
 

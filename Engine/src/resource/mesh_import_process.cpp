@@ -146,6 +146,9 @@ MeshArrays Import(const std::string& path) {
     throw Failure(path, std::string("cannot create a pipe: ") + std::strerror(errno));
   Descriptor read_end{ends[0]};
   Descriptor write_end{ends[1]};
+  // A larger pipe means fewer switches between the two processes for a big mesh; the default
+  // size serves when the system refuses.
+  ::fcntl(write_end.fd, F_SETPIPE_SZ, 1 << 20);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -208,7 +211,7 @@ MeshArrays Import(const std::string& path) {
 
   std::string bytes;
   try {
-    std::vector<char> chunk(1 << 16);
+    std::vector<char> chunk(1 << 20);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                               Clock::now());
