@@ -35,7 +35,7 @@
 // top of these defaults), and leaves the leak check to the editor's own tests: the mesh
 // library's failure paths are not ours to audit.
 extern "C" const char* __asan_default_options() {
-  return "detect_leaks=0:hard_rss_limit_mb=4096:allocator_may_return_null=1";
+  return "detect_leaks=0:hard_rss_limit_mb=4096";
 }
 #endif
 
