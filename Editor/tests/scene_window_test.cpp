@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdint>
@@ -271,9 +272,10 @@ TEST_F(SceneWindowTest, ViewGivenNoCameraSettlesAfterItsFocusAnimation) {
 TEST_F(SceneWindowTest, FocusOnThePointAlreadyInViewTakesNoAnimation) {
   view_->SetScene(*scene_, nullptr);
   EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f);
-  QSignalSpy frames(view_, &QOpenGLWidget::frameSwapped);
-  QTest::qWait(400);  // the span of ten 17 ms steps
-  EXPECT_LE(frames.count(), 2) << "one paint, and at most one expose by another window";
+  // No step is scheduled. (Counting frames can't tell: on a shared display the windows of other
+  // tests expose this one as often as ten steps would paint it.)
+  for (const QTimer* timer : view_->findChildren<QTimer*>())
+    EXPECT_FALSE(timer->isActive()) << "a timer of " << timer->interval() << " ms still runs";
 
   // A focus elsewhere still moves there step by step.
   view_->SetFocus(glm::vec3(10.0f, 0.0f, 0.0f));
