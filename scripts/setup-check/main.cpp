@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 #include <yaml-cpp/yaml.h>
+#include <yaml.h>
 
 int main(int argc, char** argv) {
   if (argc > 100) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QTest::qWait(0);
     aiReleaseImport(aiImportFile(argv[1], 0));
     SOIL_free_image_data(nullptr);
+    yaml_get_version_string();
     benchmark::Initialize(&argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return YAML::Load("1").as<int>() + static_cast<int>(glm::length(glm::vec3(1.0f)));
