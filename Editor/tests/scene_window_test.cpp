@@ -323,6 +323,34 @@ TEST_F(SceneWindowTest, PressBeforeTheFirstPaintFindsNothing) {
   EXPECT_EQ(selected.at(1).at(0).value<uint64_t>(), sphere->GetUID());
 }
 
+// The picking image in main memory is the view's own size, made by its first read-back, and it
+// is made anew only when the view grows.
+TEST_F(SceneWindowTest, PickingImageIsMadeAtTheViewsSizeByTheFirstPaint) {
+  SceneObject* sphere = MakeSphere("Ball", glm::vec3(0.0f));
+  EXPECT_EQ(view_->GetPickBufferCapacity(), 0);
+  Paint();
+  EXPECT_EQ(view_->GetPickBufferCapacity(), 4 * kWidth * kHeight);
+
+  const struct {
+    int w, h, capacity;
+  } sizes[] = {
+      {kWidth + 40, kHeight + 30, 4 * (kWidth + 40) * (kHeight + 30)},  // grows with the view
+      {kWidth, kHeight, 4 * (kWidth + 40) * (kHeight + 30)},            // kept when it shrinks
+      {kWidth + 80, kHeight + 40, 4 * (kWidth + 80) * (kHeight + 40)},  // larger than before
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.w);
+    view_->setFixedSize(size.w, size.h);
+    container_->resize(size.w, size.h);
+    QCoreApplication::processEvents();
+    Paint();
+    EXPECT_EQ(view_->GetPickBufferCapacity(), size.capacity);
+    EXPECT_EQ(SceneWindow::DecodePickId(view_->PickPixel(QPoint(size.w / 2, size.h / 2)).a),
+              sphere->GetUID());
+    EXPECT_EQ(view_->PickPixel(QPoint(size.w - 1, 0)).a, 0.0f);
+  }
+}
+
 TEST_F(SceneWindowTest, ViewLargerThanTheDesktopReadsBackWithinItsBuffer) {
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
