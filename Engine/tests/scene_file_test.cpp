@@ -668,3 +668,57 @@ TEST_F(SceneFileTest, MaterialsFindProgramsOfTheSameFileAndKeepTheirInputs) {
 }
 
 }  // namespace
+
+// --- Inputs without a property kind -------------------------------------------------------------
+
+TEST_F(SceneFileTest, InputsWithoutAPropertyKindAreLeftOutOfTheSave) {
+  struct Case {
+    const char* type;
+    const char* use;  // a float expression of the uniform "Odd"
+  };
+  const Case cases[] = {
+      {"vec2", "Odd.x"},           {"vec4", "Odd.w"},       {"uint", "float(Odd)"},
+      {"dvec4", "float(Odd.y)"},   {"ivec2", "float(Odd.x)"}, {"mat3", "Odd[1][1]"},
+      {"dvec2", "float(Odd.x)"},
+  };
+  const std::string vertex = WriteText(
+      "odd.vert",
+      "#version 400 core\nlayout(location = 0) in vec3 position;\nuniform mat4 model_matrix;\n"
+      "void main() { gl_Position = model_matrix * vec4(position, 1.0); }\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Scene* scene = manager_->NewScene("Odd");
+    AssetManager& assets = scene->GetAssetManager();
+    const std::string fragment = WriteText(
+        "odd.frag", std::string("#version 400 core\nuniform ") + c.type +
+                        " Odd;\nuniform float Level;\nlayout(location = 0) out vec4 colour;\n"
+                        "void main() { colour = vec4(" + c.use + ", Level, 0.0, 1.0); }\n");
+    ShaderProgram* program = assets.CreateShaderProgram("Odd Shader", false);
+    program->SetShader(vertex, ShaderType::Vertex);
+    program->SetShader(fragment, ShaderType::Fragment);
+    const auto inputs = program->GetShaderInputs();
+    ASSERT_TRUE(std::any_of(inputs.begin(), inputs.end(),
+                            [](const ShaderInput& input) { return input.name == "Odd"; }));
+    Material* material = assets.CreateMaterial("Odd Material", false);
+    material->GetShaderProperty()->Set(program);
+    SetChildValue(material->GetInputs(), "Level", 0.75);
+
+    log_.clear();
+    const std::string path = PathOf("odd.yaml");
+    manager_->SaveScene("Odd", path, *scene);
+    const YAML::Node uniforms =
+        YAML::LoadFile(path)["Assets"]["Materials"]["Odd Material"]["Uniforms"];
+    EXPECT_EQ(MapKeys(uniforms), std::vector<std::string>{"Level"});
+    EXPECT_TRUE(Logged("Shader input \"Odd\" of \"Odd Shader\" has no property kind; material "
+                       "\"Odd Material\" saves without it",
+                       Priority::Info));
+    for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+
+    Scene* loaded = manager_->LoadScene(path);
+    ASSERT_NE(loaded, nullptr);
+    Material* read = loaded->GetAssetManager().GetMaterial("Odd Material");
+    auto* level = dynamic_cast<DoubleProperty*>(read->GetInputs()->GetProperty("Level"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Get(), 0.75);
+  }
+}

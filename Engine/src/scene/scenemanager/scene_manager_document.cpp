@@ -2,6 +2,7 @@
 
 #include "scene/scenemanager/scene_manager.h"
 
+#include "logger.h"
 #include "properties/boolean_property.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -60,17 +61,17 @@ YAML::Node EntriesOf(const YAML::Node& section, const char* key) {
   return entries;
 }
 
-// Writes the record of an input whose property is a P, with P's value.
+// Writes the record of an input whose property is a P, with P's value; a property of another
+// class is left out.
 template <typename P>
 void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
   auto* value = dynamic_cast<P*>(prop);
-  assert(value != nullptr);
+  if (value == nullptr) return;
   SerializeProperty(emitter, prop, value->Get());
 }
 
 // Writes the record of one material input, by its type; types without an encoding are left out.
 void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
-  assert(prop != nullptr);
   switch (input.type) {
     case ShaderInputType::Float:
     case ShaderInputType::Double: SerializeValueOf<DoubleProperty>(emitter, prop); break;
@@ -82,7 +83,7 @@ void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* 
     case ShaderInputType::Bool: SerializeValueOf<BooleanProperty>(emitter, prop); break;
     case ShaderInputType::Texture2D: {
       auto* value = dynamic_cast<ResourceProperty<Texture>*>(prop);
-      assert(value != nullptr);
+      if (value == nullptr) break;
       Texture* texture = value->Get();
       // The default texture has no path, so it is never named.
       if (texture == nullptr || texture->GetPath().empty()) break;
@@ -209,7 +210,16 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
     if (material->GetShaderProgram() != nullptr) {
       for (const ShaderInput& input : program->GetShaderInputs()) {
         if (builtins.count(input.name) > 0) continue;
-        SerializeInput(emitter, input, material->GetInputs()->GetProperty(input.name));
+        Property* prop = material->GetInputs()->GetProperty(input.name);
+        if (prop == nullptr) {
+          // The material made no property for it (a type without a property kind).
+          Debug::Log.WriteLine("Shader input \"" + input.name + "\" of \"" + program->GetName() +
+                                   "\" has no property kind; material \"" +
+                                   material->GetName() + "\" saves without it",
+                               Priority::Info);
+          continue;
+        }
+        SerializeInput(emitter, input, prop);
       }
     }
     emitter << YAML::EndMap << YAML::EndMap;
