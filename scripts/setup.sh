@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev libqcustomplot-dev libqt-color-widgets-dev
-  libsoil-dev libassimp-dev libyaml-cpp-dev libglm-dev
+  libsoil-dev libassimp-dev libyaml-cpp-dev libyaml-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libx11-dev
   xvfb xauth

@@ -16,6 +16,8 @@
 #include "resource/shader_program.h"
 #include "resource/texture.h"
 #include "scene/components/component.h"
+#include "scene/components/transform.h"
+#include "properties/vec3_property.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene_manager_fixture.h"
@@ -277,13 +279,15 @@ TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {
 // stays.
 TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
   const std::string head = kMinimalDocument;
-  std::string alias_chain;  // 300 objects deep through 300 anchors
+  // One level deeper than allowed, through as many anchors.
+  const int chain = static_cast<int>(SceneManager::kMaxObjectDepth) + 1;
+  std::string alias_chain;
   alias_chain += "Deep0: &d0 {}\n";
-  for (int i = 1; i < 300; ++i) {
+  for (int i = 1; i < chain; ++i) {
     alias_chain += "Deep" + std::to_string(i) + ": &d" + std::to_string(i) +
                    " {Children: {child: *d" + std::to_string(i - 1) + "}}\n";
   }
-  alias_chain += "Hierarchy: {top: *d299}\n";
+  alias_chain += "Hierarchy: {top: *d" + std::to_string(chain - 1) + "}\n";
   std::string bomb;  // 2^40 objects from 40 anchors
   bomb += "Bomb0: &b0 {}\n";
   for (int i = 1; i <= 40; ++i) {
@@ -292,11 +296,16 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
             previous + ", right: " + previous + "}}\n";
   }
   bomb += "Hierarchy: {top: *b40}\n";
-  std::string nested = "Hierarchy: ";  // 300 objects deep, written out
-  for (int i = 0; i < 300; ++i) nested += "{o: {Children: ";
-  nested += "{}";
-  for (int i = 0; i < 300; ++i) nested += "}}";
-  nested += "\n";
+  // Written out, one object deeper than allowed; then nested far past that.
+  const auto nest = [](std::size_t depth) {
+    std::string text = "Hierarchy: ";
+    for (std::size_t i = 0; i < depth; ++i) text += "{o: {Children: ";
+    text += "{}";
+    for (std::size_t i = 0; i < depth; ++i) text += "}}";
+    return text + "\n";
+  };
+  const std::string nested = nest(SceneManager::kMaxObjectDepth + 1);
+  const std::string very_nested = nest(3 * SceneManager::kMaxObjectDepth);
 
   struct Case {
     const char* label;
@@ -310,9 +319,11 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
        "Scene object \"B\" contains itself"},
       {"value contains itself",
        "Hierarchy: {A: {Components: {Transform: {Scale: {Value: &v [*v, 1, 1]}}}}}\n", ""},
-      {"alias chain 300 deep", alias_chain, "Scene objects are nested deeper than 128 levels"},
+      {"alias chain too deep", alias_chain, "Scene objects are nested deeper than 10000 levels"},
       {"alias bomb", bomb, "The scene file holds more than 100000 objects"},
-      {"nesting 300 deep", nested, "The scene file nests deeper than the YAML reader allows"},
+      {"nesting too deep", nested, "Scene objects are nested deeper than 10000 levels"},
+      {"text nesting far too deep", very_nested,
+       "The scene file nests deeper than the YAML reader allows"},
   };
   Scene* current = manager_->NewScene("Current");
   for (const Case& c : cases) {
@@ -337,27 +348,85 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
   }
 }
 
+// The depth of the first-child chain under the root.
+std::size_t ChainDepth(const Scene& scene) {
+  std::size_t depth = 0;
+  for (SceneObject* object = scene.GetSceneRoot(); !object->GetChildren().empty();
+       object = object->GetChildren().front()) {
+    ++depth;
+  }
+  return depth;
+}
+
 TEST_F(SceneManagerTest, LimitsAllowEditorSizedTrees) {
-  // 128 levels, the deepest allowed, written out.
+  // 128 levels in block style, then the deepest allowed in flow style.
   std::string text = kMinimalDocument;
   text += "Hierarchy:\n";
   std::string indent = "    ";
-  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) {
+  for (std::size_t i = 0; i < 128; ++i) {
     text += indent + "o" + std::to_string(i) + ":\n";
     indent += "    ";
-    if (i + 1 < SceneManager::kMaxObjectDepth) {
+    if (i + 1 < 128) {
       text += indent + "Children:\n";
       indent += "    ";
     }
   }
   Scene* scene = manager_->LoadScene(WriteText("deep.yaml", text));
   ASSERT_NE(scene, nullptr) << (log_.size() > 1 ? log_[1].first : "");
-  std::size_t depth = 0;
-  for (SceneObject* object = scene->GetSceneRoot(); !object->GetChildren().empty();
-       object = object->GetChildren().front()) {
-    ++depth;
+  EXPECT_EQ(ChainDepth(*scene), 128u);
+
+  std::string flow = kMinimalDocument;
+  flow += "Hierarchy: ";
+  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) flow += "{o: {Children: ";
+  flow += "{}";
+  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) flow += "}}";
+  flow += "\n";
+  scene = manager_->LoadScene(WriteText("deepest.yaml", flow));
+  ASSERT_NE(scene, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  EXPECT_EQ(ChainDepth(*scene), SceneManager::kMaxObjectDepth);
+}
+
+// Every create action parents the new object under the selection, so deep chains are ordinary
+// work: whatever depth saves also opens, and a scene too deep for a file is refused at save.
+TEST_F(SceneManagerTest, DeepChainsSurviveAFileAndTooDeepOnesAreRefusedAtSave) {
+  for (const std::size_t depth : {std::size_t{130}, SceneManager::kMaxObjectDepth}) {
+    SCOPED_TRACE(depth);
+    Scene* scene = manager_->NewScene("Chain");
+    SceneObject* parent = scene->GetSceneRoot();
+    for (std::size_t i = 0; i < depth; ++i) {
+      SceneObject* object = scene->CreateSceneObject("Link " + std::to_string(i));
+      object->SetParent(*parent);
+      object->GetTransform()->translation_.Set(glm::vec3(static_cast<float>(i), 0, 0));
+      parent = object;
+    }
+    parent->SetHidden(true);
+    log_.clear();
+    const std::string path = PathOf("chain.yaml");
+    manager_->SaveScene("Chain", path, *scene);
+    for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+    Scene* loaded = manager_->LoadScene(path);
+    ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+    ASSERT_EQ(ChainDepth(*loaded), depth);
+    SceneObject* deepest = loaded->GetSceneRoot();
+    while (!deepest->GetChildren().empty()) deepest = deepest->GetChildren().front();
+    EXPECT_EQ(deepest->GetName(), "Link " + std::to_string(depth - 1));
+    EXPECT_TRUE(deepest->IsHidden());
+    EXPECT_EQ(deepest->GetTransform()->translation_.Get().x, static_cast<float>(depth - 1));
   }
-  EXPECT_EQ(depth, SceneManager::kMaxObjectDepth);
+
+  // One level more: the save is refused and the previous file stays.
+  Scene* scene = manager_->GetScene();
+  SceneObject* deepest = scene->GetSceneRoot();
+  while (!deepest->GetChildren().empty()) deepest = deepest->GetChildren().front();
+  scene->CreateSceneObject("One Too Many")->SetParent(*deepest);
+  const std::string path = PathOf("chain.yaml");
+  const std::string before = ReadText(path);
+  log_.clear();
+  manager_->SaveScene("Too Deep", path, *scene);
+  ExpectFailureLines("Could not save scene to \"" + path + "\"",
+                     "Scene objects are nested deeper than 10000 levels");
+  EXPECT_EQ(ReadText(path), before);
+  EXPECT_EQ(scene->GetName(), "Chain");
 }
 
 }  // namespace

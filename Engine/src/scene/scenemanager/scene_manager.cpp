@@ -3,6 +3,7 @@
 #include "file_io_exception.h"
 #include "logger.h"
 #include "scene/scene.h"
+#include "scene/scenemanager/yaml_deep_reader.h"
 
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -65,6 +68,18 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Every object level of a scene file is two maps deep (its record and its "Children"), and the
+// deepest object's components add a few more.
+constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ThrowOpenError(path, errno);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Restores the emitter pointer however the save ends.
 class EmitterScope {
  public:
@@ -102,11 +117,10 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     YAML::Node document;
     try {
       document = YAML::LoadFile(path);
-    } catch (const YAML::DeepRecursion& error) {
-      // The library reports its nesting limit as a "bad file"; say what happened instead.
-      throw std::runtime_error("The scene file nests deeper than the YAML reader allows (line " +
-                               std::to_string(error.mark.line + 1) + ", column " +
-                               std::to_string(error.mark.column + 1) + ")");
+    } catch (const YAML::DeepRecursion&) {
+      // The library's loader recurses and stops at a fixed depth, far short of the object
+      // nesting a scene may have; such a file is read again by the loader that does not.
+      document = LoadDeepYaml(ReadWholeFile(path), kMaxTextDepth);
     }
     DeserializeDocument(document, *scene);
   } catch (const std::exception& error) {

@@ -43,9 +43,12 @@ class Node;
 // which owns them.
 class SceneManager {
  public:
-  // The deepest nesting of scene objects, and the most objects, that a scene file may hold.
-  static constexpr std::size_t kMaxObjectDepth = 128;
+  // The deepest nesting of scene objects, and the most objects, that a scene file may hold. A
+  // scene nested deeper is refused at save as well as at load.
+  static constexpr std::size_t kMaxObjectDepth = 10000;
   static constexpr std::size_t kMaxObjectCount = 100000;
+  // Objects nested this deep or deeper have their "Children" written in flow style.
+  static constexpr std::size_t kBlockDepth = 64;
 
   SceneManager(ShaderFactory& shader_factory, CurveSamplerFactory& curve_factory);
   ~SceneManager();
@@ -83,7 +86,8 @@ class SceneManager {
   void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
   void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);
 
-  // Hierarchy section. Writes the entry of a non-internal object and its subtree.
+  // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
+  // recursion; throws std::runtime_error when the subtree nests deeper than kMaxObjectDepth.
   void SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object);
   // Per-class component writers, reached through Component::Serialize(SceneManager&); each
   // writes the component's key and record through emitter_.
@@ -126,9 +130,12 @@ class SceneManager {
   // (through aliases), nest deeper than kMaxObjectDepth or number more than kMaxObjectCount, or
   // when a record or a "Children" entry is not a map.
   static void CheckHierarchy(const YAML::Node& hierarchy);
-  // Creates the object and its subtree from a record whose tree was checked.
+  // Creates the object and its subtree from a record whose tree was checked, without recursion.
   void ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
                   SceneObject& parent);
+  // Creates one object with its flags and components (not its children).
+  SceneObject* ReadObjectRecord(const std::string& name, const YAML::Node& record, Scene& scene,
+                                SceneObject& parent);
   // Adds the component that `key` names to `object` and reads its record; logs and skips an
   // unknown key.
   void ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
