@@ -133,7 +133,7 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   return scene_.get();
 }
 
-void SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
+bool SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
   YAML::Emitter emitter;
   emitter.SetIndent(4);
   emitter.SetFloatPrecision(5);
@@ -148,10 +148,12 @@ void SceneManager::SaveScene(const std::string& name, const std::string& path, S
       throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
     }
     WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
-    scene.SetName(name);
   } catch (const std::exception& error) {
     LogFailure("Could not save scene to " + Quoted(path), error);
+    return false;
   }
+  scene.SetName(name);
+  return true;
 }
 
 void WriteToFile(const std::string& path, const std::string& contents) {

@@ -68,9 +68,9 @@ class SceneManager {
   // Error and the reason at Info, returns null and leaves the current scene untouched.
   Scene* LoadScene(const std::string& path);
   // Writes `scene` to `path` with `name` as its "Name"; on success the scene takes the name (its
-  // name-changed listeners are called every time). A failure is only logged: the previous file
-  // and the scene's name are kept.
-  void SaveScene(const std::string& name, const std::string& path, Scene& scene);
+  // name-changed listeners are called every time) and true is returned. A failure is logged and
+  // returns false: the previous file and the scene's name are kept.
+  bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 
   // Document and asset sections.
   void SerializeAssets(YAML::Emitter& emitter, AssetManager& assets);
