@@ -722,3 +722,63 @@ TEST_F(SceneFileTest, InputsWithoutAPropertyKindAreLeftOutOfTheSave) {
     EXPECT_EQ(level->Get(), 0.75);
   }
 }
+
+// --- Programs compiled from sources held in memory ----------------------------------------------
+
+std::vector<std::pair<std::string, ShaderInputType>> InputsOf(const ShaderProgram& program) {
+  std::vector<std::pair<std::string, ShaderInputType>> inputs;
+  for (const ShaderInput& input : program.GetShaderInputs()) {
+    inputs.emplace_back(input.name, input.type);
+  }
+  return inputs;
+}
+
+TEST_F(SceneFileTest, RenamedBuiltInProgramKeepsItsStagesAndItsMaterialsValues) {
+  Scene* scene = manager_->NewScene("Renamed");
+  AssetManager& assets = scene->GetAssetManager();
+  ShaderProgram* program = assets.GetShaderProgram("Blinn-Phong Shader");
+  const auto inputs = InputsOf(*program);
+  ASSERT_FALSE(inputs.empty());
+  program->SetName("Glossy");
+  program->name_changed_.Invoke("Glossy");
+  Material* material = assets.GetMaterial("Blinn-Phong Material");
+  SetChildValue(material->GetInputs(), "Shininess", 64.0);
+
+  log_.clear();
+  const std::string path = PathOf("renamed.yaml");
+  manager_->SaveScene("Renamed", path, *scene);
+  Scene* loaded = manager_->LoadScene(path);
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+  AssetManager& read = loaded->GetAssetManager();
+  ShaderProgram* glossy = read.GetShaderProgram("Glossy");
+  ASSERT_NE(glossy, read.GetDefaultShaderProgram());
+  EXPECT_EQ(InputsOf(*glossy), inputs);
+  EXPECT_EQ(glossy->GetShaderSource(ShaderType::Vertex),
+            read.GetShaderProgram("Blinn-Phong Shader")->GetShaderSource(ShaderType::Vertex));
+  Material* read_material = read.GetMaterial("Blinn-Phong Material");
+  EXPECT_EQ(read_material->GetShaderProgram(), glossy);
+  auto* shininess =
+      dynamic_cast<DoubleProperty*>(read_material->GetInputs()->GetProperty("Shininess"));
+  ASSERT_NE(shininess, nullptr);
+  EXPECT_EQ(shininess->Get(), 64.0);
+
+  // Saved again, the program's record is the same (the reopened scene has the built-in program
+  // under its own name besides); a label the library lacks is only a warning.
+  const std::string again = PathOf("again.yaml");
+  manager_->SaveScene("Renamed", again, *loaded);
+  const YAML::Node first = YAML::LoadFile(path)["Assets"]["ShaderPrograms"]["Glossy"];
+  EXPECT_EQ(MapKeys(first),
+            (std::vector<std::string>{"Built-in Vertex Shader", "Built-in Fragment Shader"}));
+  const YAML::Node second = YAML::LoadFile(again)["Assets"]["ShaderPrograms"]["Glossy"];
+  EXPECT_EQ(MapKeys(second), MapKeys(first));
+  EXPECT_EQ(second["Built-in Vertex Shader"].as<std::string>(),
+            first["Built-in Vertex Shader"].as<std::string>());
+  const std::string unknown =
+      "Name: U\nAnimation Length: 1\nAnimation FPS: 1\n"
+      "Assets: {ShaderPrograms: {Odd: {Built-in Vertex Shader: No Such Stage}}}\n";
+  log_.clear();
+  ASSERT_NE(manager_->LoadScene(WriteText("unknown.yaml", unknown)), nullptr);
+  EXPECT_TRUE(Logged("Shader program \"Odd\" names an unknown built-in stage \"No Such Stage\"",
+                     Priority::Warning));
+}

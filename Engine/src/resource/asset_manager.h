@@ -9,6 +9,7 @@
 
 #include "callback_set.h"
 #include "resource/mesh.h"
+#include "resource/shader_program.h"
 
 class Asset;
 class Material;
@@ -74,6 +75,17 @@ class AssetManager {
   std::vector<Material*> GetMaterials() const;
   std::vector<Mesh*> GetMeshes() const;
   std::vector<ShaderProgram*> GetShaderPrograms() const;
+
+  // A shader stage whose source the library holds in memory rather than in a file: its label,
+  // the stage, and the name of the built-in program made from it.
+  struct BuiltinStage {
+    const char* label;
+    ShaderType type;
+    const char* program;
+  };
+  static const std::vector<BuiltinStage>& BuiltinStages();
+  // The source held under a label of BuiltinStages(); null for any other label.
+  const std::string* GetBuiltinStageSource(const std::string& label) const;
 
   CallbackSet<Asset&> asset_created_;
   CallbackSet<uint64_t> asset_deleted_;

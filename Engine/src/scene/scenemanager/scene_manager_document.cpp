@@ -41,6 +41,18 @@ const StageKey kStageKeys[] = {
     {"Geometry Shader", ShaderType::Geometry},
 };
 
+// A stage compiled from a source that the library holds in memory has no path; the record names
+// that source under this key instead. The built-in program under its own name needs no such
+// entry, because every scene has it.
+const char* BuiltinStageKey(ShaderType type) {
+  switch (type) {
+    case ShaderType::Vertex: return "Built-in Vertex Shader";
+    case ShaderType::Fragment: return "Built-in Fragment Shader";
+    case ShaderType::Geometry: return "Built-in Geometry Shader";
+  }
+  return "";
+}
+
 // Writes "key: {name: path}" for every saved asset of one kind that has a source file.
 template <typename T>
 void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T*>& assets) {
@@ -236,6 +248,18 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
       const std::string stage_path = program->GetShaderPath(stage.type);
       if (!stage_path.empty()) emitter << YAML::Key << stage.key << YAML::Value << stage_path;
     }
+    for (const StageKey& stage : kStageKeys) {
+      if (!program->GetShaderPath(stage.type).empty()) continue;
+      const std::string source = program->GetShaderSource(stage.type);
+      if (source.empty()) continue;
+      for (const AssetManager::BuiltinStage& builtin : AssetManager::BuiltinStages()) {
+        if (builtin.type != stage.type || program->GetName() == builtin.program) continue;
+        const std::string* held = assets.GetBuiltinStageSource(builtin.label);
+        if (held == nullptr || *held != source) continue;
+        emitter << YAML::Key << BuiltinStageKey(stage.type) << YAML::Value << builtin.label;
+        break;
+      }
+    }
     emitter << YAML::EndMap;
   }
   emitter << YAML::EndMap;
@@ -272,7 +296,24 @@ void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::N
     if (program == nullptr) program = assets.GetShaderProgram(name);
     for (const StageKey& stage : kStageKeys) {
       const YAML::Node stage_path = record[stage.key];
-      if (stage_path.IsDefined()) program->SetShader(stage_path.as<std::string>(), stage.type);
+      if (stage_path.IsDefined()) {
+        program->SetShader(stage_path.as<std::string>(), stage.type);
+        continue;
+      }
+      const YAML::Node builtin = record[BuiltinStageKey(stage.type)];
+      if (!builtin.IsDefined()) continue;
+      const std::string label = builtin.as<std::string>();
+      const std::string* source = assets.GetBuiltinStageSource(label);
+      if (source == nullptr) {
+        Debug::Log.WriteLine("Shader program \"" + name + "\" names an unknown built-in stage \"" +
+                                 label + "\"",
+                             Priority::Warning);
+        continue;
+      }
+      // A program that holds the source already is not rebuilt.
+      if (program->GetShaderSource(stage.type) != *source) {
+        program->SetShader(label, *source, stage.type);
+      }
     }
   }
 }
