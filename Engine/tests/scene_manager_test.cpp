@@ -430,3 +430,80 @@ TEST_F(SceneManagerTest, DeepChainsSurviveAFileAndTooDeepOnesAreRefusedAtSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values a scene file may not hold: each fails the load with the key named, and the current
+// scene stays.
+TEST_F(SceneManagerTest, ValuesAFileMayNotHoldAreRefusedByKey) {
+  const std::string head = "Name: Hostile\n";
+  const std::string settings = "Animation Length: 5\nAnimation FPS: 24\n";
+  const auto object = [&](const std::string& components) {
+    return head + settings + "Hierarchy: {A: {Components: {" + components + "}}}\n";
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"length negative", head + "Animation Length: -5\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not -5"},
+      {"length too large", head + "Animation Length: 61\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not 61"},
+      {"length wraps", head + "Animation Length: 4294967291\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not 4294967291"},
+      {"fps wraps", head + "Animation Length: 5\nAnimation FPS: 18446744073709551617\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 18446744073709551617"},
+      {"fps not whole", head + "Animation Length: 5\nAnimation FPS: 2.5\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 2.5"},
+      {"fps negative", head + "Animation Length: 5\nAnimation FPS: -1\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not -1"},
+      {"fps too large", head + "Animation Length: 5\nAnimation FPS: 100000\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 100000"},
+      {"translation infinite", object("Transform: {Translation: {Value: [.inf, 0, 0]}}"),
+       "The value of \"Translation\" is not a finite number"},
+      {"scale not a number", object("Transform: {Scale: {Value: [1, .nan, 1]}}"),
+       "The value of \"Scale\" is not a finite number"},
+      {"real negative infinity", object("SphereCollider: {Radius: {Value: -.inf}}"),
+       "The value of \"Radius\" is not a finite number"},
+      {"camera setting", object("Camera: {FOV: {Value: .NaN}}"),
+       "The value of \"FOV\" is not a finite number"},
+      {"light colour", object("PointLight: {Diffuse: {Value: [255, .Inf, 0, 255]}}"),
+       "The value of \"Diffuse\" is not a finite number"},
+      {"curve frame time",
+       object("Transform: {Translation: {Value: [0, 0, 0], Curves: {X: {Frames: [.inf, 1]}}}}"),
+       "The value of \"Frames\" is not a finite number"},
+      {"curve frame value", object("SphereCollider: {Radius: {Value: 1, Curve: {Frames: [0, .nan]}}}"),
+       "The value of \"Frames\" is not a finite number"},
+      {"material real",
+       head + settings +
+           "Assets: {Materials: {M: {Shader: Blinn-Phong Shader, Uniforms: {Shininess: {Value: .inf}}}}}\n",
+       "The value of \"Shininess\" is not a finite number"},
+      {"material colour",
+       head + settings +
+           "Assets: {Materials: {M: {Shader: Blinn-Phong Shader, Uniforms: {DiffuseColor: "
+           "{Value: [1, .nan, 0, 1]}}}}}\n",
+       "The value of \"DiffuseColor\" is not a finite number"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = WriteText("hostile.yaml", c.text);
+    log_.clear();
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_GE(log_.size(), 2u);
+    EXPECT_EQ(log_[log_.size() - 2], LogLine("Could not load scene \"" + path + "\"", Priority::Error));
+    EXPECT_EQ(log_.back().second, Priority::Info);
+    if (!c.reason.empty()) EXPECT_EQ(log_.back().first, "    " + c.reason);
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
+
+  // 0, which scenes saved without the editor carry, still loads.
+  Scene* zero = manager_->LoadScene(
+      WriteText("zero.yaml", head + "Animation Length: 0\nAnimation FPS: 0\n"));
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->GetAnimationLength(), 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ class SceneManager {
   // scene nested deeper is refused at save as well as at load.
   static constexpr std::size_t kMaxObjectDepth = 10000;
   static constexpr std::size_t kMaxObjectCount = 100000;
+  // The largest "Animation Length" (seconds) and "Animation FPS" a file may hold: the most the
+  // animation panel accepts.
+  static constexpr int32_t kMaxAnimationLength = 60;
+  static constexpr int32_t kMaxAnimationFPS = 60;
   // Objects nested this deep or deeper have their "Children" written in flow style.
   static constexpr std::size_t kBlockDepth = 64;
 

@@ -25,6 +25,7 @@
 
 #include <cassert>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,18 +119,19 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
   const std::string& name = input.name;
   switch (input.type) {
     case ShaderInputType::Float:
-      SetChildValue(inputs, name, value.as<float>());
+      SetChildValue(inputs, name,
+                    static_cast<float>(RequireFinite(name, static_cast<double>(value.as<float>()))));
       break;
     case ShaderInputType::Double:
-      SetChildValue(inputs, name, value.as<double>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<double>()));
       break;
     case ShaderInputType::Vec3:
     case ShaderInputType::DVec3:
-      SetChildValue(inputs, name, value.as<glm::vec3>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::vec3>()));
       break;
     case ShaderInputType::Mat4:
     case ShaderInputType::DMat4:
-      SetChildValue(inputs, name, value.as<glm::mat4>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::mat4>()));
       break;
     case ShaderInputType::Int:
       SetChildValue(inputs, name, value.as<int>());
@@ -142,7 +144,7 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
       break;
     case ShaderInputType::ColorRGB:
     case ShaderInputType::ColorRGBA:
-      SetChildValue(inputs, name, value.as<glm::vec4>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::vec4>()));
       break;
     case ShaderInputType::Vec4:
     case ShaderInputType::DVec4:
@@ -150,6 +152,29 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
     case ShaderInputType::Unsupported:
       break;
   }
+}
+
+// An animation setting: a whole number from 0 to `most`. 0, which scenes saved without the editor
+// carry, reads as it always did (the animation panel shows it as 1).
+int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
+  const YAML::Node node = document[key];
+  // Missing, or not a number at all: the library's own conversion error.
+  if (!node.IsScalar()) return node.as<int32_t>();
+  long long value = 0;
+  bool whole = true;
+  try {
+    value = node.as<long long>();
+  } catch (const YAML::BadConversion&) {
+    // A number that is not a whole one, or too large for any count, is named below; text that
+    // is no number keeps the library's error.
+    static_cast<void>(node.as<double>());
+    whole = false;
+  }
+  if (!whole || value < 0 || value > most) {
+    throw std::runtime_error("\"" + std::string(key) + "\" must be a whole number from 0 to " +
+                             std::to_string(most) + ", not " + node.Scalar());
+  }
+  return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -177,8 +202,8 @@ void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& 
 
 void SceneManager::DeserializeDocument(const YAML::Node& document, Scene& scene) {
   scene.SetName(document["Name"].as<std::string>());
-  scene.SetAnimationLength(document["Animation Length"].as<int32_t>());
-  scene.SetFPS(document["Animation FPS"].as<int32_t>());
+  scene.SetAnimationLength(ReadSetting(document, "Animation Length", kMaxAnimationLength));
+  scene.SetFPS(ReadSetting(document, "Animation FPS", kMaxAnimationFPS));
 
   const YAML::Node assets = document["Assets"];
   if (assets.IsDefined()) DeserializeAssets(scene.GetAssetManager(), assets);

@@ -153,7 +153,7 @@ void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& proper
 // A real, read in single precision.
 void ReadReal(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(static_cast<double>(value.as<float>()));
+    property.Set(RequireFinite(property.GetName(), static_cast<double>(value.as<float>())));
   });
 }
 
@@ -175,12 +175,14 @@ void ReadString(SceneManager& manager, const YAML::Node& record, Property& prope
 
 void ReadVec3(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) { property.Set(value.as<glm::vec3>()); });
+            [&](const YAML::Node& value) {
+              property.Set(RequireFinite(property.GetName(), value.as<glm::vec3>()));
+            });
 }
 
 void ReadLightColor(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(value.as<glm::vec4>() / kLightScale);
+    property.Set(RequireFinite(property.GetName(), value.as<glm::vec4>()) / kLightScale);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "properties/group_property.h"
 #include "properties/property.h"
 #include "properties/vec3_property.h"
+#include "scene/scenemanager/property_record.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -80,8 +81,8 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
     times.reserve(pairs);
     values.reserve(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
-      times.push_back(frames[2 * i].as<float>());
-      values.push_back(frames[2 * i + 1].as<float>());
+      times.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i].as<float>())));
+      values.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i + 1].as<float>())));
     }
     // The unpaired element must still be a number.
     if (frames.size() % 2 != 0) static_cast<void>(frames[frames.size() - 1].as<float>());
