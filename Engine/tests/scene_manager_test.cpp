@@ -507,3 +507,56 @@ TEST_F(SceneManagerTest, ValuesAFileMayNotHoldAreRefusedByKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Aliases let a small file name one keyframe list, or one curve, many times over; what a load
+// makes is capped, and a failed load leaves no curve behind.
+TEST_F(SceneManagerTest, AliasedCurvesAreCappedAndAFailedLoadReleasesItsCurves) {
+  std::string frames = "[";
+  for (int i = 0; i < 5000; ++i) frames += std::string(i > 0 ? ", " : "") + std::to_string(i) + ", 1";
+  frames += "]";
+  std::string keyframes = kMinimalDocument;
+  keyframes += "Frames: &f " + frames + "\nHierarchy:\n";
+  for (int i = 0; i < 250; ++i) {
+    keyframes += "    o" + std::to_string(i) +
+                 ": {Components: {Transform: {Translation: {Value: [0, 0, 0], Curves: {X: "
+                 "{Frames: *f}}}}}}\n";
+  }
+  std::string curves = kMinimalDocument;
+  curves += "Curve: &c {Interpolation: Linear}\n"
+            "Entry: &e {Value: [0, 0, 0], Curves: {X: *c, Y: *c, Z: *c}}\n"
+            "Object: &o {Components: {Transform: {Translation: *e, Rotation: *e, Scale: *e}}}\n"
+            "Hierarchy:\n";
+  for (int i = 0; i < 12000; ++i) curves += "    o" + std::to_string(i) + ": *o\n";
+  std::string late = kMinimalDocument;  // curves made, then a value that does not convert
+  late += "Hierarchy:\n"
+          "    a: {Components: {Transform: {Translation: {Value: [0, 0, 0], Curves: {X: "
+          "{Frames: [0, 1, 2, 3]}}}}}}\n"
+          "    b: {Components: {Transform: {Scale: {Value: [1, one, 1]}}}}\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;  // empty: the library's own
+  };
+  const Case cases[] = {
+      {"one keyframe list many times", keyframes,
+       "The scene file holds more than 1000000 keyframes"},
+      {"one curve many times", curves, "The scene file holds more than 100000 curves"},
+      {"failure after curves", late, ""},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t curves_before = curves_.Count();
+    const std::string path = WriteText("aliases.yaml", c.text);
+    log_.clear();
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_EQ(log_.size(), 2u);
+    if (!c.reason.empty()) EXPECT_EQ(log_[1].first, "    " + c.reason);
+    EXPECT_EQ(curves_.Count(), curves_before);
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
+}
+
+}  // namespace

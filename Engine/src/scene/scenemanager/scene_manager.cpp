@@ -1,5 +1,6 @@
 #include "scene/scenemanager/scene_manager.h"
 
+#include "curve_sampler.h"
 #include "file_io_exception.h"
 #include "logger.h"
 #include "scene/scene.h"
@@ -112,6 +113,8 @@ Scene* SceneManager::NewScene(const std::string& name) {
 
 Scene* SceneManager::LoadScene(const std::string& path) {
   std::unique_ptr<Scene> scene;
+  loaded_curves_.clear();
+  loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     YAML::Node document;
@@ -125,8 +128,17 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     DeserializeDocument(document, *scene);
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);
+    // Nothing made for the file outlives it: the scene goes first, then the curves its
+    // properties held.
+    scene.reset();
+    // Newest first, which is cheap for a factory that keeps its curves in making order.
+    for (auto it = loaded_curves_.rbegin(); it != loaded_curves_.rend(); ++it) {
+      curve_factory_.DestroyCurveSampler(*it);
+    }
+    loaded_curves_.clear();
     return nullptr;
   }
+  loaded_curves_.clear();
   std::unique_ptr<Scene> previous = std::move(scene_);
   scene_ = std::move(scene);
   previous.reset();

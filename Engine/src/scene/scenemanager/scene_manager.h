@@ -52,6 +52,9 @@ class SceneManager {
   // animation panel accepts.
   static constexpr int32_t kMaxAnimationLength = 60;
   static constexpr int32_t kMaxAnimationFPS = 60;
+  // The most keyframes, and the most curves, that one scene file may make.
+  static constexpr std::size_t kMaxKeyframeCount = 1000000;
+  static constexpr std::size_t kMaxCurveCount = 100000;
   // Objects nested this deep or deeper have their "Children" written in flow style.
   static constexpr std::size_t kBlockDepth = 64;
 
@@ -150,6 +153,10 @@ class SceneManager {
   CurveSamplerFactory& curve_factory_;
   std::unique_ptr<Scene> scene_;
   YAML::Emitter* emitter_ = nullptr;
+  // The curves made, and the keyframes read, by the load in progress; a failed load destroys
+  // its curves.
+  std::vector<CurveSampler*> loaded_curves_;
+  std::size_t loaded_keyframes_ = 0;
 };
 
 // Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file

@@ -14,6 +14,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cassert>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,20 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
 CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
   // A plain value is refused before the factory makes anything.
   if (!record.IsMap() && !record.IsNull()) throw YAML::BadConversion(record.Mark());
+  // Aliases let a small file name one curve or keyframe list many times; what it makes is capped.
+  const YAML::Node frames = record["Frames"];
+  const std::size_t keyframes = frames.IsDefined() && frames.IsSequence() ? frames.size() / 2 : 0;
+  if (loaded_curves_.size() >= kMaxCurveCount) {
+    throw std::runtime_error("The scene file holds more than " + std::to_string(kMaxCurveCount) +
+                             " curves");
+  }
+  if (keyframes > kMaxKeyframeCount - loaded_keyframes_) {
+    throw std::runtime_error("The scene file holds more than " +
+                             std::to_string(kMaxKeyframeCount) + " keyframes");
+  }
+  loaded_keyframes_ += keyframes;
   CurveSampler* sampler = curve_factory_.CreateCurveSampler();
+  loaded_curves_.push_back(sampler);
 
   const YAML::Node interpolation = record["Interpolation"];
   if (interpolation.IsDefined()) {
@@ -71,7 +85,6 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
   const YAML::Node wrap = record["Wrap"];
   if (wrap.IsDefined()) sampler->SetWrap(wrap.as<bool>());
 
-  const YAML::Node frames = record["Frames"];
   if (frames.IsDefined()) {
     if (!frames.IsSequence() && !frames.IsNull()) throw YAML::BadConversion(frames.Mark());
     std::vector<float> times;
