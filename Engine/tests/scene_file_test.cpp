@@ -782,3 +782,66 @@ TEST_F(SceneFileTest, RenamedBuiltInProgramKeepsItsStagesAndItsMaterialsValues) 
   EXPECT_TRUE(Logged("Shader program \"Odd\" names an unknown built-in stage \"No Such Stage\"",
                      Priority::Warning));
 }
+
+// --- Internal assets and the shapes' material ---------------------------------------------------
+
+TEST_F(SceneFileTest, InternalAssetsAreNotRedefinedByAFile) {
+  const std::string text =
+      "Name: Redefines\nAnimation Length: 1\nAnimation FPS: 1\n"
+      "Assets:\n"
+      "    Meshes: {Cube: assets/teapot.obj, Pot: assets/teapot.obj}\n"
+      "    ShaderPrograms:\n"
+      "        _mouse Color Picking Shader: {Vertex Shader: assets/texture.vert, "
+      "Fragment Shader: assets/texture.frag}\n"
+      "        Default Shader: {Vertex Shader: assets/texture.vert}\n"
+      "    Materials:\n"
+      "        Gray: {Shader: Textured Shader, Uniforms: {}}\n"
+      "        Default Material: {Shader: Textured Shader, Uniforms: {}}\n";
+  Scene* fresh = manager_->NewScene("Fresh");
+  const std::size_t cube_size =
+      fresh->GetAssetManager().GetMesh("Cube")->GetPositions().size();
+  const std::string picking_vertex = fresh->GetAssetManager()
+                                         .GetShaderProgram("_mouse Color Picking Shader")
+                                         ->GetShaderPath(ShaderType::Vertex);
+  log_.clear();
+  Scene* loaded = manager_->LoadScene(WriteText("redefines.yaml", text));
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  AssetManager& assets = loaded->GetAssetManager();
+  EXPECT_EQ(assets.GetMesh("Cube")->GetPositions().size(), cube_size);
+  EXPECT_NE(assets.GetMesh("Pot")->GetPositions().size(), cube_size);
+  EXPECT_EQ(assets.GetShaderProgram("_mouse Color Picking Shader")->GetShaderPath(ShaderType::Vertex),
+            picking_vertex);
+  EXPECT_TRUE(assets.GetDefaultShaderProgram()->GetShaderPath(ShaderType::Vertex).empty());
+  EXPECT_EQ(assets.GetMaterial("Gray")->GetShaderProgram(), assets.GetShaderProgram("Unlit Shader"));
+  EXPECT_EQ(assets.GetDefaultMaterial()->GetShaderProgram(), assets.GetDefaultShaderProgram());
+  for (const std::string& line :
+       {"The scene file redefines the internal mesh \"Cube\"; the entry is ignored",
+        "The scene file redefines the internal shader program \"_mouse Color Picking Shader\"; "
+        "the entry is ignored",
+        "The scene file redefines the internal shader program \"Default Shader\"; the entry is "
+        "ignored",
+        "The scene file redefines the internal material \"Gray\"; the entry is ignored",
+        "The scene file redefines the internal material \"Default Material\"; the entry is "
+        "ignored"}) {
+    EXPECT_TRUE(Logged(line, Priority::Warning)) << line;
+  }
+}
+
+TEST_F(SceneFileTest, NewShapesGetTheBlinnPhongMaterialWhateverItsName) {
+  Scene* scene = manager_->NewScene("Shapes");
+  AssetManager& assets = scene->GetAssetManager();
+  Material* material = assets.GetMaterial("Blinn-Phong Material");
+  material->SetName("Lacquer");
+  material->name_changed_.Invoke("Lacquer");
+  log_.clear();
+  SceneObject* shapes[] = {scene->CreateSphere("Sphere"), scene->CreateMesh("Pot", "Teapot")};
+  for (SceneObject* shape : shapes) {
+    auto* renderer = shape->GetComponent<MeshRenderer>(ComponentType::MeshRenderer);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaterial(), material);
+  }
+  SceneObject* particles = scene->CreateParticleSystem("Particles");
+  EXPECT_EQ(particles->GetComponent<ParticleSystem>(ComponentType::ParticleSystem)->material_.Get(),
+            material);
+  for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+}

@@ -22,6 +22,7 @@ const char kDefaultTexture[] = "Default Texture";
 const char kDefaultShader[] = "Default Shader";
 const char kDefaultMaterial[] = "Default Material";
 const char kBlinnPhongShader[] = "Blinn-Phong Shader";
+const char kBlinnPhongMaterial[] = "Blinn-Phong Material";
 const char kBlinnPhongVertex[] = "Blinn Phong Vert";
 const char kBlinnPhongFragment[] = "Blinn Phong Frag";
 
@@ -218,6 +219,13 @@ Mesh* AssetManager::GetMesh(const std::string& name) {
   return fallback != meshes_.end() ? fallback->second.get() : nullptr;
 }
 
+Material* AssetManager::GetShapeMaterial() {
+  for (const auto& entry : materials_) {
+    if (entry.second->GetUID() == shape_material_uid_) return entry.second.get();
+  }
+  return GetMaterial(kBlinnPhongMaterial);
+}
+
 const std::vector<AssetManager::BuiltinStage>& AssetManager::BuiltinStages() {
   static const std::vector<BuiltinStage> stages = {
       {kBlinnPhongVertex, ShaderType::Vertex, kBlinnPhongShader},
@@ -297,7 +305,8 @@ void AssetManager::BuildLibrary() {
   ShaderProgram* blinn_phong = CreateShaderProgram(kBlinnPhongShader, false);
   blinn_phong->SetShader(kBlinnPhongVertex, blinn_phong_vertex_source_, ShaderType::Vertex);
   blinn_phong->SetShader(kBlinnPhongFragment, blinn_phong_fragment_source_, ShaderType::Fragment);
-  Material* blinn_phong_material = CreateMaterial("Blinn-Phong Material", false);
+  Material* blinn_phong_material = CreateMaterial(kBlinnPhongMaterial, false);
+  shape_material_uid_ = blinn_phong_material->GetUID();
   blinn_phong_material->GetShaderProperty()->Set(GetShaderProgram(kBlinnPhongShader));
   SetChildValue(blinn_phong_material->GetInputs(), "Shininess", 20.0f);
   SetChildValue(blinn_phong_material->GetInputs(), "AmbientColor", glm::vec3(0.1f, 0, 0));

@@ -58,6 +58,11 @@ class AssetManager {
   ShaderProgram* GetShaderProgram(const std::string& name);
   Mesh* GetMesh(const std::string& name);
 
+  // The material new shapes get: the library's Blinn-Phong material, found by identity so that
+  // renaming it changes nothing; once it is unloaded, the material filed under its built-in
+  // name, with the usual fallback.
+  Material* GetShapeMaterial();
+
   Texture* GetDefaultTexture() const { return default_texture_.get(); }
   ShaderProgram* GetDefaultShaderProgram() const { return default_shader_program_.get(); }
   Material* GetDefaultMaterial() const { return default_material_.get(); }
@@ -106,6 +111,7 @@ class AssetManager {
 
   void BuildLibrary();
 
+  uint64_t shape_material_uid_ = 0;
   std::string blinn_phong_vertex_source_;
   std::string blinn_phong_fragment_source_;
   ShaderFactory& factory_;

@@ -177,6 +177,24 @@ int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
   return static_cast<int32_t>(value);
 }
 
+// True, after a Warning, when a file's entry names an asset that the library builds for the
+// program's own use (generated or internal, never written to a file), or one of the defaults:
+// such an asset stays as built.
+template <typename T>
+bool IsInternal(const std::vector<T*>& filed, const std::string& name, const char* kind,
+                const char* default_name) {
+  bool internal = default_name != nullptr && name == default_name;
+  for (T* asset : filed) {
+    if (asset->GetName() == name && asset->IsNotSaved()) internal = true;
+  }
+  if (internal) {
+    Debug::Log.WriteLine("The scene file redefines the internal " + std::string(kind) + " \"" +
+                             name + "\"; the entry is ignored",
+                         Priority::Warning);
+  }
+  return internal;
+}
+
 }  // namespace
 
 void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& name,
@@ -301,14 +319,20 @@ void SceneManager::DeserializeAssets(AssetManager& assets, const YAML::Node& nod
 void SceneManager::DeserializeTextures(AssetManager& assets, const YAML::Node& textures) {
   if (!textures.IsDefined()) return;
   for (const auto& entry : textures) {
-    assets.LoadTexture(entry.first.as<std::string>(), entry.second.as<std::string>());
+    const std::string name = entry.first.as<std::string>();
+    const std::string path = entry.second.as<std::string>();
+    if (IsInternal(assets.GetTextures(), name, "texture", "Default Texture")) continue;
+    assets.LoadTexture(name, path);
   }
 }
 
 void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes) {
   if (!meshes.IsDefined()) return;
   for (const auto& entry : meshes) {
-    assets.LoadMesh(entry.first.as<std::string>(), entry.second.as<std::string>());
+    const std::string name = entry.first.as<std::string>();
+    const std::string path = entry.second.as<std::string>();
+    if (IsInternal(assets.GetMeshes(), name, "mesh", nullptr)) continue;
+    assets.LoadMesh(name, path);
   }
 }
 
@@ -317,6 +341,7 @@ void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::N
   for (const auto& entry : programs) {
     const std::string name = entry.first.as<std::string>();
     const YAML::Node& record = entry.second;
+    if (IsInternal(assets.GetShaderPrograms(), name, "shader program", "Default Shader")) continue;
     ShaderProgram* program = assets.CreateShaderProgram(name, false);
     if (program == nullptr) program = assets.GetShaderProgram(name);
     for (const StageKey& stage : kStageKeys) {
@@ -349,6 +374,7 @@ void SceneManager::DeserializeMaterials(AssetManager& assets, const YAML::Node& 
   for (const auto& entry : materials) {
     const std::string name = entry.first.as<std::string>();
     const YAML::Node& record = entry.second;
+    if (IsInternal(assets.GetMaterials(), name, "material", "Default Material")) continue;
     Material* material = assets.CreateMaterial(name, false);
     if (material == nullptr) material = assets.GetMaterial(name);
     ShaderProgram* program = assets.GetShaderProgram(record["Shader"].as<std::string>());
