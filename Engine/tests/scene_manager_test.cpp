@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -211,7 +212,13 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
   QDir(folder_.path()).mkpath("folder_target/inside");
   const std::string old_bytes = "Name: Old\nAnimation Length: 1\nAnimation FPS: 1\n";
   WriteText("too_large.yaml", old_bytes);
+  ASSERT_EQ(::mkfifo(PathOf("pipe.yaml").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(PathOf("pipe.yaml").c_str(), PathOf("pipe_link.yaml").c_str()), 0);
   const Case cases[] = {
+      {"target is a FIFO", PathOf("pipe.yaml"),
+       "Cannot open file \"" + PathOf("pipe.yaml") + "\": not a regular file", ""},
+      {"target links to a FIFO", PathOf("pipe_link.yaml"),
+       "Cannot open file \"" + PathOf("pipe_link.yaml") + "\": not a regular file", ""},
       {"missing folder", PathOf("missing/scene.yaml"), "Cannot open file \"" +
                                                            PathOf("missing/scene.yaml") +
                                                            "\": " + std::strerror(ENOENT),
@@ -262,6 +269,25 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
   }
   EXPECT_EQ(ReadText(PathOf("too_large.yaml")), old_bytes);
   EXPECT_TRUE(QDir(folder_.path() + "/folder_target/inside").exists());
+  struct stat info;
+  ASSERT_EQ(::lstat(PathOf("pipe.yaml").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat(PathOf("pipe_link.yaml").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A save killed before its rename leaves its temporary file; the next successful save of the
+// same target removes it, and leaves those of other targets alone.
+TEST_F(SceneManagerTest, SavesRemoveTheTemporariesOfEarlierInterruptedSaves) {
+  WriteText(".scene.yaml.saving-Ab12Cd", "left by a killed save");
+  WriteText(".scene.yaml.saving-zzzzzz", "and another");
+  WriteText(".other.yaml.saving-Ab12Cd", "another target's");
+  WriteText(".scene.yaml.saving-notours", "not a temporary name");
+  Scene* scene = manager_->NewScene("Tidy");
+  EXPECT_TRUE(manager_->SaveScene("Tidy", PathOf("scene.yaml"), *scene));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{".other.yaml.saving-Ab12Cd",
+                                                       ".scene.yaml.saving-notours",
+                                                       "scene.yaml"}));
 }
 
 TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {

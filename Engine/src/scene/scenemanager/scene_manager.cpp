@@ -9,6 +9,7 @@
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,32 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Temporary files of a save are named after their target, ".NAME.saving-" and six random
+// characters, so that one left behind by a save that was killed is recognised, and removed, by
+// the next successful save of the same file.
+std::string TempPrefix(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return "." + name + ".saving-";
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      stale.push_back(folder + "/" + name);
+    }
+  }
+  ::closedir(listing);
+  for (const std::string& path : stale) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
 }
 
 // Restores the emitter pointer however the save ends.
@@ -184,6 +212,11 @@ void WriteToFile(const std::string& path, const std::string& contents) {
   mode_t mode = 0666;
   struct stat info;
   if (::stat(target.c_str(), &info) == 0) {
+    // Only a regular file is replaced: a FIFO or a device node stays as it is.
+    if (S_ISDIR(info.st_mode)) ThrowWriteError(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+      throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
+    }
     if (::access(target.c_str(), W_OK) != 0) ThrowOpenError(path, errno);
     mode = info.st_mode & 07777;
   } else {
@@ -192,7 +225,9 @@ void WriteToFile(const std::string& path, const std::string& contents) {
     mode &= ~mask;
   }
 
-  std::string temp = FolderOf(target) + "/.scene-XXXXXX";
+  const std::string folder = FolderOf(target);
+  const std::string prefix = TempPrefix(target);
+  std::string temp = folder + "/" + prefix + "XXXXXX";
   const int fd = ::mkstemp(&temp[0]);
   if (fd < 0) ThrowOpenError(path, errno);
 
@@ -210,9 +245,10 @@ void WriteToFile(const std::string& path, const std::string& contents) {
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
 
   // Make the rename itself durable; the new file is in place whatever this reports.
-  const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder_fd >= 0) {
+    ::fsync(folder_fd);
+    ::close(folder_fd);
   }
+  RemoveStaleTemporaries(folder, prefix);
 }

@@ -160,7 +160,9 @@ class SceneManager {
 };
 
 // Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file
-// in the same folder, which is flushed to disk and then renamed over the target, so a failure
-// leaves any previous file untouched. Throws FileIOException ("Cannot open file " or "Error
+// in the same folder (".NAME.saving-" and six characters), which is flushed to disk and then
+// renamed over the target, so a failure leaves any previous file untouched; a successful write
+// removes the temporaries that earlier, interrupted writes of the same target left. An existing
+// target that is not a regular file (nor a link to one) is refused and left as it is. Throws FileIOException ("Cannot open file " or "Error
 // occurred while writing to file ", the quoted path, ": " and the system's error text).
 void WriteToFile(const std::string& path, const std::string& contents);
