@@ -11,7 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "animation/animation_widget.h"
+#include "animation/curves_plot.h"
 #include "mainwindow/main_window.h"
+#include "properties/vec3_property.h"
+#include "scene/components/transform.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "widget_test_support.h"
@@ -127,6 +131,29 @@ TEST_F(MainWindowFile, OpenReplacesTheSceneOnlyWhenTheFileReads) {
   window_->GetScene()->CreateSceneObject("Second");
   window_->GetActions()["Save Scene"]->trigger();
   EXPECT_NE(ReadText(PathOf("stored.yaml")).find("Second"), std::string::npos);
+}
+
+TEST_F(MainWindowFile, OpenShowsTheStoredValuesWithTheCursorAtTheStart) {
+  AnimationWidget& panel = window_->GetAnimationWidget();
+  panel.SetAnimationLength(20);
+  panel.GetCurvesPlot()->MoveCursor(15.0f, true);
+  ASSERT_NEAR(panel.GetCurvesPlot()->GetCursor(), 15.0f, 1e-3f);
+  {
+    std::ofstream(PathOf("animated.yaml"))
+        << "Name: Animated\nAnimation Length: 5\nAnimation FPS: 24\n"
+           "Hierarchy: {Box: {Components: {Transform: {Translation: {Value: [7, 0, 0], "
+           "Curves: {X: {Interpolation: Linear, Wrap: false, Frames: [0, 50, 5, 50]}}}}}}}\n";
+  }
+  PickThrough("Open Scene", PathOf("animated.yaml"));
+  ASSERT_EQ(window_->GetScenePath(), PathOf("animated.yaml"));
+  SceneObject* box = nullptr;
+  for (SceneObject* child : window_->GetScene()->GetSceneRoot()->GetChildren()) {
+    if (child->GetName() == "Box") box = child;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetTransform()->translation_.Get().x, 7.0f);
+  EXPECT_EQ(panel.GetCurvesPlot()->GetCursor(), 0.0f);
+  EXPECT_EQ(panel.GetAnimationLength(), 5u);
 }
 
 }  // namespace
