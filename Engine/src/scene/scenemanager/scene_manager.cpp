@@ -3,6 +3,7 @@
 #include "curve_sampler.h"
 #include "file_io_exception.h"
 #include "logger.h"
+#include "safe_file.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/yaml_deep_reader.h"
 
@@ -19,8 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -74,14 +73,6 @@ std::string FolderOf(const std::string& path) {
 // Every object level of a scene file is two maps deep (its record and its "Children"), and the
 // deepest object's components add a few more.
 constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowOpenError(path, errno);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Temporary files of a save are named after their target, ".NAME.saving-" and six random
 // characters, so that one left behind by a save that was killed is recognised, and removed, by
@@ -145,13 +136,14 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
+    const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
     YAML::Node document;
     try {
-      document = YAML::LoadFile(path);
+      document = YAML::Load(text);
     } catch (const YAML::DeepRecursion&) {
       // The library's loader recurses and stops at a fixed depth, far short of the object
-      // nesting a scene may have; such a file is read again by the loader that does not.
-      document = LoadDeepYaml(ReadWholeFile(path), kMaxTextDepth);
+      // nesting a scene may have; such a text is read again by the loader that does not.
+      document = LoadDeepYaml(text, kMaxTextDepth);
     }
     DeserializeDocument(document, *scene);
   } catch (const std::exception& error) {
