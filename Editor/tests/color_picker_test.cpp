@@ -109,6 +109,41 @@ TEST_F(ColorPickerBoundTest, CancelRestoresTheColourFromWhenTheDialogOpened) {
   EXPECT_EQ(picker_.GetPreview()->color(), QColor(0, 255, 0));
 }
 
+// Closing the dialog without a real change leaves the exact colour, not its 8-bit rounding.
+TEST_F(ColorPickerBoundTest, ClosingWithoutAChangeKeepsTheExactColour) {
+  const glm::vec4 exact(0.3f, 0.7f, 0.1f, 0.9f);
+  property_.Set(exact);
+  struct Case {
+    const char* label;
+    std::function<void(color_widgets::ColorDialog&)> inside;
+  };
+  const Case cases[] = {
+      {"cancel", [](color_widgets::ColorDialog& dialog) { dialog.reject(); }},
+      {"ok", [](color_widgets::ColorDialog& dialog) { dialog.accept(); }},
+      {"change then cancel",
+       [](color_widgets::ColorDialog& dialog) {
+         dialog.setColor(QColor(10, 20, 30));
+         dialog.reject();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EditWith(c.inside);
+    EXPECT_EQ(property_.Get(), exact);
+  }
+  // A real change is taken at the dialog's precision.
+  QColor held;
+  EditWith([&held](color_widgets::ColorDialog& dialog) {
+    QColor fine;
+    fine.setRgbF(0.3, 0.5, 0.25, 1.0);
+    dialog.setColor(fine);
+    held = dialog.color();
+    dialog.accept();
+  });
+  EXPECT_EQ(property_.Get(), ColorPicker::FromQColor(held));
+  EXPECT_NEAR(property_.Get().r, 0.3f, 1.0f / 255.0f);
+}
+
 TEST_F(ColorPickerBoundTest, ShowingAColourDoesNotEditAgain) {
   property_.Set(glm::vec4(0.5f, 0.5f, 0.5f, 0.25f));
   EXPECT_EQ(notices_.Count(), 1u);

@@ -104,6 +104,28 @@ TEST_F(CurvesPlotTest, FactoryMakesCurvesThePlotOwns) {
   plot_.reset();
 }
 
+TEST_F(CurvesPlotTest, DestroyedCurvesLeaveNothingOnThePlot) {
+  CurveSamplerFactory& factory = *plot_;
+  const int graphs = plot_->graphCount();
+  const int items = plot_->itemCount();
+  CurveSampler* kept = factory.CreateCurveSampler();
+  CurveSampler* given_up = factory.CreateCurveSampler();
+  given_up->SetKeyframes({1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f});
+  auto* curve = static_cast<Curve*>(given_up);
+  curve->HideControlPoint(curve->GetControlPoint(2.0f));
+  factory.DestroyCurveSampler(given_up);
+  ASSERT_EQ(plot_->GetCurves().size(), 1u);
+  EXPECT_EQ(plot_->GetCurves()[0].get(), kept);
+  EXPECT_EQ(plot_->graphCount(), graphs + 1);
+  EXPECT_EQ(plot_->itemCount(), items + 1);  // the kept curve's tracer
+  EXPECT_EQ(plot_->length_changed_.Size(), 1u);
+  // A curve the plot did not make is left alone.
+  factory.DestroyCurveSampler(given_up);
+  EXPECT_EQ(plot_->GetCurves().size(), 1u);
+  plot_->SetAnimationLength(10);
+  plot_->Replot();
+}
+
 TEST_F(CurvesPlotTest, MoveCursorClampsSnapsAndReportsTheFrame) {
   struct Case {
     float t;

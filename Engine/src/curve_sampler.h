@@ -61,6 +61,9 @@ class CurveSamplerFactory {
  public:
   // A new, empty curve owned by the factory.
   virtual CurveSampler* CreateCurveSampler() = 0;
+  // Destroys a curve this factory made and nothing refers to any more (the curves of a load that
+  // failed); a factory that keeps its curves for good may leave this as it is.
+  virtual void DestroyCurveSampler(CurveSampler* sampler) { static_cast<void>(sampler); }
 
  protected:
   CurveSamplerFactory() = default;

@@ -668,3 +668,180 @@ TEST_F(SceneFileTest, MaterialsFindProgramsOfTheSameFileAndKeepTheirInputs) {
 }
 
 }  // namespace
+
+// --- Inputs without a property kind -------------------------------------------------------------
+
+TEST_F(SceneFileTest, InputsWithoutAPropertyKindAreLeftOutOfTheSave) {
+  struct Case {
+    const char* type;
+    const char* use;  // a float expression of the uniform "Odd"
+  };
+  const Case cases[] = {
+      {"vec2", "Odd.x"},           {"vec4", "Odd.w"},       {"uint", "float(Odd)"},
+      {"dvec4", "float(Odd.y)"},   {"ivec2", "float(Odd.x)"}, {"mat3", "Odd[1][1]"},
+      {"dvec2", "float(Odd.x)"},
+  };
+  const std::string vertex = WriteText(
+      "odd.vert",
+      "#version 400 core\nlayout(location = 0) in vec3 position;\nuniform mat4 model_matrix;\n"
+      "void main() { gl_Position = model_matrix * vec4(position, 1.0); }\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Scene* scene = manager_->NewScene("Odd");
+    AssetManager& assets = scene->GetAssetManager();
+    const std::string fragment = WriteText(
+        "odd.frag", std::string("#version 400 core\nuniform ") + c.type +
+                        " Odd;\nuniform float Level;\nlayout(location = 0) out vec4 colour;\n"
+                        "void main() { colour = vec4(" + c.use + ", Level, 0.0, 1.0); }\n");
+    ShaderProgram* program = assets.CreateShaderProgram("Odd Shader", false);
+    program->SetShader(vertex, ShaderType::Vertex);
+    program->SetShader(fragment, ShaderType::Fragment);
+    const auto inputs = program->GetShaderInputs();
+    ASSERT_TRUE(std::any_of(inputs.begin(), inputs.end(),
+                            [](const ShaderInput& input) { return input.name == "Odd"; }));
+    Material* material = assets.CreateMaterial("Odd Material", false);
+    material->GetShaderProperty()->Set(program);
+    SetChildValue(material->GetInputs(), "Level", 0.75);
+
+    log_.clear();
+    const std::string path = PathOf("odd.yaml");
+    manager_->SaveScene("Odd", path, *scene);
+    const YAML::Node uniforms =
+        YAML::LoadFile(path)["Assets"]["Materials"]["Odd Material"]["Uniforms"];
+    EXPECT_EQ(MapKeys(uniforms), std::vector<std::string>{"Level"});
+    EXPECT_TRUE(Logged("Shader input \"Odd\" of \"Odd Shader\" has no property kind; material "
+                       "\"Odd Material\" saves without it",
+                       Priority::Info));
+    for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+
+    Scene* loaded = manager_->LoadScene(path);
+    ASSERT_NE(loaded, nullptr);
+    Material* read = loaded->GetAssetManager().GetMaterial("Odd Material");
+    auto* level = dynamic_cast<DoubleProperty*>(read->GetInputs()->GetProperty("Level"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Get(), 0.75);
+  }
+}
+
+// --- Programs compiled from sources held in memory ----------------------------------------------
+
+std::vector<std::pair<std::string, ShaderInputType>> InputsOf(const ShaderProgram& program) {
+  std::vector<std::pair<std::string, ShaderInputType>> inputs;
+  for (const ShaderInput& input : program.GetShaderInputs()) {
+    inputs.emplace_back(input.name, input.type);
+  }
+  return inputs;
+}
+
+TEST_F(SceneFileTest, RenamedBuiltInProgramKeepsItsStagesAndItsMaterialsValues) {
+  Scene* scene = manager_->NewScene("Renamed");
+  AssetManager& assets = scene->GetAssetManager();
+  ShaderProgram* program = assets.GetShaderProgram("Blinn-Phong Shader");
+  const auto inputs = InputsOf(*program);
+  ASSERT_FALSE(inputs.empty());
+  program->SetName("Glossy");
+  program->name_changed_.Invoke("Glossy");
+  Material* material = assets.GetMaterial("Blinn-Phong Material");
+  SetChildValue(material->GetInputs(), "Shininess", 64.0);
+
+  log_.clear();
+  const std::string path = PathOf("renamed.yaml");
+  manager_->SaveScene("Renamed", path, *scene);
+  Scene* loaded = manager_->LoadScene(path);
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+  AssetManager& read = loaded->GetAssetManager();
+  ShaderProgram* glossy = read.GetShaderProgram("Glossy");
+  ASSERT_NE(glossy, read.GetDefaultShaderProgram());
+  EXPECT_EQ(InputsOf(*glossy), inputs);
+  EXPECT_EQ(glossy->GetShaderSource(ShaderType::Vertex),
+            read.GetShaderProgram("Blinn-Phong Shader")->GetShaderSource(ShaderType::Vertex));
+  Material* read_material = read.GetMaterial("Blinn-Phong Material");
+  EXPECT_EQ(read_material->GetShaderProgram(), glossy);
+  auto* shininess =
+      dynamic_cast<DoubleProperty*>(read_material->GetInputs()->GetProperty("Shininess"));
+  ASSERT_NE(shininess, nullptr);
+  EXPECT_EQ(shininess->Get(), 64.0);
+
+  // Saved again, the program's record is the same (the reopened scene has the built-in program
+  // under its own name besides); a label the library lacks is only a warning.
+  const std::string again = PathOf("again.yaml");
+  manager_->SaveScene("Renamed", again, *loaded);
+  const YAML::Node first = YAML::LoadFile(path)["Assets"]["ShaderPrograms"]["Glossy"];
+  EXPECT_EQ(MapKeys(first),
+            (std::vector<std::string>{"Built-in Vertex Shader", "Built-in Fragment Shader"}));
+  const YAML::Node second = YAML::LoadFile(again)["Assets"]["ShaderPrograms"]["Glossy"];
+  EXPECT_EQ(MapKeys(second), MapKeys(first));
+  EXPECT_EQ(second["Built-in Vertex Shader"].as<std::string>(),
+            first["Built-in Vertex Shader"].as<std::string>());
+  const std::string unknown =
+      "Name: U\nAnimation Length: 1\nAnimation FPS: 1\n"
+      "Assets: {ShaderPrograms: {Odd: {Built-in Vertex Shader: No Such Stage}}}\n";
+  log_.clear();
+  ASSERT_NE(manager_->LoadScene(WriteText("unknown.yaml", unknown)), nullptr);
+  EXPECT_TRUE(Logged("Shader program \"Odd\" names an unknown built-in stage \"No Such Stage\"",
+                     Priority::Warning));
+}
+
+// --- Internal assets and the shapes' material ---------------------------------------------------
+
+TEST_F(SceneFileTest, InternalAssetsAreNotRedefinedByAFile) {
+  const std::string text =
+      "Name: Redefines\nAnimation Length: 1\nAnimation FPS: 1\n"
+      "Assets:\n"
+      "    Meshes: {Cube: assets/teapot.obj, Pot: assets/teapot.obj}\n"
+      "    ShaderPrograms:\n"
+      "        _mouse Color Picking Shader: {Vertex Shader: assets/texture.vert, "
+      "Fragment Shader: assets/texture.frag}\n"
+      "        Default Shader: {Vertex Shader: assets/texture.vert}\n"
+      "    Materials:\n"
+      "        Gray: {Shader: Textured Shader, Uniforms: {}}\n"
+      "        Default Material: {Shader: Textured Shader, Uniforms: {}}\n";
+  Scene* fresh = manager_->NewScene("Fresh");
+  const std::size_t cube_size =
+      fresh->GetAssetManager().GetMesh("Cube")->GetPositions().size();
+  const std::string picking_vertex = fresh->GetAssetManager()
+                                         .GetShaderProgram("_mouse Color Picking Shader")
+                                         ->GetShaderPath(ShaderType::Vertex);
+  log_.clear();
+  Scene* loaded = manager_->LoadScene(WriteText("redefines.yaml", text));
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  AssetManager& assets = loaded->GetAssetManager();
+  EXPECT_EQ(assets.GetMesh("Cube")->GetPositions().size(), cube_size);
+  EXPECT_NE(assets.GetMesh("Pot")->GetPositions().size(), cube_size);
+  EXPECT_EQ(assets.GetShaderProgram("_mouse Color Picking Shader")->GetShaderPath(ShaderType::Vertex),
+            picking_vertex);
+  EXPECT_TRUE(assets.GetDefaultShaderProgram()->GetShaderPath(ShaderType::Vertex).empty());
+  EXPECT_EQ(assets.GetMaterial("Gray")->GetShaderProgram(), assets.GetShaderProgram("Unlit Shader"));
+  EXPECT_EQ(assets.GetDefaultMaterial()->GetShaderProgram(), assets.GetDefaultShaderProgram());
+  for (const std::string& line :
+       {"The scene file redefines the internal mesh \"Cube\"; the entry is ignored",
+        "The scene file redefines the internal shader program \"_mouse Color Picking Shader\"; "
+        "the entry is ignored",
+        "The scene file redefines the internal shader program \"Default Shader\"; the entry is "
+        "ignored",
+        "The scene file redefines the internal material \"Gray\"; the entry is ignored",
+        "The scene file redefines the internal material \"Default Material\"; the entry is "
+        "ignored"}) {
+    EXPECT_TRUE(Logged(line, Priority::Warning)) << line;
+  }
+}
+
+TEST_F(SceneFileTest, NewShapesGetTheBlinnPhongMaterialWhateverItsName) {
+  Scene* scene = manager_->NewScene("Shapes");
+  AssetManager& assets = scene->GetAssetManager();
+  Material* material = assets.GetMaterial("Blinn-Phong Material");
+  material->SetName("Lacquer");
+  material->name_changed_.Invoke("Lacquer");
+  log_.clear();
+  SceneObject* shapes[] = {scene->CreateSphere("Sphere"), scene->CreateMesh("Pot", "Teapot")};
+  for (SceneObject* shape : shapes) {
+    auto* renderer = shape->GetComponent<MeshRenderer>(ComponentType::MeshRenderer);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaterial(), material);
+  }
+  SceneObject* particles = scene->CreateParticleSystem("Particles");
+  EXPECT_EQ(particles->GetComponent<ParticleSystem>(ComponentType::ParticleSystem)->material_.Get(),
+            material);
+  for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+}

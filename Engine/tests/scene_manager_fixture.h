@@ -86,6 +86,14 @@ class TestCurveFactory : public CurveSamplerFactory {
     curves_.push_back(std::make_unique<TestCurve>());
     return curves_.back().get();
   }
+  void DestroyCurveSampler(CurveSampler* sampler) override {
+    // From the back: the curves of a failed load are the newest.
+    for (auto it = curves_.rbegin(); it != curves_.rend(); ++it) {
+      if (it->get() != sampler) continue;
+      curves_.erase(std::next(it).base());
+      return;
+    }
+  }
   TestCurve* Make() { return static_cast<TestCurve*>(CreateCurveSampler()); }
   std::size_t Count() const { return curves_.size(); }
 

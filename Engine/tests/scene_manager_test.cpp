@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include "resource/shader_program.h"
 #include "resource/texture.h"
 #include "scene/components/component.h"
+#include "scene/components/transform.h"
+#include "properties/vec3_property.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene_manager_fixture.h"
@@ -239,7 +242,13 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
   QDir(folder_.path()).mkpath("folder_target/inside");
   const std::string old_bytes = "Name: Old\nAnimation Length: 1\nAnimation FPS: 1\n";
   WriteText("too_large.yaml", old_bytes);
+  ASSERT_EQ(::mkfifo(PathOf("pipe.yaml").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(PathOf("pipe.yaml").c_str(), PathOf("pipe_link.yaml").c_str()), 0);
   const Case cases[] = {
+      {"target is a FIFO", PathOf("pipe.yaml"),
+       "Cannot open file \"" + PathOf("pipe.yaml") + "\": not a regular file", ""},
+      {"target links to a FIFO", PathOf("pipe_link.yaml"),
+       "Cannot open file \"" + PathOf("pipe_link.yaml") + "\": not a regular file", ""},
       {"missing folder", PathOf("missing/scene.yaml"), "Cannot open file \"" +
                                                            PathOf("missing/scene.yaml") +
                                                            "\": " + std::strerror(ENOENT),
@@ -290,6 +299,25 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
   }
   EXPECT_EQ(ReadText(PathOf("too_large.yaml")), old_bytes);
   EXPECT_TRUE(QDir(folder_.path() + "/folder_target/inside").exists());
+  struct stat info;
+  ASSERT_EQ(::lstat(PathOf("pipe.yaml").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat(PathOf("pipe_link.yaml").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A save killed before its rename leaves its temporary file; the next successful save of the
+// same target removes it, and leaves those of other targets alone.
+TEST_F(SceneManagerTest, SavesRemoveTheTemporariesOfEarlierInterruptedSaves) {
+  WriteText(".scene.yaml.saving-Ab12Cd", "left by a killed save");
+  WriteText(".scene.yaml.saving-zzzzzz", "and another");
+  WriteText(".other.yaml.saving-Ab12Cd", "another target's");
+  WriteText(".scene.yaml.saving-notours", "not a temporary name");
+  Scene* scene = manager_->NewScene("Tidy");
+  EXPECT_TRUE(manager_->SaveScene("Tidy", PathOf("scene.yaml"), *scene));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{".other.yaml.saving-Ab12Cd",
+                                                       ".scene.yaml.saving-notours",
+                                                       "scene.yaml"}));
 }
 
 TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {
@@ -307,13 +335,15 @@ TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {
 // stays.
 TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
   const std::string head = kMinimalDocument;
-  std::string alias_chain;  // 300 objects deep through 300 anchors
+  // One level deeper than allowed, through as many anchors.
+  const int chain = static_cast<int>(SceneManager::kMaxObjectDepth) + 1;
+  std::string alias_chain;
   alias_chain += "Deep0: &d0 {}\n";
-  for (int i = 1; i < 300; ++i) {
+  for (int i = 1; i < chain; ++i) {
     alias_chain += "Deep" + std::to_string(i) + ": &d" + std::to_string(i) +
                    " {Children: {child: *d" + std::to_string(i - 1) + "}}\n";
   }
-  alias_chain += "Hierarchy: {top: *d299}\n";
+  alias_chain += "Hierarchy: {top: *d" + std::to_string(chain - 1) + "}\n";
   std::string bomb;  // 2^40 objects from 40 anchors
   bomb += "Bomb0: &b0 {}\n";
   for (int i = 1; i <= 40; ++i) {
@@ -322,11 +352,16 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
             previous + ", right: " + previous + "}}\n";
   }
   bomb += "Hierarchy: {top: *b40}\n";
-  std::string nested = "Hierarchy: ";  // 300 objects deep, written out
-  for (int i = 0; i < 300; ++i) nested += "{o: {Children: ";
-  nested += "{}";
-  for (int i = 0; i < 300; ++i) nested += "}}";
-  nested += "\n";
+  // Written out, one object deeper than allowed; then nested far past that.
+  const auto nest = [](std::size_t depth) {
+    std::string text = "Hierarchy: ";
+    for (std::size_t i = 0; i < depth; ++i) text += "{o: {Children: ";
+    text += "{}";
+    for (std::size_t i = 0; i < depth; ++i) text += "}}";
+    return text + "\n";
+  };
+  const std::string nested = nest(SceneManager::kMaxObjectDepth + 1);
+  const std::string very_nested = nest(3 * SceneManager::kMaxObjectDepth);
 
   struct Case {
     const char* label;
@@ -340,9 +375,11 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
        "Scene object \"B\" contains itself"},
       {"value contains itself",
        "Hierarchy: {A: {Components: {Transform: {Scale: {Value: &v [*v, 1, 1]}}}}}\n", ""},
-      {"alias chain 300 deep", alias_chain, "Scene objects are nested deeper than 128 levels"},
+      {"alias chain too deep", alias_chain, "Scene objects are nested deeper than 10000 levels"},
       {"alias bomb", bomb, "The scene file holds more than 100000 objects"},
-      {"nesting 300 deep", nested, "The scene file nests deeper than the YAML reader allows"},
+      {"nesting too deep", nested, "Scene objects are nested deeper than 10000 levels"},
+      {"text nesting far too deep", very_nested,
+       "The scene file nests deeper than the YAML reader allows"},
   };
   Scene* current = manager_->NewScene("Current");
   for (const Case& c : cases) {
@@ -367,27 +404,215 @@ TEST_F(SceneManagerTest, HostileFilesFailCleanly) {
   }
 }
 
+// The depth of the first-child chain under the root.
+std::size_t ChainDepth(const Scene& scene) {
+  std::size_t depth = 0;
+  for (SceneObject* object = scene.GetSceneRoot(); !object->GetChildren().empty();
+       object = object->GetChildren().front()) {
+    ++depth;
+  }
+  return depth;
+}
+
 TEST_F(SceneManagerTest, LimitsAllowEditorSizedTrees) {
-  // 128 levels, the deepest allowed, written out.
+  // 128 levels in block style, then the deepest allowed in flow style.
   std::string text = kMinimalDocument;
   text += "Hierarchy:\n";
   std::string indent = "    ";
-  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) {
+  for (std::size_t i = 0; i < 128; ++i) {
     text += indent + "o" + std::to_string(i) + ":\n";
     indent += "    ";
-    if (i + 1 < SceneManager::kMaxObjectDepth) {
+    if (i + 1 < 128) {
       text += indent + "Children:\n";
       indent += "    ";
     }
   }
   Scene* scene = manager_->LoadScene(WriteText("deep.yaml", text));
   ASSERT_NE(scene, nullptr) << (log_.size() > 1 ? log_[1].first : "");
-  std::size_t depth = 0;
-  for (SceneObject* object = scene->GetSceneRoot(); !object->GetChildren().empty();
-       object = object->GetChildren().front()) {
-    ++depth;
+  EXPECT_EQ(ChainDepth(*scene), 128u);
+
+  std::string flow = kMinimalDocument;
+  flow += "Hierarchy: ";
+  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) flow += "{o: {Children: ";
+  flow += "{}";
+  for (std::size_t i = 0; i < SceneManager::kMaxObjectDepth; ++i) flow += "}}";
+  flow += "\n";
+  scene = manager_->LoadScene(WriteText("deepest.yaml", flow));
+  ASSERT_NE(scene, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  EXPECT_EQ(ChainDepth(*scene), SceneManager::kMaxObjectDepth);
+}
+
+// Every create action parents the new object under the selection, so deep chains are ordinary
+// work: whatever depth saves also opens, and a scene too deep for a file is refused at save.
+TEST_F(SceneManagerTest, DeepChainsSurviveAFileAndTooDeepOnesAreRefusedAtSave) {
+  for (const std::size_t depth : {std::size_t{130}, SceneManager::kMaxObjectDepth}) {
+    SCOPED_TRACE(depth);
+    Scene* scene = manager_->NewScene("Chain");
+    SceneObject* parent = scene->GetSceneRoot();
+    for (std::size_t i = 0; i < depth; ++i) {
+      SceneObject* object = scene->CreateSceneObject("Link " + std::to_string(i));
+      object->SetParent(*parent);
+      object->GetTransform()->translation_.Set(glm::vec3(static_cast<float>(i), 0, 0));
+      parent = object;
+    }
+    parent->SetHidden(true);
+    log_.clear();
+    const std::string path = PathOf("chain.yaml");
+    manager_->SaveScene("Chain", path, *scene);
+    for (const LogLine& line : log_) EXPECT_NE(line.second, Priority::Error) << line.first;
+    Scene* loaded = manager_->LoadScene(path);
+    ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+    ASSERT_EQ(ChainDepth(*loaded), depth);
+    SceneObject* deepest = loaded->GetSceneRoot();
+    while (!deepest->GetChildren().empty()) deepest = deepest->GetChildren().front();
+    EXPECT_EQ(deepest->GetName(), "Link " + std::to_string(depth - 1));
+    EXPECT_TRUE(deepest->IsHidden());
+    EXPECT_EQ(deepest->GetTransform()->translation_.Get().x, static_cast<float>(depth - 1));
   }
-  EXPECT_EQ(depth, SceneManager::kMaxObjectDepth);
+
+  // One level more: the save is refused and the previous file stays.
+  Scene* scene = manager_->GetScene();
+  SceneObject* deepest = scene->GetSceneRoot();
+  while (!deepest->GetChildren().empty()) deepest = deepest->GetChildren().front();
+  scene->CreateSceneObject("One Too Many")->SetParent(*deepest);
+  const std::string path = PathOf("chain.yaml");
+  const std::string before = ReadText(path);
+  log_.clear();
+  manager_->SaveScene("Too Deep", path, *scene);
+  ExpectFailureLines("Could not save scene to \"" + path + "\"",
+                     "Scene objects are nested deeper than 10000 levels");
+  EXPECT_EQ(ReadText(path), before);
+  EXPECT_EQ(scene->GetName(), "Chain");
+}
+
+}  // namespace
+
+namespace {
+
+// Values a scene file may not hold: each fails the load with the key named, and the current
+// scene stays.
+TEST_F(SceneManagerTest, ValuesAFileMayNotHoldAreRefusedByKey) {
+  const std::string head = "Name: Hostile\n";
+  const std::string settings = "Animation Length: 5\nAnimation FPS: 24\n";
+  const auto object = [&](const std::string& components) {
+    return head + settings + "Hierarchy: {A: {Components: {" + components + "}}}\n";
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"length negative", head + "Animation Length: -5\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not -5"},
+      {"length too large", head + "Animation Length: 61\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not 61"},
+      {"length wraps", head + "Animation Length: 4294967291\nAnimation FPS: 24\n",
+       "\"Animation Length\" must be a whole number from 0 to 60, not 4294967291"},
+      {"fps wraps", head + "Animation Length: 5\nAnimation FPS: 18446744073709551617\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 18446744073709551617"},
+      {"fps not whole", head + "Animation Length: 5\nAnimation FPS: 2.5\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 2.5"},
+      {"fps negative", head + "Animation Length: 5\nAnimation FPS: -1\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not -1"},
+      {"fps too large", head + "Animation Length: 5\nAnimation FPS: 100000\n",
+       "\"Animation FPS\" must be a whole number from 0 to 60, not 100000"},
+      {"translation infinite", object("Transform: {Translation: {Value: [.inf, 0, 0]}}"),
+       "The value of \"Translation\" is not a finite number"},
+      {"scale not a number", object("Transform: {Scale: {Value: [1, .nan, 1]}}"),
+       "The value of \"Scale\" is not a finite number"},
+      {"real negative infinity", object("SphereCollider: {Radius: {Value: -.inf}}"),
+       "The value of \"Radius\" is not a finite number"},
+      {"camera setting", object("Camera: {FOV: {Value: .NaN}}"),
+       "The value of \"FOV\" is not a finite number"},
+      {"light colour", object("PointLight: {Diffuse: {Value: [255, .Inf, 0, 255]}}"),
+       "The value of \"Diffuse\" is not a finite number"},
+      {"curve frame time",
+       object("Transform: {Translation: {Value: [0, 0, 0], Curves: {X: {Frames: [.inf, 1]}}}}"),
+       "The value of \"Frames\" is not a finite number"},
+      {"curve frame value", object("SphereCollider: {Radius: {Value: 1, Curve: {Frames: [0, .nan]}}}"),
+       "The value of \"Frames\" is not a finite number"},
+      {"material real",
+       head + settings +
+           "Assets: {Materials: {M: {Shader: Blinn-Phong Shader, Uniforms: {Shininess: {Value: .inf}}}}}\n",
+       "The value of \"Shininess\" is not a finite number"},
+      {"material colour",
+       head + settings +
+           "Assets: {Materials: {M: {Shader: Blinn-Phong Shader, Uniforms: {DiffuseColor: "
+           "{Value: [1, .nan, 0, 1]}}}}}\n",
+       "The value of \"DiffuseColor\" is not a finite number"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = WriteText("hostile.yaml", c.text);
+    log_.clear();
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_GE(log_.size(), 2u);
+    EXPECT_EQ(log_[log_.size() - 2], LogLine("Could not load scene \"" + path + "\"", Priority::Error));
+    EXPECT_EQ(log_.back().second, Priority::Info);
+    if (!c.reason.empty()) EXPECT_EQ(log_.back().first, "    " + c.reason);
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
+
+  // 0, which scenes saved without the editor carry, still loads.
+  Scene* zero = manager_->LoadScene(
+      WriteText("zero.yaml", head + "Animation Length: 0\nAnimation FPS: 0\n"));
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->GetAnimationLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Aliases let a small file name one keyframe list, or one curve, many times over; what a load
+// makes is capped, and a failed load leaves no curve behind.
+TEST_F(SceneManagerTest, AliasedCurvesAreCappedAndAFailedLoadReleasesItsCurves) {
+  std::string frames = "[";
+  for (int i = 0; i < 5000; ++i) frames += std::string(i > 0 ? ", " : "") + std::to_string(i) + ", 1";
+  frames += "]";
+  std::string keyframes = kMinimalDocument;
+  keyframes += "Frames: &f " + frames + "\nHierarchy:\n";
+  for (int i = 0; i < 250; ++i) {
+    keyframes += "    o" + std::to_string(i) +
+                 ": {Components: {Transform: {Translation: {Value: [0, 0, 0], Curves: {X: "
+                 "{Frames: *f}}}}}}\n";
+  }
+  std::string curves = kMinimalDocument;
+  curves += "Curve: &c {Interpolation: Linear}\n"
+            "Entry: &e {Value: [0, 0, 0], Curves: {X: *c, Y: *c, Z: *c}}\n"
+            "Object: &o {Components: {Transform: {Translation: *e, Rotation: *e, Scale: *e}}}\n"
+            "Hierarchy:\n";
+  for (int i = 0; i < 12000; ++i) curves += "    o" + std::to_string(i) + ": *o\n";
+  std::string late = kMinimalDocument;  // curves made, then a value that does not convert
+  late += "Hierarchy:\n"
+          "    a: {Components: {Transform: {Translation: {Value: [0, 0, 0], Curves: {X: "
+          "{Frames: [0, 1, 2, 3]}}}}}}\n"
+          "    b: {Components: {Transform: {Scale: {Value: [1, one, 1]}}}}\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;  // empty: the library's own
+  };
+  const Case cases[] = {
+      {"one keyframe list many times", keyframes,
+       "The scene file holds more than 1000000 keyframes"},
+      {"one curve many times", curves, "The scene file holds more than 100000 curves"},
+      {"failure after curves", late, ""},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t curves_before = curves_.Count();
+    const std::string path = WriteText("aliases.yaml", c.text);
+    log_.clear();
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_EQ(log_.size(), 2u);
+    if (!c.reason.empty()) EXPECT_EQ(log_[1].first, "    " + c.reason);
+    EXPECT_EQ(curves_.Count(), curves_before);
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
 }
 
 }  // namespace

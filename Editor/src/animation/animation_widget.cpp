@@ -1,5 +1,7 @@
 #include "animation/animation_widget.h"
 
+#include <QSignalBlocker>
+
 #include "animation/control_point.h"
 #include "animation/curve.h"
 #include "animation/curves_plot.h"
@@ -161,6 +163,15 @@ void AnimationWidget::SetScene(Scene& scene) {
   shown_object_ = nullptr;
   ShowSceneObject(nullptr);
   scene.object_deleted_.Add(this, &AnimationWidget::OnObjectDeleted);
+  // A scene starts at time 0, and shows the values it was given: the cursor goes back without
+  // announcing a time, so no curve is sampled over them (and a length shorter than the old
+  // cursor cannot move it either).
+  {
+    const QSignalBlocker blocker(ui_->curves_plot);
+    ui_->curves_plot->MoveCursor(0.0f, true);
+  }
+  elapsed_ = 0.0f;
+  UpdateSeekbar();
 }
 
 void AnimationWidget::OnObjectDeleted(SceneObject& object) {

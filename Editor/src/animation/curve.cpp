@@ -81,6 +81,17 @@ void Curve::SetKeyframes(const std::vector<float>& t, const std::vector<float>& 
   GenerateCurve();
 }
 
+void Curve::RemoveFromPlot() {
+  const std::vector<ControlPoint*> visible = visible_points_;
+  for (ControlPoint* point : visible) RemoveControlPoint(point);
+  const std::set<ControlPoint*> hidden = hidden_points_;
+  for (ControlPoint* point : hidden) RemoveControlPoint(point);
+  plot_.removeItem(tracer_);
+  tracer_ = nullptr;
+  plot_.removeGraph(graph_);
+  graph_ = nullptr;
+}
+
 void Curve::SetCurveType(CurveType type) {
   type_ = type;
   GenerateCurve();

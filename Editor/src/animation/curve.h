@@ -42,6 +42,9 @@ class Curve final : public CurveSampler {
 
   // Shows or hides the graph and every visible point; hiding also deselects the points, so that
   // plot commands on the selection never reach a curve the user cannot see.
+  // Removes every point, the graph and the tracer from the plot, just before the plot destroys
+  // the curve.
+  void RemoveFromPlot();
   void SetVisible(bool visible);
   bool IsVisible() const { return visible_; }
 

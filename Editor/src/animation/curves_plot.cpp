@@ -64,6 +64,17 @@ CurveSampler* CurvesPlot::CreateCurveSampler() {
   return curves_.back().get();
 }
 
+void CurvesPlot::DestroyCurveSampler(CurveSampler* sampler) {
+  // From the back: the curves given up are usually the newest.
+  const auto it = std::find_if(curves_.rbegin(), curves_.rend(),
+                               [sampler](const std::unique_ptr<Curve>& curve) {
+                                 return curve.get() == sampler;
+                               });
+  if (it == curves_.rend()) return;
+  (*it)->RemoveFromPlot();
+  curves_.erase(std::next(it).base());
+}
+
 void CurvesPlot::SetFPS(unsigned int fps) {
   fps = std::max(fps, 1u);  // a zero rate would make every snapped time NaN
   fps_ = fps;

@@ -32,6 +32,9 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   ~CurvesPlot() override;
 
   CurveSampler* CreateCurveSampler() override;
+  // Takes the curve's points, graph and tracer off the plot and destroys it; a curve the plot
+  // did not make is left alone.
+  void DestroyCurveSampler(CurveSampler* sampler) override;
 
   void SetFPS(unsigned int fps);
   void SetAnimationLength(unsigned int length);

@@ -50,17 +50,24 @@ void MainWindow::SaveScene() {
     SaveSceneAs();
     return;
   }
+  // A failure is logged; the path stays, so that the next Save tries the same file.
   scene_manager_.SaveScene(scene_->GetName(), scene_path_, *scene_);
 }
 
 void MainWindow::SaveSceneAs() {
   if (scene_ == nullptr) return;
-  const QString path =
+  QString path =
       SaveFileName(this, tr("Save Scene"), FilePicker::FileFilters.at(FileType::Scene));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
-  scene_path_ = path.toStdString();
-  scene_manager_.SaveScene(QFileInfo(path).baseName().toStdString(), scene_path_, *scene_);
+  // Open lists only scene files, so a name without a suffix gets theirs.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".yaml");
+  // A failed save keeps the previous path and name, so that a later Save writes the last good
+  // file rather than the one that failed.
+  if (scene_manager_.SaveScene(QFileInfo(path).baseName().toStdString(), path.toStdString(),
+                               *scene_)) {
+    scene_path_ = path.toStdString();
+  }
 }
 
 void MainWindow::CreateMaterial() {

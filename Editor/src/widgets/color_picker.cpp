@@ -30,7 +30,8 @@ ColorPicker::ColorPicker(bool alpha, const glm::vec4& color, QWidget* parent)
       preview_(new color_widgets::ColorPreview()),
       dialog_(std::make_unique<color_widgets::ColorDialog>()),
       edit_button_(new QPushButton()),
-      alpha_(alpha) {
+      alpha_(alpha),
+      shown_(color) {
   EditorResources::Register();
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->addWidget(preview_);
@@ -61,28 +62,38 @@ QColor ColorPicker::ToQColor(const glm::vec4& color) {
 }
 
 glm::vec4 ColorPicker::FromQColor(const QColor& color) {
-  return glm::vec4(static_cast<float>(color.red() / 255.0),
-                   static_cast<float>(color.green() / 255.0),
-                   static_cast<float>(color.blue() / 255.0),
-                   static_cast<float>(color.alpha() / 255.0));
+  const QColor rgb = color.toRgb();
+  return glm::vec4(static_cast<float>(rgb.redF()), static_cast<float>(rgb.greenF()),
+                   static_cast<float>(rgb.blueF()), static_cast<float>(rgb.alphaF()));
 }
 
 void ColorPicker::OnDialogColorChanged(const QColor& color) {
+  // While the dialog runs, only a colour other than the one it opened with is an edit.
+  if (editing_ && !edited_ && color == opened_with_) return;
+  if (editing_) edited_ = true;
   value_changed_.Invoke(FromQColor(color));
 }
 
 void ColorPicker::OnEdit() {
+  const glm::vec4 original = shown_;
   const QColor old_color = dialog_->color();
-  if (dialog_->exec() == QDialog::Accepted) {
-    value_changed_.Invoke(FromQColor(dialog_->color()));
-  } else {
-    value_changed_.Invoke(FromQColor(old_color));
-    const QSignalBlocker blocker(dialog_.get());
-    dialog_->setColor(old_color);
+  editing_ = true;
+  edited_ = false;
+  opened_with_ = old_color;
+  const bool accepted = dialog_->exec() == QDialog::Accepted;
+  const bool changed = edited_ || dialog_->color() != old_color;
+  editing_ = false;
+  if (accepted) {
+    if (changed) value_changed_.Invoke(FromQColor(dialog_->color()));
+    return;
   }
+  if (edited_) value_changed_.Invoke(original);
+  const QSignalBlocker blocker(dialog_.get());
+  dialog_->setColor(old_color);
 }
 
 void ColorPicker::OnSetValue(glm::vec4 color) {
+  shown_ = color;
   QColor shown = ToQColor(color);
   if (!alpha_) shown.setAlpha(255);
   preview_->setColor(shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <glm/vec4.hpp>
@@ -9,7 +10,6 @@
 #include "callback_set.h"
 #include "widgets/inspectable_widget.h"
 
-class QColor;
 class QHBoxLayout;
 class QPushButton;
 
@@ -20,8 +20,10 @@ class ColorPreview;
 
 // Editor of a colour property: a preview swatch and an edit button that opens a colour dialog.
 //
-// The dialog updates the property live while the user picks; Cancel sends the colour the
-// property had when the dialog opened. The dialog is made once, without parent, owned here, and
+// The dialog updates the property live while the user picks; Cancel sends back the exact colour
+// the property had when the dialog opened, and only if the dialog changed it. OK without a
+// change sends nothing, so a colour is never rounded to the dialog's channels unless the user
+// picked a new one. The dialog is made once, without parent, owned here, and
 // always shows the property's current colour.
 class ColorPicker : public QWidget, public InspectableWidget {
   Q_OBJECT
@@ -34,7 +36,8 @@ class ColorPicker : public QWidget, public InspectableWidget {
   color_widgets::ColorDialog* GetDialog() const { return dialog_.get(); }
   QPushButton* GetEditButton() const { return edit_button_; }
 
-  // 0..1 floats to 0..255 channels (each truncated, then kept within 0..255) and back.
+  // 0..1 floats to 0..255 channels (each truncated, then kept within 0..255), and a colour's
+  // channels back to 0..1 floats at the colour's own precision.
   static QColor ToQColor(const glm::vec4& color);
   static glm::vec4 FromQColor(const QColor& color);
 
@@ -56,4 +59,10 @@ class ColorPicker : public QWidget, public InspectableWidget {
   std::unique_ptr<color_widgets::ColorDialog> dialog_;
   QPushButton* edit_button_;
   bool alpha_;
+  // The exact colour last shown; and, while the dialog runs, the dialog's colour when it opened
+  // and whether the user changed it since.
+  glm::vec4 shown_;
+  bool editing_ = false;
+  bool edited_ = false;
+  QColor opened_with_;
 };

@@ -21,6 +21,10 @@ namespace {
 const char kDefaultTexture[] = "Default Texture";
 const char kDefaultShader[] = "Default Shader";
 const char kDefaultMaterial[] = "Default Material";
+const char kBlinnPhongShader[] = "Blinn-Phong Shader";
+const char kBlinnPhongMaterial[] = "Blinn-Phong Material";
+const char kBlinnPhongVertex[] = "Blinn Phong Vert";
+const char kBlinnPhongFragment[] = "Blinn Phong Frag";
 
 void LogNotImported(const char* kind, const std::string& name) {
   Debug::Log.WriteLine(std::string(kind) + " not imported \"" + name + "\"", Priority::Error);
@@ -225,6 +229,27 @@ Mesh* AssetManager::GetMesh(const std::string& name) {
   return fallback != meshes_.end() ? fallback->second.get() : nullptr;
 }
 
+Material* AssetManager::GetShapeMaterial() {
+  for (const auto& entry : materials_) {
+    if (entry.second->GetUID() == shape_material_uid_) return entry.second.get();
+  }
+  return GetMaterial(kBlinnPhongMaterial);
+}
+
+const std::vector<AssetManager::BuiltinStage>& AssetManager::BuiltinStages() {
+  static const std::vector<BuiltinStage> stages = {
+      {kBlinnPhongVertex, ShaderType::Vertex, kBlinnPhongShader},
+      {kBlinnPhongFragment, ShaderType::Fragment, kBlinnPhongShader},
+  };
+  return stages;
+}
+
+const std::string* AssetManager::GetBuiltinStageSource(const std::string& label) const {
+  if (label == kBlinnPhongVertex) return &blinn_phong_vertex_source_;
+  if (label == kBlinnPhongFragment) return &blinn_phong_fragment_source_;
+  return nullptr;
+}
+
 void AssetManager::UnloadTexture(const std::string& name) { Unload(textures_, name); }
 void AssetManager::UnloadMesh(const std::string& name) { Unload(meshes_, name); }
 void AssetManager::UnloadMaterial(const std::string& name) { Unload(materials_, name); }
@@ -287,11 +312,12 @@ void AssetManager::BuildLibrary() {
   SetChildValue(textured_material->GetInputs(), "DiffuseMap", GetTexture("Checkers Texture"));
 
   // 15-16: Blinn-Phong from the sources held here.
-  ShaderProgram* blinn_phong = CreateShaderProgram("Blinn-Phong Shader", false);
-  blinn_phong->SetShader("Blinn Phong Vert", blinn_phong_vertex_source_, ShaderType::Vertex);
-  blinn_phong->SetShader("Blinn Phong Frag", blinn_phong_fragment_source_, ShaderType::Fragment);
-  Material* blinn_phong_material = CreateMaterial("Blinn-Phong Material", false);
-  blinn_phong_material->GetShaderProperty()->Set(GetShaderProgram("Blinn-Phong Shader"));
+  ShaderProgram* blinn_phong = CreateShaderProgram(kBlinnPhongShader, false);
+  blinn_phong->SetShader(kBlinnPhongVertex, blinn_phong_vertex_source_, ShaderType::Vertex);
+  blinn_phong->SetShader(kBlinnPhongFragment, blinn_phong_fragment_source_, ShaderType::Fragment);
+  Material* blinn_phong_material = CreateMaterial(kBlinnPhongMaterial, false);
+  shape_material_uid_ = blinn_phong_material->GetUID();
+  blinn_phong_material->GetShaderProperty()->Set(GetShaderProgram(kBlinnPhongShader));
   SetChildValue(blinn_phong_material->GetInputs(), "Shininess", 20.0f);
   SetChildValue(blinn_phong_material->GetInputs(), "AmbientColor", glm::vec3(0.1f, 0, 0));
   SetChildValue(blinn_phong_material->GetInputs(), "DiffuseColor", glm::vec3(1, 0, 0));

@@ -9,6 +9,7 @@
 
 #include "callback_set.h"
 #include "resource/mesh.h"
+#include "resource/shader_program.h"
 
 class Asset;
 class Material;
@@ -58,6 +59,11 @@ class AssetManager {
   ShaderProgram* GetShaderProgram(const std::string& name);
   Mesh* GetMesh(const std::string& name);
 
+  // The material new shapes get: the library's Blinn-Phong material, found by identity so that
+  // renaming it changes nothing; once it is unloaded, the material filed under its built-in
+  // name, with the usual fallback.
+  Material* GetShapeMaterial();
+
   Texture* GetDefaultTexture() const { return default_texture_.get(); }
   ShaderProgram* GetDefaultShaderProgram() const { return default_shader_program_.get(); }
   Material* GetDefaultMaterial() const { return default_material_.get(); }
@@ -75,6 +81,17 @@ class AssetManager {
   std::vector<Material*> GetMaterials() const;
   std::vector<Mesh*> GetMeshes() const;
   std::vector<ShaderProgram*> GetShaderPrograms() const;
+
+  // A shader stage whose source the library holds in memory rather than in a file: its label,
+  // the stage, and the name of the built-in program made from it.
+  struct BuiltinStage {
+    const char* label;
+    ShaderType type;
+    const char* program;
+  };
+  static const std::vector<BuiltinStage>& BuiltinStages();
+  // The source held under a label of BuiltinStages(); null for any other label.
+  const std::string* GetBuiltinStageSource(const std::string& label) const;
 
   CallbackSet<Asset&> asset_created_;
   CallbackSet<uint64_t> asset_deleted_;
@@ -100,6 +117,7 @@ class AssetManager {
   template <typename Import>
   void LoadMeshWith(const std::string& name, const std::string& path, Import import);
 
+  uint64_t shape_material_uid_ = 0;
   std::string blinn_phong_vertex_source_;
   std::string blinn_phong_fragment_source_;
   ShaderFactory& factory_;

@@ -34,8 +34,6 @@
 
 namespace {
 
-const char* const kBlinnPhongMaterial = "Blinn-Phong Material";
-
 // Evaluates a property at `time` when it is animatable and its animate flag is set.
 bool EvaluateIfAnimated(Property* property, float time) {
   Animatable* animatable = property->AsAnimatable();
@@ -177,7 +175,7 @@ void Scene::RegisterParticleSystem(SceneObject& object) {
 
 void Scene::AddBlinnPhongRenderer(SceneObject& object) {
   auto* renderer = object.AddComponent<MeshRenderer>();
-  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  Material* material = asset_manager_.GetShapeMaterial();
   assert(material != nullptr);
   renderer->material_.Set(material);
 }
@@ -203,7 +201,7 @@ SceneObject* Scene::CreateMesh(const std::string& name, const std::string& mesh_
     Debug::Log.WriteLine("Mesh \"" + mesh_name + "\" not found: \"" + name +
                              "\" was created without a mesh",
                          Priority::Error);
-  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  Material* material = asset_manager_.GetShapeMaterial();
   assert(material != nullptr);
   renderer->material_.Set(material);
   return object;
@@ -223,7 +221,7 @@ SceneObject* Scene::CreateParticleSystem(const std::string& name) {
   SceneObject* object = CreateSceneObject(name);
   object->AddComponent<Sphere>();
   auto* particles = object->AddComponent<ParticleSystem>();
-  Material* material = asset_manager_.GetMaterial(kBlinnPhongMaterial);
+  Material* material = asset_manager_.GetShapeMaterial();
   assert(material != nullptr);
   particles->material_.Set(material);
   return object;

@@ -13,6 +13,8 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cassert>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -84,4 +86,32 @@ void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler
     emitter << keyframe->t_ << keyframe->value_;
   }
   emitter << YAML::EndSeq << YAML::EndMap;
+}
+
+namespace {
+
+[[noreturn]] void ThrowNotFinite(const std::string& key) {
+  throw std::runtime_error("The value of \"" + key + "\" is not a finite number");
+}
+
+}  // namespace
+
+double RequireFinite(const std::string& key, double value) {
+  if (!std::isfinite(value)) ThrowNotFinite(key);
+  return value;
+}
+
+glm::vec3 RequireFinite(const std::string& key, const glm::vec3& value) {
+  for (int i = 0; i < 3; ++i) RequireFinite(key, value[i]);
+  return value;
+}
+
+glm::vec4 RequireFinite(const std::string& key, const glm::vec4& value) {
+  for (int i = 0; i < 4; ++i) RequireFinite(key, value[i]);
+  return value;
+}
+
+glm::mat4 RequireFinite(const std::string& key, const glm::mat4& value) {
+  for (int k = 0; k < 16; ++k) RequireFinite(key, value[k / 4][k % 4]);
+  return value;
 }

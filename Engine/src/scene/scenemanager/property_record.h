@@ -1,5 +1,9 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
 #include <string>
 #include <vector>
 
@@ -28,3 +32,10 @@ void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& child
 
 // Writes one curve record under `key`; nothing for a null sampler or one without keyframes.
 void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler* sampler);
+
+// Checks of values read from a file: each throws std::runtime_error naming `key` when a number
+// is infinite or not a number, and otherwise returns the value.
+double RequireFinite(const std::string& key, double value);
+glm::vec3 RequireFinite(const std::string& key, const glm::vec3& value);
+glm::vec4 RequireFinite(const std::string& key, const glm::vec4& value);
+glm::mat4 RequireFinite(const std::string& key, const glm::mat4& value);

@@ -1,13 +1,16 @@
 #include "scene/scenemanager/scene_manager.h"
 
+#include "curve_sampler.h"
 #include "file_io_exception.h"
 #include "logger.h"
 #include "safe_file.h"
 #include "scene/scene.h"
+#include "scene/scenemanager/yaml_deep_reader.h"
 
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,36 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Every object level of a scene file is two maps deep (its record and its "Children"), and the
+// deepest object's components add a few more.
+constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
+
+// Temporary files of a save are named after their target, ".NAME.saving-" and six random
+// characters, so that one left behind by a save that was killed is recognised, and removed, by
+// the next successful save of the same file.
+std::string TempPrefix(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return "." + name + ".saving-";
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      stale.push_back(folder + "/" + name);
+    }
+  }
+  ::closedir(listing);
+  for (const std::string& path : stale) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+}
+
 // Restores the emitter pointer however the save ends.
 class EmitterScope {
  public:
@@ -98,29 +132,40 @@ Scene* SceneManager::NewScene(const std::string& name) {
 
 Scene* SceneManager::LoadScene(const std::string& path) {
   std::unique_ptr<Scene> scene;
+  loaded_curves_.clear();
+  loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
+    const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
     YAML::Node document;
     try {
-      document = YAML::Load(SafeFile::Read(path, SafeFile::Kind::Scene));
-    } catch (const YAML::DeepRecursion& error) {
-      // The library reports its nesting limit as a "bad file"; say what happened instead.
-      throw std::runtime_error("The scene file nests deeper than the YAML reader allows (line " +
-                               std::to_string(error.mark.line + 1) + ", column " +
-                               std::to_string(error.mark.column + 1) + ")");
+      document = YAML::Load(text);
+    } catch (const YAML::DeepRecursion&) {
+      // The library's loader recurses and stops at a fixed depth, far short of the object
+      // nesting a scene may have; such a text is read again by the loader that does not.
+      document = LoadDeepYaml(text, kMaxTextDepth);
     }
     DeserializeDocument(document, *scene);
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);
+    // Nothing made for the file outlives it: the scene goes first, then the curves its
+    // properties held.
+    scene.reset();
+    // Newest first, which is cheap for a factory that keeps its curves in making order.
+    for (auto it = loaded_curves_.rbegin(); it != loaded_curves_.rend(); ++it) {
+      curve_factory_.DestroyCurveSampler(*it);
+    }
+    loaded_curves_.clear();
     return nullptr;
   }
+  loaded_curves_.clear();
   std::unique_ptr<Scene> previous = std::move(scene_);
   scene_ = std::move(scene);
   previous.reset();
   return scene_.get();
 }
 
-void SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
+bool SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
   YAML::Emitter emitter;
   emitter.SetIndent(4);
   emitter.SetFloatPrecision(5);
@@ -135,10 +180,12 @@ void SceneManager::SaveScene(const std::string& name, const std::string& path, S
       throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
     }
     WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
-    scene.SetName(name);
   } catch (const std::exception& error) {
     LogFailure("Could not save scene to " + Quoted(path), error);
+    return false;
   }
+  scene.SetName(name);
+  return true;
 }
 
 void WriteToFile(const std::string& path, const std::string& contents) {
@@ -157,6 +204,11 @@ void WriteToFile(const std::string& path, const std::string& contents) {
   mode_t mode = 0666;
   struct stat info;
   if (::stat(target.c_str(), &info) == 0) {
+    // Only a regular file is replaced: a FIFO or a device node stays as it is.
+    if (S_ISDIR(info.st_mode)) ThrowWriteError(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+      throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
+    }
     if (::access(target.c_str(), W_OK) != 0) ThrowOpenError(path, errno);
     mode = info.st_mode & 07777;
   } else {
@@ -165,7 +217,9 @@ void WriteToFile(const std::string& path, const std::string& contents) {
     mode &= ~mask;
   }
 
-  std::string temp = FolderOf(target) + "/.scene-XXXXXX";
+  const std::string folder = FolderOf(target);
+  const std::string prefix = TempPrefix(target);
+  std::string temp = folder + "/" + prefix + "XXXXXX";
   const int fd = ::mkstemp(&temp[0]);
   if (fd < 0) ThrowOpenError(path, errno);
 
@@ -183,9 +237,10 @@ void WriteToFile(const std::string& path, const std::string& contents) {
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
 
   // Make the rename itself durable; the new file is in place whatever this reports.
-  const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder_fd >= 0) {
+    ::fsync(folder_fd);
+    ::close(folder_fd);
   }
+  RemoveStaleTemporaries(folder, prefix);
 }

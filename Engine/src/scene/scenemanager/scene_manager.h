@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,19 @@ class Node;
 // which owns them.
 class SceneManager {
  public:
-  // The deepest nesting of scene objects, and the most objects, that a scene file may hold.
-  static constexpr std::size_t kMaxObjectDepth = 128;
+  // The deepest nesting of scene objects, and the most objects, that a scene file may hold. A
+  // scene nested deeper is refused at save as well as at load.
+  static constexpr std::size_t kMaxObjectDepth = 10000;
   static constexpr std::size_t kMaxObjectCount = 100000;
+  // The largest "Animation Length" (seconds) and "Animation FPS" a file may hold: the most the
+  // animation panel accepts.
+  static constexpr int32_t kMaxAnimationLength = 60;
+  static constexpr int32_t kMaxAnimationFPS = 60;
+  // The most keyframes, and the most curves, that one scene file may make.
+  static constexpr std::size_t kMaxKeyframeCount = 1000000;
+  static constexpr std::size_t kMaxCurveCount = 100000;
+  // Objects nested this deep or deeper have their "Children" written in flow style.
+  static constexpr std::size_t kBlockDepth = 64;
 
   SceneManager(ShaderFactory& shader_factory, CurveSamplerFactory& curve_factory);
   ~SceneManager();
@@ -65,9 +76,9 @@ class SceneManager {
   // Error and the reason at Info, returns null and leaves the current scene untouched.
   Scene* LoadScene(const std::string& path);
   // Writes `scene` to `path` with `name` as its "Name"; on success the scene takes the name (its
-  // name-changed listeners are called every time). A failure is only logged: the previous file
-  // and the scene's name are kept.
-  void SaveScene(const std::string& name, const std::string& path, Scene& scene);
+  // name-changed listeners are called every time) and true is returned. A failure is logged and
+  // returns false: the previous file and the scene's name are kept.
+  bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 
   // Document and asset sections.
   void SerializeAssets(YAML::Emitter& emitter, AssetManager& assets);
@@ -83,7 +94,8 @@ class SceneManager {
   void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
   void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);
 
-  // Hierarchy section. Writes the entry of a non-internal object and its subtree.
+  // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
+  // recursion; throws std::runtime_error when the subtree nests deeper than kMaxObjectDepth.
   void SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object);
   // Per-class component writers, reached through Component::Serialize(SceneManager&); each
   // writes the component's key and record through emitter_.
@@ -126,9 +138,12 @@ class SceneManager {
   // (through aliases), nest deeper than kMaxObjectDepth or number more than kMaxObjectCount, or
   // when a record or a "Children" entry is not a map.
   static void CheckHierarchy(const YAML::Node& hierarchy);
-  // Creates the object and its subtree from a record whose tree was checked.
+  // Creates the object and its subtree from a record whose tree was checked, without recursion.
   void ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
                   SceneObject& parent);
+  // Creates one object with its flags and components (not its children).
+  SceneObject* ReadObjectRecord(const std::string& name, const YAML::Node& record, Scene& scene,
+                                SceneObject& parent);
   // Adds the component that `key` names to `object` and reads its record; logs and skips an
   // unknown key.
   void ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
@@ -138,10 +153,16 @@ class SceneManager {
   CurveSamplerFactory& curve_factory_;
   std::unique_ptr<Scene> scene_;
   YAML::Emitter* emitter_ = nullptr;
+  // The curves made, and the keyframes read, by the load in progress; a failed load destroys
+  // its curves.
+  std::vector<CurveSampler*> loaded_curves_;
+  std::size_t loaded_keyframes_ = 0;
 };
 
 // Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file
-// in the same folder, which is flushed to disk and then renamed over the target, so a failure
-// leaves any previous file untouched. Throws FileIOException ("Cannot open file " or "Error
+// in the same folder (".NAME.saving-" and six characters), which is flushed to disk and then
+// renamed over the target, so a failure leaves any previous file untouched; a successful write
+// removes the temporaries that earlier, interrupted writes of the same target left. An existing
+// target that is not a regular file (nor a link to one) is refused and left as it is. Throws FileIOException ("Cannot open file " or "Error
 // occurred while writing to file ", the quoted path, ": " and the system's error text).
 void WriteToFile(const std::string& path, const std::string& contents);

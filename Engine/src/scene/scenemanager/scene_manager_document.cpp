@@ -2,6 +2,7 @@
 
 #include "scene/scenemanager/scene_manager.h"
 
+#include "logger.h"
 #include "properties/boolean_property.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -24,6 +25,7 @@
 
 #include <cassert>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,18 @@ const StageKey kStageKeys[] = {
     {"Fragment Shader", ShaderType::Fragment},
     {"Geometry Shader", ShaderType::Geometry},
 };
+
+// A stage compiled from a source that the library holds in memory has no path; the record names
+// that source under this key instead. The built-in program under its own name needs no such
+// entry, because every scene has it.
+const char* BuiltinStageKey(ShaderType type) {
+  switch (type) {
+    case ShaderType::Vertex: return "Built-in Vertex Shader";
+    case ShaderType::Fragment: return "Built-in Fragment Shader";
+    case ShaderType::Geometry: return "Built-in Geometry Shader";
+  }
+  return "";
+}
 
 // Writes "key: {name: path}" for every saved asset of one kind that has a source file.
 template <typename T>
@@ -60,17 +74,17 @@ YAML::Node EntriesOf(const YAML::Node& section, const char* key) {
   return entries;
 }
 
-// Writes the record of an input whose property is a P, with P's value.
+// Writes the record of an input whose property is a P, with P's value; a property of another
+// class is left out.
 template <typename P>
 void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
   auto* value = dynamic_cast<P*>(prop);
-  assert(value != nullptr);
+  if (value == nullptr) return;
   SerializeProperty(emitter, prop, value->Get());
 }
 
 // Writes the record of one material input, by its type; types without an encoding are left out.
 void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
-  assert(prop != nullptr);
   switch (input.type) {
     case ShaderInputType::Float:
     case ShaderInputType::Double: SerializeValueOf<DoubleProperty>(emitter, prop); break;
@@ -82,7 +96,7 @@ void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* 
     case ShaderInputType::Bool: SerializeValueOf<BooleanProperty>(emitter, prop); break;
     case ShaderInputType::Texture2D: {
       auto* value = dynamic_cast<ResourceProperty<Texture>*>(prop);
-      assert(value != nullptr);
+      if (value == nullptr) break;
       Texture* texture = value->Get();
       // The default texture has no path, so it is never named.
       if (texture == nullptr || texture->GetPath().empty()) break;
@@ -105,18 +119,19 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
   const std::string& name = input.name;
   switch (input.type) {
     case ShaderInputType::Float:
-      SetChildValue(inputs, name, value.as<float>());
+      SetChildValue(inputs, name,
+                    static_cast<float>(RequireFinite(name, static_cast<double>(value.as<float>()))));
       break;
     case ShaderInputType::Double:
-      SetChildValue(inputs, name, value.as<double>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<double>()));
       break;
     case ShaderInputType::Vec3:
     case ShaderInputType::DVec3:
-      SetChildValue(inputs, name, value.as<glm::vec3>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::vec3>()));
       break;
     case ShaderInputType::Mat4:
     case ShaderInputType::DMat4:
-      SetChildValue(inputs, name, value.as<glm::mat4>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::mat4>()));
       break;
     case ShaderInputType::Int:
       SetChildValue(inputs, name, value.as<int>());
@@ -129,7 +144,7 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
       break;
     case ShaderInputType::ColorRGB:
     case ShaderInputType::ColorRGBA:
-      SetChildValue(inputs, name, value.as<glm::vec4>());
+      SetChildValue(inputs, name, RequireFinite(name, value.as<glm::vec4>()));
       break;
     case ShaderInputType::Vec4:
     case ShaderInputType::DVec4:
@@ -137,6 +152,47 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
     case ShaderInputType::Unsupported:
       break;
   }
+}
+
+// An animation setting: a whole number from 0 to `most`. 0, which scenes saved without the editor
+// carry, reads as it always did (the animation panel shows it as 1).
+int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
+  const YAML::Node node = document[key];
+  // Missing, or not a number at all: the library's own conversion error.
+  if (!node.IsScalar()) return node.as<int32_t>();
+  long long value = 0;
+  bool whole = true;
+  try {
+    value = node.as<long long>();
+  } catch (const YAML::BadConversion&) {
+    // A number that is not a whole one, or too large for any count, is named below; text that
+    // is no number keeps the library's error.
+    static_cast<void>(node.as<double>());
+    whole = false;
+  }
+  if (!whole || value < 0 || value > most) {
+    throw std::runtime_error("\"" + std::string(key) + "\" must be a whole number from 0 to " +
+                             std::to_string(most) + ", not " + node.Scalar());
+  }
+  return static_cast<int32_t>(value);
+}
+
+// True, after a Warning, when a file's entry names an asset that the library builds for the
+// program's own use (generated or internal, never written to a file), or one of the defaults:
+// such an asset stays as built.
+template <typename T>
+bool IsInternal(const std::vector<T*>& filed, const std::string& name, const char* kind,
+                const char* default_name) {
+  bool internal = default_name != nullptr && name == default_name;
+  for (T* asset : filed) {
+    if (asset->GetName() == name && asset->IsNotSaved()) internal = true;
+  }
+  if (internal) {
+    Debug::Log.WriteLine("The scene file redefines the internal " + std::string(kind) + " \"" +
+                             name + "\"; the entry is ignored",
+                         Priority::Warning);
+  }
+  return internal;
 }
 
 }  // namespace
@@ -164,8 +220,8 @@ void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& 
 
 void SceneManager::DeserializeDocument(const YAML::Node& document, Scene& scene) {
   scene.SetName(document["Name"].as<std::string>());
-  scene.SetAnimationLength(document["Animation Length"].as<int32_t>());
-  scene.SetFPS(document["Animation FPS"].as<int32_t>());
+  scene.SetAnimationLength(ReadSetting(document, "Animation Length", kMaxAnimationLength));
+  scene.SetFPS(ReadSetting(document, "Animation FPS", kMaxAnimationFPS));
 
   const YAML::Node assets = document["Assets"];
   if (assets.IsDefined()) DeserializeAssets(scene.GetAssetManager(), assets);
@@ -209,7 +265,16 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
     if (material->GetShaderProgram() != nullptr) {
       for (const ShaderInput& input : program->GetShaderInputs()) {
         if (builtins.count(input.name) > 0) continue;
-        SerializeInput(emitter, input, material->GetInputs()->GetProperty(input.name));
+        Property* prop = material->GetInputs()->GetProperty(input.name);
+        if (prop == nullptr) {
+          // The material made no property for it (a type without a property kind).
+          Debug::Log.WriteLine("Shader input \"" + input.name + "\" of \"" + program->GetName() +
+                                   "\" has no property kind; material \"" +
+                                   material->GetName() + "\" saves without it",
+                               Priority::Info);
+          continue;
+        }
+        SerializeInput(emitter, input, prop);
       }
     }
     emitter << YAML::EndMap << YAML::EndMap;
@@ -225,6 +290,18 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
     for (const StageKey& stage : kStageKeys) {
       const std::string stage_path = program->GetShaderPath(stage.type);
       if (!stage_path.empty()) emitter << YAML::Key << stage.key << YAML::Value << stage_path;
+    }
+    for (const StageKey& stage : kStageKeys) {
+      if (!program->GetShaderPath(stage.type).empty()) continue;
+      const std::string source = program->GetShaderSource(stage.type);
+      if (source.empty()) continue;
+      for (const AssetManager::BuiltinStage& builtin : AssetManager::BuiltinStages()) {
+        if (builtin.type != stage.type || program->GetName() == builtin.program) continue;
+        const std::string* held = assets.GetBuiltinStageSource(builtin.label);
+        if (held == nullptr || *held != source) continue;
+        emitter << YAML::Key << BuiltinStageKey(stage.type) << YAML::Value << builtin.label;
+        break;
+      }
     }
     emitter << YAML::EndMap;
   }
@@ -242,14 +319,20 @@ void SceneManager::DeserializeAssets(AssetManager& assets, const YAML::Node& nod
 void SceneManager::DeserializeTextures(AssetManager& assets, const YAML::Node& textures) {
   if (!textures.IsDefined()) return;
   for (const auto& entry : textures) {
-    assets.LoadTexture(entry.first.as<std::string>(), entry.second.as<std::string>());
+    const std::string name = entry.first.as<std::string>();
+    const std::string path = entry.second.as<std::string>();
+    if (IsInternal(assets.GetTextures(), name, "texture", "Default Texture")) continue;
+    assets.LoadTexture(name, path);
   }
 }
 
 void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes) {
   if (!meshes.IsDefined()) return;
   for (const auto& entry : meshes) {
-    assets.LoadMesh(entry.first.as<std::string>(), entry.second.as<std::string>());
+    const std::string name = entry.first.as<std::string>();
+    const std::string path = entry.second.as<std::string>();
+    if (IsInternal(assets.GetMeshes(), name, "mesh", nullptr)) continue;
+    assets.LoadMesh(name, path);
   }
 }
 
@@ -258,11 +341,29 @@ void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::N
   for (const auto& entry : programs) {
     const std::string name = entry.first.as<std::string>();
     const YAML::Node& record = entry.second;
+    if (IsInternal(assets.GetShaderPrograms(), name, "shader program", "Default Shader")) continue;
     ShaderProgram* program = assets.CreateShaderProgram(name, false);
     if (program == nullptr) program = assets.GetShaderProgram(name);
     for (const StageKey& stage : kStageKeys) {
       const YAML::Node stage_path = record[stage.key];
-      if (stage_path.IsDefined()) program->SetShader(stage_path.as<std::string>(), stage.type);
+      if (stage_path.IsDefined()) {
+        program->SetShader(stage_path.as<std::string>(), stage.type);
+        continue;
+      }
+      const YAML::Node builtin = record[BuiltinStageKey(stage.type)];
+      if (!builtin.IsDefined()) continue;
+      const std::string label = builtin.as<std::string>();
+      const std::string* source = assets.GetBuiltinStageSource(label);
+      if (source == nullptr) {
+        Debug::Log.WriteLine("Shader program \"" + name + "\" names an unknown built-in stage \"" +
+                                 label + "\"",
+                             Priority::Warning);
+        continue;
+      }
+      // A program that holds the source already is not rebuilt.
+      if (program->GetShaderSource(stage.type) != *source) {
+        program->SetShader(label, *source, stage.type);
+      }
     }
   }
 }
@@ -273,6 +374,7 @@ void SceneManager::DeserializeMaterials(AssetManager& assets, const YAML::Node& 
   for (const auto& entry : materials) {
     const std::string name = entry.first.as<std::string>();
     const YAML::Node& record = entry.second;
+    if (IsInternal(assets.GetMaterials(), name, "material", "Default Material")) continue;
     Material* material = assets.CreateMaterial(name, false);
     if (material == nullptr) material = assets.GetMaterial(name);
     ShaderProgram* program = assets.GetShaderProgram(record["Shader"].as<std::string>());

@@ -53,57 +53,87 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // --- Checking a record tree before anything is built -------------------------------------------
 
-// `path` holds the records and "Children" maps from the top of the tree down to the node being
-// checked; a node found on it again makes the tree cyclic.
+// A node met again among the last kCycleWindow records and "Children" maps above it makes the
+// tree contain itself. Looking only that far keeps the check linear in the depth; a longer cycle
+// still ends at the depth limit.
+constexpr std::size_t kCycleWindow = 256;
+
 bool OnPath(const std::vector<YAML::Node>& path, const YAML::Node& node) {
-  for (const YAML::Node& step : path) {
-    if (step.is(node)) return true;
+  const std::size_t first = path.size() > kCycleWindow ? path.size() - kCycleWindow : 0;
+  for (std::size_t i = path.size(); i > first; --i) {
+    if (path[i - 1].is(node)) return true;
   }
   return false;
 }
 
-void CheckEntries(const std::string& owner, const YAML::Node& entries,
-                  std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth);
+// Walks the record tree of one object (depth `depth`, 1 under the root) with a stack of its own,
+// so that deep trees cost no call depth. `path` holds the nodes above the record (the map that
+// lists it, if any). Counts into `objects`.
+void CheckTree(const std::string& name, const YAML::Node& record, std::size_t depth,
+               std::vector<YAML::Node> path, std::size_t& objects) {
+  // One entry per open "Children" map: the map's entries still to visit.
+  struct Level {
+    std::string owner;
+    YAML::const_iterator next;
+    YAML::const_iterator end;
+  };
+  std::vector<Level> levels;
 
-// `depth` is the nesting level of the object (1 under the root).
-void CheckRecord(const std::string& name, const YAML::Node& record,
-                 std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth) {
-  if (OnPath(path, record)) {
-    throw std::runtime_error("Scene object " + Quoted(name) + " contains itself");
+  // Checks one record; opens its "Children", if any.
+  const auto visit = [&](const std::string& object_name, const YAML::Node& object) {
+    if (OnPath(path, object)) {
+      throw std::runtime_error("Scene object " + Quoted(object_name) + " contains itself");
+    }
+    if (depth + levels.size() > SceneManager::kMaxObjectDepth) {
+      throw std::runtime_error("Scene objects are nested deeper than " +
+                               std::to_string(SceneManager::kMaxObjectDepth) + " levels");
+    }
+    if (++objects > SceneManager::kMaxObjectCount) {
+      throw std::runtime_error("The scene file holds more than " +
+                               std::to_string(SceneManager::kMaxObjectCount) + " objects");
+    }
+    if (object.IsNull()) return;
+    if (!object.IsMap()) {
+      throw std::runtime_error("The record of scene object " + Quoted(object_name) +
+                               " is not a map");
+    }
+    const YAML::Node children = object["Children"];
+    if (!children.IsDefined() || children.IsNull()) return;
+    path.push_back(object);
+    if (OnPath(path, children)) {
+      throw std::runtime_error("Scene object " + Quoted(object_name) + " contains itself");
+    }
+    if (!children.IsMap()) {
+      throw std::runtime_error("The children of " + Quoted(object_name) + " are not a map");
+    }
+    path.push_back(children);
+    levels.push_back({object_name, children.begin(), children.end()});
+  };
+
+  visit(name, record);
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.next == top.end) {
+      levels.pop_back();
+      path.pop_back();
+      path.pop_back();
+      continue;
+    }
+    const auto entry = *top.next;
+    ++top.next;
+    visit(entry.first.as<std::string>(), entry.second);
   }
-  if (depth > SceneManager::kMaxObjectDepth) {
-    throw std::runtime_error("Scene objects are nested deeper than " +
-                             std::to_string(SceneManager::kMaxObjectDepth) + " levels");
-  }
-  if (++objects > SceneManager::kMaxObjectCount) {
-    throw std::runtime_error("The scene file holds more than " +
-                             std::to_string(SceneManager::kMaxObjectCount) + " objects");
-  }
-  if (record.IsNull()) return;
-  if (!record.IsMap()) {
-    throw std::runtime_error("The record of scene object " + Quoted(name) + " is not a map");
-  }
-  const YAML::Node children = record["Children"];
-  if (!children.IsDefined() || children.IsNull()) return;
-  path.push_back(record);
-  CheckEntries(name, children, path, objects, depth + 1);
-  path.pop_back();
 }
 
-void CheckEntries(const std::string& owner, const YAML::Node& entries,
-                  std::vector<YAML::Node>& path, std::size_t& objects, std::size_t depth) {
-  if (OnPath(path, entries)) {
-    throw std::runtime_error("Scene object " + Quoted(owner) + " contains itself");
+// The entries of the "Hierarchy" map, each checked as a tree of depth 1.
+void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
+  if (hierarchy.IsNull()) return;
+  if (!hierarchy.IsMap()) {
+    throw std::runtime_error("The children of " + Quoted("Hierarchy") + " are not a map");
   }
-  if (entries.IsNull()) return;
-  if (!entries.IsMap()) {
-    throw std::runtime_error("The children of " + Quoted(owner) + " are not a map");
+  for (const auto& entry : hierarchy) {
+    CheckTree(entry.first.as<std::string>(), entry.second, 1, {hierarchy}, objects);
   }
-  path.push_back(entries);
-  for (const auto& entry : entries) {
-    CheckRecord(entry.first.as<std::string>(), entry.second, path, objects, depth);
-  }
-  path.pop_back();
 }
 
 // --- Property entries of a component record ----------------------------------------------------
@@ -123,7 +153,7 @@ void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& proper
 // A real, read in single precision.
 void ReadReal(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(static_cast<double>(value.as<float>()));
+    property.Set(RequireFinite(property.GetName(), static_cast<double>(value.as<float>())));
   });
 }
 
@@ -145,12 +175,14 @@ void ReadString(SceneManager& manager, const YAML::Node& record, Property& prope
 
 void ReadVec3(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) { property.Set(value.as<glm::vec3>()); });
+            [&](const YAML::Node& value) {
+              property.Set(RequireFinite(property.GetName(), value.as<glm::vec3>()));
+            });
 }
 
 void ReadLightColor(SceneManager& manager, const YAML::Node& record, Property& property) {
   ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(value.as<glm::vec4>() / kLightScale);
+    property.Set(RequireFinite(property.GetName(), value.as<glm::vec4>()) / kLightScale);
   });
 }
 
@@ -181,32 +213,66 @@ void WriteReference(YAML::Emitter& emitter, ResourceProperty<T>& property) {
 }  // namespace
 
 void SceneManager::CheckHierarchy(const YAML::Node& hierarchy) {
-  std::vector<YAML::Node> path;
   std::size_t objects = 0;
-  CheckEntries("Hierarchy", hierarchy, path, objects, 1);
+  CheckEntries(hierarchy, objects);
 }
 
 void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object) {
   if (object.IsInternal()) return;
-  emitter << YAML::Key << object.GetName() << YAML::Value << YAML::BeginMap;
-  if (!object.IsEnabled()) emitter << YAML::Key << "Enabled" << YAML::Value << false;
-  if (object.IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
+  // One entry per object whose "Children" map is open: the children still to write.
+  struct Level {
+    std::vector<SceneObject*> children;
+    std::size_t next;
+  };
+  std::vector<Level> levels;
 
   // The components write through emitter_; point it at this emitter for the call.
   YAML::Emitter* const saved = emitter_;
   emitter_ = &emitter;
-  emitter << YAML::Key << "Components" << YAML::Value << YAML::BeginMap;
-  for (Component* component : object.GetComponents()) component->Serialize(*this);
-  emitter << YAML::EndMap;
-  emitter_ = saved;
-
-  const std::vector<SceneObject*> children = object.GetChildren();
-  if (!children.empty()) {
-    emitter << YAML::Key << "Children" << YAML::Value << YAML::BeginMap;
-    for (SceneObject* child : children) SerializeSceneObject(emitter, *child);
+  // Writes the object's record up to its children, and opens them when it has any.
+  const auto open = [&](SceneObject& current) {
+    const std::size_t depth = levels.size() + 1;
+    if (depth > kMaxObjectDepth) {
+      throw std::runtime_error("Scene objects are nested deeper than " +
+                               std::to_string(kMaxObjectDepth) + " levels");
+    }
+    emitter << YAML::Key << current.GetName() << YAML::Value << YAML::BeginMap;
+    if (!current.IsEnabled()) emitter << YAML::Key << "Enabled" << YAML::Value << false;
+    if (current.IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
+    emitter << YAML::Key << "Components" << YAML::Value << YAML::BeginMap;
+    for (Component* component : current.GetComponents()) component->Serialize(*this);
     emitter << YAML::EndMap;
+
+    std::vector<SceneObject*> children = current.GetChildren();
+    if (children.empty()) {
+      emitter << YAML::EndMap;
+      return;
+    }
+    emitter << YAML::Key << "Children" << YAML::Value;
+    // Block maps indent every level further, so that the text of a deep chain would grow with
+    // the square of its depth; deep children are written in flow style, on one line.
+    if (depth >= kBlockDepth) emitter << YAML::Flow;
+    emitter << YAML::BeginMap;
+    levels.push_back({std::move(children), 0});
+  };
+
+  try {
+    open(object);
+    while (!levels.empty()) {
+      Level& top = levels.back();
+      if (top.next == top.children.size()) {
+        levels.pop_back();
+        emitter << YAML::EndMap << YAML::EndMap;  // the "Children" map, then the record
+        continue;
+      }
+      SceneObject* child = top.children[top.next++];
+      if (!child->IsInternal()) open(*child);
+    }
+  } catch (...) {
+    emitter_ = saved;
+    throw;
   }
-  emitter << YAML::EndMap;
+  emitter_ = saved;
 }
 
 void SceneManager::Serialize(Transform* component) {
@@ -347,14 +413,43 @@ void SceneManager::Serialize(PlaneCollider* component) {
 
 void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
                                SceneObject& parent) {
-  std::vector<YAML::Node> path;
   std::size_t objects = 0;
-  CheckRecord(name, record, path, objects, 1);
+  CheckTree(name, record, 1, {}, objects);
   ReadObject(name, record, scene, parent);
 }
 
 void SceneManager::ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
                               SceneObject& parent) {
+  // One entry per open "Children" map, so that deep trees cost no call depth.
+  struct Level {
+    YAML::const_iterator next;
+    YAML::const_iterator end;
+    SceneObject* parent;
+  };
+  std::vector<Level> levels;
+  const auto read = [&](const std::string& object_name, const YAML::Node& object_record,
+                        SceneObject& object_parent) {
+    SceneObject* object = ReadObjectRecord(object_name, object_record, scene, object_parent);
+    const YAML::Node children = object_record["Children"];
+    if (children.IsDefined() && !children.IsNull()) {
+      levels.push_back({children.begin(), children.end(), object});
+    }
+  };
+  read(name, record, parent);
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.next == top.end) {
+      levels.pop_back();
+      continue;
+    }
+    const auto entry = *top.next;
+    ++top.next;
+    read(entry.first.as<std::string>(), entry.second, *top.parent);
+  }
+}
+
+SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML::Node& record,
+                                            Scene& scene, SceneObject& parent) {
   SceneObject* object = scene.CreateSceneObject(name);
   object->SetParent(parent);
 
@@ -371,13 +466,7 @@ void SceneManager::ReadObject(const std::string& name, const YAML::Node& record,
       ReadComponent(entry.first.as<std::string>(), entry.second, scene, *object);
     }
   }
-
-  const YAML::Node children = record["Children"];
-  if (children.IsDefined() && !children.IsNull()) {
-    for (const auto& entry : children) {
-      ReadObject(entry.first.as<std::string>(), entry.second, scene, *object);
-    }
-  }
+  return object;
 }
 
 void SceneManager::ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,

@@ -9,10 +9,12 @@
 #include "properties/group_property.h"
 #include "properties/property.h"
 #include "properties/vec3_property.h"
+#include "scene/scenemanager/property_record.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include <cassert>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,20 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
 CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
   // A plain value is refused before the factory makes anything.
   if (!record.IsMap() && !record.IsNull()) throw YAML::BadConversion(record.Mark());
+  // Aliases let a small file name one curve or keyframe list many times; what it makes is capped.
+  const YAML::Node frames = record["Frames"];
+  const std::size_t keyframes = frames.IsDefined() && frames.IsSequence() ? frames.size() / 2 : 0;
+  if (loaded_curves_.size() >= kMaxCurveCount) {
+    throw std::runtime_error("The scene file holds more than " + std::to_string(kMaxCurveCount) +
+                             " curves");
+  }
+  if (keyframes > kMaxKeyframeCount - loaded_keyframes_) {
+    throw std::runtime_error("The scene file holds more than " +
+                             std::to_string(kMaxKeyframeCount) + " keyframes");
+  }
+  loaded_keyframes_ += keyframes;
   CurveSampler* sampler = curve_factory_.CreateCurveSampler();
+  loaded_curves_.push_back(sampler);
 
   const YAML::Node interpolation = record["Interpolation"];
   if (interpolation.IsDefined()) {
@@ -70,7 +85,6 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
   const YAML::Node wrap = record["Wrap"];
   if (wrap.IsDefined()) sampler->SetWrap(wrap.as<bool>());
 
-  const YAML::Node frames = record["Frames"];
   if (frames.IsDefined()) {
     if (!frames.IsSequence() && !frames.IsNull()) throw YAML::BadConversion(frames.Mark());
     std::vector<float> times;
@@ -80,8 +94,8 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
     times.reserve(pairs);
     values.reserve(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
-      times.push_back(frames[2 * i].as<float>());
-      values.push_back(frames[2 * i + 1].as<float>());
+      times.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i].as<float>())));
+      values.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i + 1].as<float>())));
     }
     // The unpaired element must still be a number.
     if (frames.size() % 2 != 0) static_cast<void>(frames[frames.size() - 1].as<float>());

@@ -1,0 +1,159 @@
+// Open, Save and Save As through the real main window and its file dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "animation/animation_widget.h"
+#include "animation/curves_plot.h"
+#include "mainwindow/main_window.h"
+#include "properties/vec3_property.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "widget_test_support.h"
+#include "widgets/file_picker.h"
+
+namespace {
+
+class MainWindowFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = new MainWindow(); }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    saved_last_path_ = FilePicker::LastPath;
+    window_->NewScene();
+  }
+  void TearDown() override { FilePicker::LastPath = saved_last_path_; }
+
+  std::string PathOf(const std::string& name) const {
+    return folder_.path().toStdString() + "/" + name;
+  }
+
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Triggers `action` and picks `file` in the file dialog it opens (cancels for an empty one).
+  static void PickThrough(const char* action, const std::string& file) {
+    bool left_open = false;
+    RunOnNextModal(
+        [file](QDialog& dialog) {
+          auto& files = static_cast<QFileDialog&>(dialog);
+          if (file.empty()) {
+            files.reject();
+            return;
+          }
+          files.selectFile(QString::fromStdString(file));
+          dialog.accept();
+        },
+        &left_open);
+    window_->GetActions()[action]->trigger();
+    EXPECT_FALSE(left_open);
+  }
+
+  static bool HasRootChild(Scene& scene, const std::string& name) {
+    for (SceneObject* child : scene.GetSceneRoot()->GetChildren()) {
+      if (child->GetName() == name) return true;
+    }
+    return false;
+  }
+
+  static MainWindow* window_;
+  QTemporaryDir folder_;
+  QString saved_last_path_;
+};
+
+MainWindow* MainWindowFile::window_ = nullptr;
+
+TEST_F(MainWindowFile, SaveAsAppendsTheSuffixAndAFailureKeepsTheLastGoodFile) {
+  // A name without a suffix is saved as a scene file that Open lists.
+  PickThrough("Save Scene As", PathOf("first"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("first.yaml"))));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("first"))));
+  EXPECT_EQ(window_->GetScenePath(), PathOf("first.yaml"));
+  EXPECT_EQ(window_->GetScene()->GetName(), "first");
+
+  // A failing Save As keeps the path and the name.
+  PickThrough("Save Scene As", PathOf("missing/second.yaml"));
+  EXPECT_EQ(window_->GetScenePath(), PathOf("first.yaml"));
+  EXPECT_EQ(window_->GetScene()->GetName(), "first");
+
+  // So Save writes the last good file.
+  window_->GetScene()->CreateSceneObject("Added After");
+  window_->GetActions()["Save Scene"]->trigger();
+  EXPECT_NE(ReadText(PathOf("first.yaml")).find("Added After"), std::string::npos);
+
+  // A name with a suffix is kept as given; a cancelled dialog changes nothing.
+  PickThrough("Save Scene As", PathOf("third.scene"));
+  EXPECT_EQ(window_->GetScenePath(), PathOf("third.scene"));
+  PickThrough("Save Scene As", "");
+  EXPECT_EQ(window_->GetScenePath(), PathOf("third.scene"));
+}
+
+TEST_F(MainWindowFile, OpenReplacesTheSceneOnlyWhenTheFileReads) {
+  window_->GetScene()->CreateSceneObject("Stored");
+  PickThrough("Save Scene As", PathOf("stored.yaml"));
+  ASSERT_EQ(window_->GetScenePath(), PathOf("stored.yaml"));
+
+  window_->NewScene();
+  Scene* current = window_->GetScene();
+  const std::string before = window_->GetScenePath();
+  {
+    std::ofstream(PathOf("broken.yaml")) << "Name: [unclosed\n";
+  }
+  PickThrough("Open Scene", PathOf("broken.yaml"));
+  EXPECT_EQ(window_->GetScene(), current);
+  EXPECT_EQ(window_->GetScenePath(), before);
+
+  PickThrough("Open Scene", PathOf("stored.yaml"));
+  ASSERT_NE(window_->GetScene(), current);
+  EXPECT_EQ(window_->GetScenePath(), PathOf("stored.yaml"));
+  EXPECT_EQ(window_->GetScene()->GetName(), "stored");
+  EXPECT_TRUE(HasRootChild(*window_->GetScene(), "Stored"));
+
+  // Saving the opened scene writes back to the file it came from.
+  window_->GetScene()->CreateSceneObject("Second");
+  window_->GetActions()["Save Scene"]->trigger();
+  EXPECT_NE(ReadText(PathOf("stored.yaml")).find("Second"), std::string::npos);
+}
+
+TEST_F(MainWindowFile, OpenShowsTheStoredValuesWithTheCursorAtTheStart) {
+  AnimationWidget& panel = window_->GetAnimationWidget();
+  panel.SetAnimationLength(20);
+  panel.GetCurvesPlot()->MoveCursor(15.0f, true);
+  ASSERT_NEAR(panel.GetCurvesPlot()->GetCursor(), 15.0f, 1e-3f);
+  {
+    std::ofstream(PathOf("animated.yaml"))
+        << "Name: Animated\nAnimation Length: 5\nAnimation FPS: 24\n"
+           "Hierarchy: {Box: {Components: {Transform: {Translation: {Value: [7, 0, 0], "
+           "Curves: {X: {Interpolation: Linear, Wrap: false, Frames: [0, 50, 5, 50]}}}}}}}\n";
+  }
+  PickThrough("Open Scene", PathOf("animated.yaml"));
+  ASSERT_EQ(window_->GetScenePath(), PathOf("animated.yaml"));
+  SceneObject* box = nullptr;
+  for (SceneObject* child : window_->GetScene()->GetSceneRoot()->GetChildren()) {
+    if (child->GetName() == "Box") box = child;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetTransform()->translation_.Get().x, 7.0f);
+  EXPECT_EQ(panel.GetCurvesPlot()->GetCursor(), 0.0f);
+  EXPECT_EQ(panel.GetAnimationLength(), 5u);
+}
+
+}  // namespace

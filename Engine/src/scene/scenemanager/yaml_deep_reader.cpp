@@ -1,0 +1,192 @@
+#include "scene/scenemanager/yaml_deep_reader.h"
+
+#include <yaml.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Position(const yaml_mark_t& mark) {
+  return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
+}
+
+// Owns the parser state for one call.
+class Parser {
+ public:
+  explicit Parser(const std::string& text) {
+    if (yaml_parser_initialize(&parser_) == 0) throw std::runtime_error("Out of memory");
+    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
+                                 text.size());
+  }
+  ~Parser() { yaml_parser_delete(&parser_); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  // The next event into `event`, which the caller must release; throws on a syntax error.
+  void Next(yaml_event_t& event) {
+    if (yaml_parser_parse(&parser_, &event) != 0) return;
+    std::string message = parser_.problem != nullptr ? parser_.problem : "invalid YAML";
+    if (parser_.context != nullptr) message = std::string(parser_.context) + ": " + message;
+    throw std::runtime_error("The scene file is not valid YAML (" +
+                             Position(parser_.problem_mark) + "): " + message);
+  }
+
+ private:
+  yaml_parser_t parser_;
+};
+
+// Releases one event however the step that reads it ends.
+class Event {
+ public:
+  Event() = default;
+  ~Event() { yaml_event_delete(&event_); }
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  yaml_event_t& get() { return event_; }
+
+ private:
+  yaml_event_t event_{};
+};
+
+bool IsNullScalar(const yaml_event_t& event) {
+  const auto& scalar = event.data.scalar;
+  if (scalar.style != YAML_PLAIN_SCALAR_STYLE || scalar.tag != nullptr) return false;
+  const std::string value(reinterpret_cast<const char*>(scalar.value), scalar.length);
+  return value.empty() || value == "~" || value == "null" || value == "Null" || value == "NULL";
+}
+
+std::string AnchorOf(const yaml_char_t* anchor) {
+  return anchor != nullptr ? std::string(reinterpret_cast<const char*>(anchor)) : std::string();
+}
+
+// An open map or sequence: the node, and for a map the key that waits for its value. Nodes are
+// never assigned to once bound (assigning to a bound YAML::Node rewrites the node it refers to),
+// so the waiting key is replaced through the optional.
+struct Open {
+  YAML::Node node;
+  bool is_map;
+  std::optional<YAML::Node> key;
+  std::string anchor;
+};
+
+// Makes every node of one document in the same memory, so that linking a child into its parent
+// never has to merge the two nodes' memories (which costs the size of the child's subtree, and
+// so the square of the depth over a chain). The nodes hang off one sequence that is never
+// returned.
+class Arena {
+ public:
+  Arena() : nodes_(YAML::NodeType::Sequence) {}
+
+  YAML::Node Scalar(const yaml_event_t& event) {
+    YAML::Node node = Fresh();
+    if (IsNullScalar(event)) {
+      node = YAML::Null;
+    } else {
+      node = std::string(reinterpret_cast<const char*>(event.data.scalar.value),
+                         event.data.scalar.length);
+    }
+    return node;
+  }
+
+  YAML::Node Collection(YAML::NodeType::value type) {
+    YAML::Node node = Fresh();
+    node = YAML::Node(type);
+    return node;
+  }
+
+ private:
+  YAML::Node Fresh() { return nodes_[count_++]; }
+
+  YAML::Node nodes_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth) {
+  Parser parser(text);
+  Arena arena;
+  std::vector<Open> open;
+  std::map<std::string, YAML::Node> anchors;  // complete anchored nodes only
+  std::optional<YAML::Node> root;
+
+  const auto add = [&](const YAML::Node& value) {
+    if (open.empty()) {
+      root.reset();
+      root.emplace(value);
+      return;
+    }
+    Open& top = open.back();
+    if (!top.is_map) {
+      top.node.push_back(value);
+    } else if (!top.key) {
+      top.key.emplace(value);
+    } else {
+      top.node.force_insert(*top.key, value);
+      top.key.reset();
+    }
+  };
+  // A later anchor of the same name hides the earlier one.
+  const auto anchor = [&](const std::string& name, const YAML::Node& node) {
+    if (name.empty()) return;
+    anchors.erase(name);
+    anchors.emplace(name, node);
+  };
+  const auto result = [&]() { return root ? *root : YAML::Node(); };
+
+  for (;;) {
+    Event event;
+    parser.Next(event.get());
+    const yaml_event_t& e = event.get();
+    switch (e.type) {
+      case YAML_STREAM_END_EVENT:
+      case YAML_DOCUMENT_END_EVENT:
+        return result();
+      case YAML_SCALAR_EVENT: {
+        const YAML::Node node = arena.Scalar(e);
+        anchor(AnchorOf(e.data.scalar.anchor), node);
+        add(node);
+        break;
+      }
+      case YAML_ALIAS_EVENT: {
+        const std::string name = AnchorOf(e.data.alias.anchor);
+        const auto found = anchors.find(name);
+        if (found == anchors.end()) {
+          // Either never defined or still open: an open one would contain itself.
+          throw std::runtime_error("The scene file's alias *" + name + " (" +
+                                   Position(e.start_mark) +
+                                   ") names no complete node before it");
+        }
+        add(found->second);
+        break;
+      }
+      case YAML_SEQUENCE_START_EVENT:
+      case YAML_MAPPING_START_EVENT: {
+        if (open.size() >= max_depth) {
+          throw std::runtime_error("The scene file nests deeper than the YAML reader allows (" +
+                                   Position(e.start_mark) + ")");
+        }
+        const bool is_map = e.type == YAML_MAPPING_START_EVENT;
+        open.push_back({arena.Collection(is_map ? YAML::NodeType::Map : YAML::NodeType::Sequence),
+                        is_map, std::nullopt,
+                        AnchorOf(is_map ? e.data.mapping_start.anchor
+                                        : e.data.sequence_start.anchor)});
+        break;
+      }
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT: {
+        Open done = std::move(open.back());
+        open.pop_back();
+        anchor(done.anchor, done.node);
+        add(done.node);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}

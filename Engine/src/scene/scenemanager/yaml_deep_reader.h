@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <yaml-cpp/yaml.h>
+
+// Builds the node tree of the first YAML document in `text` without recursing once per nesting
+// level, for documents nested deeper than the YAML library's own loader accepts. The tree is
+// made of ordinary YAML::Node values: maps keep duplicate keys and their order, an alias is the
+// node of its anchor (the same node, as the library's loader gives), and a plain "~", "null",
+// "Null", "NULL" or empty scalar is a null node. Nodes carry no marks.
+//
+// Throws std::runtime_error for a syntax error (with its line and column), for an alias to an
+// anchor that is unknown or not yet complete (a node that would contain itself), and for text
+// that nests more than `max_depth` collections deep.
+YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth);
