@@ -1,0 +1,28 @@
+// Imports the input as a mesh file through the asset manager, as the editor does for a mesh
+// picked in a dialog or named by a scene file.
+
+#include "fuzz_support.h"
+#include "resource/asset_manager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+fuzz::FakeShaderFactory* shaders = nullptr;
+AssetManager* assets = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::ScratchFolder();
+  shaders = new fuzz::FakeShaderFactory();
+  assets = new AssetManager(*shaders);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string path = fuzz::WriteInput("mesh" + fuzz::MeshExtension(data, size), data, size);
+  assets->LoadMesh("Fuzzed", path);
+  assets->UnloadMesh("Fuzzed");
+  return 0;
+}
