@@ -47,9 +47,11 @@ constexpr double kCurveLength = 10.0;
 
 const std::string& ScratchFolder() {
   if (scratch == nullptr) {
+    // Memory-backed when the system has it: a scene save flushes its file to disk.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/vorla-fuzz-XXXXXX";
+    if (base == nullptr || *base == '\0')
+      base = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/vorla-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::perror("fuzz: cannot make the scratch folder");
       std::abort();

@@ -69,8 +69,13 @@ void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
 }
 
 // Writes the record of one material input, by its type; types without an encoding are left out.
+// Those have no property in the material either (`prop` is null for them).
 void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
-  assert(prop != nullptr);
+  if (prop == nullptr) {
+    assert(input.type == ShaderInputType::Vec4 || input.type == ShaderInputType::DVec4 ||
+           input.type == ShaderInputType::UInt || input.type == ShaderInputType::Unsupported);
+    return;
+  }
   switch (input.type) {
     case ShaderInputType::Float:
     case ShaderInputType::Double: SerializeValueOf<DoubleProperty>(emitter, prop); break;
