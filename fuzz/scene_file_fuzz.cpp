@@ -5,8 +5,11 @@
 #include "scene/scene.h"
 #include "scene/scenemanager/scene_manager.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,8 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Scene* scene = reader->manager.LoadScene(path);
   if (scene != nullptr) {
     const std::string copy = fuzz::ScratchFolder() + "/saved.yaml";
+    ::unlink(copy.c_str());
     reader->manager.SaveScene(scene->GetName(), copy, *scene);
-    reader->manager.LoadScene(copy);
+    // A scene that was read can be saved, and what the engine wrote reads again.
+    if (::access(copy.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "fuzz: the scene read from the input cannot be saved\n");
+      std::abort();
+    }
+    if (reader->manager.LoadScene(copy) == nullptr) {
+      std::fprintf(stderr, "fuzz: the scene read from the input was saved but does not read back\n");
+      std::abort();
+    }
   }
   // Nothing refers to the curves of the scenes replaced above any more but the current one.
   reader->manager.NewScene("Untitled Scene");
