@@ -82,6 +82,7 @@ class EvaluatedCurve final : public CurveSampler {
 class EvaluatedCurveFactory : public CurveSamplerFactory {
  public:
   CurveSampler* CreateCurveSampler() override;
+  std::size_t Count() const { return curves_.size(); }
   void Clear() { curves_.clear(); }
 
  private:

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets: scene files saved by the engine, the project's
-// own meshes and profile trimmed to a few elements, and tiny images in every format the image
-// reader takes. Run from the build's bin folder (where "assets" is):
+// own meshes and profile trimmed to a few elements, tiny images in every format the image
+// reader takes, and the project's shader stages. Run from the build's bin folder (where "assets" is):
 //   make_fuzz_seeds <source>/fuzz/corpus <source>/assets
 
 #include "fuzz_support.h"
@@ -375,6 +375,16 @@ void ProfileSeeds() {
   Write("profile_file_fuzz", "plain-numbers.apts", "0.5\n0.25 -0.25\n-\n0x1p-2 1e-3\n");
 }
 
+// --- Shader stages ----------------------------------------------------------------------------
+
+void ShaderSeeds() {
+  for (const char* name : {"default.vert", "default.frag", "normals.geom", "texture.frag"})
+    Write("shader_file_fuzz", name, ReadFile(assets_dir + "/" + name));
+  // The last line without its line break, and a carriage return before each break.
+  Write("shader_file_fuzz", "crlf-unterminated.frag",
+        "#version 400\r\nout vec4 c;\r\nvoid main() { c = vec4(1.0); }");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -389,5 +399,6 @@ int main(int argc, char** argv) {
   MeshSeeds();
   ImageSeeds();
   ProfileSeeds();
+  ShaderSeeds();
   return failures == 0 ? 0 : 1;
 }

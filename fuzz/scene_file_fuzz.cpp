@@ -50,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       std::abort();
     }
   }
-  // Nothing refers to the curves of the scenes replaced above any more but the current one.
-  reader->manager.NewScene("Untitled Scene");
-  reader->curves.Clear();
+  // The factory owns the curves of every scene read so far; only the current scene's are in use.
+  // Now and then a new scene replaces it, so that all of them can go.
+  if (reader->curves.Count() > 10000) {
+    reader->manager.NewScene("Untitled Scene");
+    reader->curves.Clear();
+  }
   return 0;
 }
