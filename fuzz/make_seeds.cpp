@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: scene files saved by the engine, the project's
 // own meshes and profile trimmed to a few elements, tiny images in every format the image
-// reader takes, and the project's shader stages. Run from the build's bin folder (where "assets" is):
+// reader takes, the project's shader stages and the mesh helper's answers. Run from the build's
+// bin folder (where "assets" is):
 //   make_fuzz_seeds <source>/fuzz/corpus <source>/assets
 
 #include "fuzz_support.h"
@@ -10,6 +11,7 @@
 #include "properties/vec3_property.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
+#include "resource/mesh_arrays.h"
 #include "scene/components/light.h"
 #include "scene/components/point_light.h"
 #include "scene/components/surface_of_revolution.h"
@@ -301,6 +303,21 @@ void MeshSeeds() {
         "o quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
         "f 1/1 2/2 3/3 4/4\nl 1 3\n");
   if (teapot.indices.empty()) ++failures;
+
+  // The helper's answers: the trimmed teapot with and without its optional arrays, and an
+  // import error.
+  MeshArrays arrays;
+  for (const glm::vec3& p : teapot.positions)
+    arrays.positions.insert(arrays.positions.end(), {p.x, p.y, p.z});
+  arrays.triangles.assign(teapot.indices.begin(), teapot.indices.end());
+  Write("mesh_wire_fuzz", "teapot-piece.vmsh", MeshWire::EncodeMesh(arrays));
+  for (std::size_t i = 0; i < teapot.positions.size(); ++i) {
+    arrays.colors.insert(arrays.colors.end(), {1.0f, 0.5f, 0.25f});
+    arrays.uvs.insert(arrays.uvs.end(), {0.5f, 0.25f});
+    arrays.normals.insert(arrays.normals.end(), {0.0f, 1.0f, 0.0f});
+  }
+  Write("mesh_wire_fuzz", "teapot-piece-all-arrays.vmsh", MeshWire::EncodeMesh(arrays));
+  Write("mesh_wire_fuzz", "error.vmsh", MeshWire::EncodeError("Invalid mesh \"mesh.ply\""));
 }
 
 // --- Images -----------------------------------------------------------------------------------
@@ -344,7 +361,8 @@ void ImageSeeds() {
 
   // TGA, which Qt does not write: 3 x 2 pixels uncompressed BGRA, grey, and RLE BGR.
   std::string bgra = TgaHeader(2, 3, 2, 32);
-  for (int i = 0; i < 6; ++i) bgra += std::string{char(40 * i), char(255 - 40 * i), char(90), char(200)};
+  for (int i = 0; i < 6; ++i)
+    bgra += std::string{char(40 * i), char(255 - 40 * i), char(90), char(200)};
   Write("image_import_fuzz", "tiny-bgra.tga", bgra);
   Write("image_import_fuzz", "tiny-grey.tga", TgaHeader(3, 3, 2, 8) + "\x10\x40\x80\xa0\xc0\xff");
   // One run packet of 4 pixels and one raw packet of 2.

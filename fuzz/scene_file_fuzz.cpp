@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       std::abort();
     }
     if (reader->manager.LoadScene(copy) == nullptr) {
-      std::fprintf(stderr, "fuzz: the scene read from the input was saved but does not read back\n");
+      std::fprintf(stderr, "fuzz: the scene read from the input was saved but reads no more\n");
       std::abort();
     }
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (build/fuzz) and runs each on its seeds.
-#   bash scripts/fuzz.sh            each target for 2000 inputs past its seeds (the test suite's
-#                                   smoke run, about half a minute)
+#   bash scripts/fuzz.sh            each target for 2000 inputs past its seeds or one minute,
+#                                   whichever ends first (the test suite's smoke run)
 #   bash scripts/fuzz.sh SECONDS    each target for SECONDS, all at once
 # A crash, an input slower than 10 s or one that needs more than 2 GB fails the run; the input
 # is kept in build/fuzz/findings/ and the target's log in build/fuzz/logs/. New inputs found in
@@ -31,7 +31,7 @@ run_target() {
     grown="$build/grown/$name"
     limit=(-max_total_time="$seconds")
   else
-    limit=(-runs=2000 -max_total_time=120)
+    limit=(-runs=2000 -max_total_time=60)
   fi
   mkdir -p "$work" "$grown"
   local options=(-rss_limit_mb=2048 -timeout=10 -print_final_stats=1

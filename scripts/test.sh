@@ -35,3 +35,7 @@ export XDG_RUNTIME_DIR="$runtime_dir"
 # A test that fails for the shared display (a refused connection, another
 # window in the way) gets one more run; a real fault fails both.
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2
+
+# The fuzz targets, built with clang in build/fuzz, each run on its seeds and 2000 inputs more;
+# a crash, an input slower than 10 s or one needing more than 2 GB fails the suite.
+bash "$root/scripts/fuzz.sh"
