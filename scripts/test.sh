@@ -32,6 +32,11 @@ if [ ! -s "$runtime_dir/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$runtime_dir/display")"
 export XDG_RUNTIME_DIR="$runtime_dir"
+# The fuzz targets, built with clang in build/fuzz, each run on its seeds and 2000 inputs more;
+# a crash, an input slower than 10 s or one needing more than 2 GB fails the suite.
+fuzz_rc=0
+bash "$root/scripts/fuzz.sh" || fuzz_rc=$?
+
 # A test that fails for the shared display (a refused connection, another
 # window in the way) gets one more run; a real fault fails both.
 ctest_rc=0
@@ -52,4 +57,5 @@ if [ -n "$retried" ]; then
   echo "Tests that passed only on their second run ($(wc -l <<<"$retried")):"
   sed 's/^/    /' <<<"$retried"
 fi
-exit "$ctest_rc"
+[ "$ctest_rc" -ne 0 ] && exit "$ctest_rc"
+exit "$fuzz_rc"
