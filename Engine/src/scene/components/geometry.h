@@ -29,6 +29,18 @@ class Geometry : public Component {
 
   Mesh* GetMesh() const { return mesh_property_.Get(); }
 
+  // How a procedural shape builds its mesh when it is made: at once, or held (see below).
+  enum class MeshBuild { Now, Held };
+
+  // Holds the mesh builds of a procedural shape while its settings are set one by one: a change
+  // of a setting only marks the mesh out of date, and the last ReleaseMeshBuilds builds it once
+  // from the settings as they are then, if it is out of date. Holds nest. A shape made held has
+  // no mesh until then. A plain Geometry builds nothing and ignores them.
+  void HoldMeshBuilds() { ++mesh_build_holds_; }
+  void ReleaseMeshBuilds();
+  // Rebuilds a procedural shape's mesh from its current settings; nothing for a plain Geometry.
+  virtual void RegenerateMesh() {}
+
   // "Mesh": the mesh to draw, null in a new component. Hidden in the generators.
   ResourceProperty<Mesh> mesh_property_;
 
@@ -42,8 +54,14 @@ class Geometry : public Component {
   void StoreGeneratedMesh(std::unique_ptr<Mesh>& owned, std::unique_ptr<Mesh> mesh);
   // Lets "Mesh" go of whatever it refers to, silently, then frees the mesh `owned` holds.
   void ReleaseGeneratedMesh(std::unique_ptr<Mesh>& owned);
+  // Rebuilds the mesh now, or marks it out of date while builds are held. The shapes call it
+  // when they are made and when a setting changes.
+  void RequestMeshBuild();
 
  private:
   // Sets "Mesh" with its notify switch off, restoring the switch afterwards.
   void SetMeshSilently(Mesh* mesh);
+
+  int mesh_build_holds_ = 0;
+  bool mesh_out_of_date_ = false;
 };
