@@ -207,7 +207,118 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     }
   } walk{walking_, gl_};
   walking_ = true;
-  Render(node);
+  SceneObject* top = &node;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (draw_list_top_ != top || draw_list_serial_ != SceneObject::tree_serial_) {
+    BuildDrawList(*top);
+  }
+  const auto found = draw_index_.find(&node);
+  if (found == draw_index_.end()) {  // below a disabled object: not in the list
+    Render(node);
+    return;
+  }
+  // The same pass as Render(node), item by item: each object's world matrix is its parent's
+  // times its own, and model_matrix_ holds it while the object draws.
+  struct RestoreModel {
+    glm::mat4& model;
+    const glm::mat4 saved;
+    ~RestoreModel() { model = saved; }
+  } restore{model_matrix_, model_matrix_};
+  const auto first = static_cast<std::size_t>(found->second);
+  const auto end = static_cast<std::size_t>(draw_list_[first].end);
+  draw_worlds_.resize(draw_list_.size());
+  for (std::size_t i = first; i < end; ++i) {
+    const DrawItem& item = draw_list_[i];
+    const glm::mat4& parent =
+        i == first ? restore.saved : draw_worlds_[static_cast<std::size_t>(item.parent)];
+    draw_worlds_[i] = parent * item.transform->GetMatrix();
+    if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
+    model_matrix_ = draw_worlds_[i];
+    DrawItemComponents(item);
+  }
+}
+
+void GLRenderer::BuildDrawList(SceneObject& top) {
+  draw_list_.clear();
+  draw_extras_.clear();
+  draw_index_.clear();
+  struct Pending {
+    SceneObject* object;
+    int32_t parent;
+  };
+  std::vector<Pending> pending{{&top, -1}};
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    SceneObject& object = *next.object;
+    DrawItem item{&object,
+                  object.GetTransform(),
+                  object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer),
+                  object.GetComponent<Geometry>(ComponentType::Geometry),
+                  next.parent,
+                  -1,
+                  0};
+    DrawExtras extras{object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem),
+                      object.GetComponent<Camera>(ComponentType::Camera),
+                      object.GetComponent<PointLight>(ComponentType::Light),
+                      object.GetComponent<DirectionalLight>(ComponentType::Light),
+                      object.GetComponent<SphereCollider>(ComponentType::Collider),
+                      object.GetComponent<PlaneCollider>(ComponentType::Collider)};
+    if (extras.particles != nullptr || extras.camera != nullptr ||
+        extras.point_light != nullptr || extras.directional_light != nullptr ||
+        extras.sphere_collider != nullptr || extras.plane_collider != nullptr) {
+      item.extras = static_cast<int32_t>(draw_extras_.size());
+      draw_extras_.push_back(extras);
+    }
+    const auto index = static_cast<int32_t>(draw_list_.size());
+    draw_list_.push_back(item);
+    draw_index_.emplace(&object, index);
+    // Children in reverse, so that they come off the stack in ascending uid order.
+    const std::vector<SceneObject*>& children = object.Children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      if (children[i]->IsEnabled()) pending.push_back({children[i], index});
+    }
+  }
+  // Pre-order: a subtree ends where the next item not below it begins. Walking backwards, an
+  // item's subtree ends at the larger of its own index + 1 and the ends of its children.
+  const auto count = static_cast<int32_t>(draw_list_.size());
+  for (int32_t i = count; i-- > 0;) {
+    DrawItem& item = draw_list_[static_cast<std::size_t>(i)];
+    if (item.end < i + 1) item.end = i + 1;
+    if (item.parent >= 0) {
+      DrawItem& parent = draw_list_[static_cast<std::size_t>(item.parent)];
+      if (parent.end < item.end) parent.end = item.end;
+    }
+  }
+  draw_list_top_ = &top;
+  draw_list_serial_ = SceneObject::tree_serial_;
+}
+
+void GLRenderer::DrawItemComponents(const DrawItem& item) {
+  SceneObject& object = *item.object;
+  try {
+    GLCheckError();  // errors left by earlier drawing are logged and dropped
+    if (item.mesh_renderer != nullptr) {
+      DrawMeshRenderer(object, *item.mesh_renderer, item.geometry);
+    }
+    if (item.extras < 0) return;
+    const DrawExtras& extras = draw_extras_[static_cast<std::size_t>(item.extras)];
+    if (extras.particles != nullptr) Render(object, *extras.particles);
+    if (show_cameras_ && extras.camera != nullptr) Render(object, *extras.camera);
+    if (show_lights_) {
+      if (extras.point_light != nullptr) {
+        Render(object, *extras.point_light);
+      } else if (extras.directional_light != nullptr) {
+        Render(object, *extras.directional_light);
+      }
+    }
+    if (show_colliders_) {
+      if (extras.sphere_collider != nullptr) Render(object, *extras.sphere_collider);
+      if (extras.plane_collider != nullptr) Render(object, *extras.plane_collider);
+    }
+  } catch (const RenderingException& e) {
+    Debug::Log.WriteLine(e.what(), Priority::Error);
+  }
 }
 
 void GLRenderer::DrawMesh(const GLMesh& mesh) {
@@ -276,7 +387,11 @@ void GLRenderer::Render(SceneObject& object) {
 }
 
 void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
-  auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
+  DrawMeshRenderer(object, mesh_renderer, object.GetComponent<Geometry>(ComponentType::Geometry));
+}
+
+void GLRenderer::DrawMeshRenderer(SceneObject& object, MeshRenderer& mesh_renderer,
+                                  Geometry* geometry) {
   if (geometry == nullptr) {
     throw RenderingException(
         ObjectError(object, " does not have a Geometry component to render"));
@@ -317,7 +432,12 @@ void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
 }
 
 GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
-  UniformPlan& plan = uniform_plans_[program.GetUID()];
+  // Plans are never erased, so the one found last stays where it is.
+  if (last_plan_ == nullptr || last_plan_uid_ != program.GetUID()) {
+    last_plan_ = &uniform_plans_[program.GetUID()];
+    last_plan_uid_ = program.GetUID();
+  }
+  UniformPlan& plan = *last_plan_;
   if (plan.program == program.GetProgram() && plan.version == program.GetVersion() &&
       plan.program != 0) {
     return plan;
