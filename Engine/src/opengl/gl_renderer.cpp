@@ -95,6 +95,12 @@ glm::mat4 RotationOf(const glm::mat4& m) {
   return r;
 }
 
+// Requests the cache line of an object's last bytes.
+template <typename T>
+void PrefetchTail(const T& value) {
+  __builtin_prefetch(reinterpret_cast<const char*>(&value + 1) - sizeof(void*));
+}
+
 glm::mat4 TranslationOf(const glm::mat4& m) {
   return glm::translate(glm::mat4(1.0f), glm::vec3(m[3]));
 }
@@ -226,12 +232,24 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   } restore{model_matrix_, model_matrix_};
   const auto first = static_cast<std::size_t>(found->second);
   const auto end = static_cast<std::size_t>(draw_list_[first].end);
+  // The world matrices first, in a loop short enough for the processor to wait on many
+  // transforms at once; nothing drawn changes a transform.
   draw_worlds_.resize(draw_list_.size());
-  for (std::size_t i = first; i < end; ++i) {
+  draw_worlds_[first] = restore.saved * draw_list_[first].transform->GetMatrix();
+  for (std::size_t i = first + 1; i < end; ++i) {
     const DrawItem& item = draw_list_[i];
-    const glm::mat4& parent =
-        i == first ? restore.saved : draw_worlds_[static_cast<std::size_t>(item.parent)];
-    draw_worlds_[i] = parent * item.transform->GetMatrix();
+    draw_worlds_[i] = draw_worlds_[static_cast<std::size_t>(item.parent)] *
+                      item.transform->GetMatrix();
+  }
+  for (std::size_t i = first; i < end; ++i) {
+    // What the draw two ahead reads of its components, the asset a resource property refers to
+    // (its last members), is requested while this one draws.
+    if (i + 2 < end) {
+      const DrawItem& ahead = draw_list_[i + 2];
+      if (ahead.mesh_renderer != nullptr) PrefetchTail(ahead.mesh_renderer->material_);
+      if (ahead.geometry != nullptr) PrefetchTail(ahead.geometry->mesh_property_);
+    }
+    const DrawItem& item = draw_list_[i];
     if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
     model_matrix_ = draw_worlds_[i];
     DrawItemComponents(item);
@@ -252,6 +270,7 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
     pending.pop_back();
     SceneObject& object = *next.object;
     DrawItem item{&object,
+                  object.GetUID(),
                   object.GetTransform(),
                   object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer),
                   object.GetComponent<Geometry>(ComponentType::Geometry),
@@ -299,7 +318,7 @@ void GLRenderer::DrawItemComponents(const DrawItem& item) {
   try {
     GLCheckError();  // errors left by earlier drawing are logged and dropped
     if (item.mesh_renderer != nullptr) {
-      DrawMeshRenderer(object, *item.mesh_renderer, item.geometry);
+      DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry);
     }
     if (item.extras < 0) return;
     const DrawExtras& extras = draw_extras_[static_cast<std::size_t>(item.extras)];
@@ -387,10 +406,11 @@ void GLRenderer::Render(SceneObject& object) {
 }
 
 void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
-  DrawMeshRenderer(object, mesh_renderer, object.GetComponent<Geometry>(ComponentType::Geometry));
+  DrawMeshRenderer(object, object.GetUID(), mesh_renderer,
+                   object.GetComponent<Geometry>(ComponentType::Geometry));
 }
 
-void GLRenderer::DrawMeshRenderer(SceneObject& object, MeshRenderer& mesh_renderer,
+void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
                                   Geometry* geometry) {
   if (geometry == nullptr) {
     throw RenderingException(
@@ -414,7 +434,7 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, MeshRenderer& mesh_render
   if (shader == nullptr) {
     throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
   }
-  SetObjectId(*material, object.GetUID());
+  SetObjectId(*material, uid);
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
   SetUniforms(program, *material);
   DrawMesh(resource_manager_.GetGLMesh(*mesh));

@@ -141,6 +141,7 @@ class GLRenderer : public Renderer {
   // every pass.
   struct DrawItem {
     SceneObject* object;
+    uint64_t uid;
     const Transform* transform;
     MeshRenderer* mesh_renderer;  // null: none
     Geometry* geometry;           // null: none
@@ -160,7 +161,8 @@ class GLRenderer : public Renderer {
   void BuildDrawList(SceneObject& top);
   // What Render(SceneObject&) draws of one object, from its item.
   void DrawItemComponents(const DrawItem& item);
-  void DrawMeshRenderer(SceneObject& object, MeshRenderer& mesh_renderer, Geometry* geometry);
+  void DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
+                        Geometry* geometry);
 
   UniformPlan& PlanFor(const GLShaderProgram& program);
   // The light arrays for the current view; computed once per walk, and afresh for every upload
