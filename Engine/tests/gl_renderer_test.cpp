@@ -826,8 +826,8 @@ TEST_F(GLRendererTest, PickingEncodesTheUidInTheAlphaBits) {
 
 // A renderer kept from pass to pass draws what a new one draws while the tree changes between
 // the passes, in the ordinary and in the picking pass: objects added, disabled and enabled,
-// moved under another, deleted, components removed and added, names changed under a filter,
-// and walks from a subtree and from below a disabled object.
+// moved under another, moved, their matrix forced, deleted, components removed and added,
+// names changed under a filter, and walks from a subtree and from below a disabled object.
 TEST_F(GLRendererTest, KeptRendererDrawsWhatANewOneDrawsWhileTheTreeChanges) {
   const auto draw = [this](GLRenderer& renderer, SceneObject& node, bool picking) {
     renderer.Clear();
@@ -863,6 +863,11 @@ TEST_F(GLRendererTest, KeptRendererDrawsWhatANewOneDrawsWhileTheTreeChanges) {
        [&] {
          scene_->ReparentSceneObject(b->GetUID(), a->GetUID());
          a->GetTransform()->translation_.Set(glm::vec3(-0.3f, -0.4f, 0.0f));
+       }},
+      {"object moved", [&] { c->GetTransform()->translation_.Set(glm::vec3(0.2f, 0.5f, 0)); }},
+      {"matrix forced",
+       [&] {
+         a->GetTransform()->ForceMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0)));
        }},
       {"component removed", [&] { c->RemoveComponent(ComponentType::MeshRenderer); }},
       {"light added", [&] { c->AddComponent<PointLight>(); }},

@@ -199,6 +199,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   screen_size_ = screen;
   lights_valid_ = false;
   current_program_ = 0;  // unknown: others may have drawn since the last walk
+  last_shader_ = nullptr;
+  last_mesh_ = nullptr;
   ++walk_serial_;
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
@@ -232,14 +234,21 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   } restore{model_matrix_, model_matrix_};
   const auto first = static_cast<std::size_t>(found->second);
   const auto end = static_cast<std::size_t>(draw_list_[first].end);
-  // The world matrices first, in a loop short enough for the processor to wait on many
-  // transforms at once; nothing drawn changes a transform.
-  draw_worlds_.resize(draw_list_.size());
-  draw_worlds_[first] = restore.saved * draw_list_[first].transform->GetMatrix();
-  for (std::size_t i = first + 1; i < end; ++i) {
-    const DrawItem& item = draw_list_[i];
-    draw_worlds_[i] = draw_worlds_[static_cast<std::size_t>(item.parent)] *
-                      item.transform->GetMatrix();
+  // The world matrices of the whole list, from the top down, are kept while no transform
+  // changes. Each is its parent's times its own, the same products in the same order as the
+  // node's parent world matrix times the node's own. They are made in a loop short enough for
+  // the processor to wait on many transforms at once; nothing drawn changes a transform.
+  if (!draw_worlds_valid_ || draw_worlds_serial_ != Transform::matrix_serial_) {
+    const std::size_t count = draw_list_.size();
+    draw_worlds_.resize(count);
+    draw_worlds_[0] = glm::mat4(1.0f) * draw_list_[0].transform->GetMatrix();
+    for (std::size_t i = 1; i < count; ++i) {
+      const DrawItem& item = draw_list_[i];
+      draw_worlds_[i] = draw_worlds_[static_cast<std::size_t>(item.parent)] *
+                        item.transform->GetMatrix();
+    }
+    draw_worlds_valid_ = true;
+    draw_worlds_serial_ = Transform::matrix_serial_;
   }
   for (std::size_t i = first; i < end; ++i) {
     // What the draw two ahead reads of its components, the asset a resource property refers to
@@ -311,12 +320,13 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
   }
   draw_list_top_ = &top;
   draw_list_serial_ = SceneObject::tree_serial_;
+  draw_worlds_valid_ = false;
 }
 
 void GLRenderer::DrawItemComponents(const DrawItem& item) {
   SceneObject& object = *item.object;
   try {
-    GLCheckError();  // errors left by earlier drawing are logged and dropped
+    GLCheckErrorWith(*gl_);  // errors left by earlier drawing are logged and dropped
     if (item.mesh_renderer != nullptr) {
       DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry);
     }
@@ -435,9 +445,21 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
     throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
   }
   SetObjectId(*material, uid);
-  GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
+  // Within a walk, objects in a row mostly share their program and mesh: the GPU copies found
+  // for the previous draw serve again while the assets keep their versions.
+  if (!walking_ || shader != last_shader_ || shader->GetVersion() != last_shader_version_) {
+    last_gl_program_ = &resource_manager_.GetGLShaderProgram(*shader);
+    last_shader_ = walking_ ? shader : nullptr;
+    last_shader_version_ = shader->GetVersion();
+  }
+  GLShaderProgram& program = *last_gl_program_;
   SetUniforms(program, *material);
-  DrawMesh(resource_manager_.GetGLMesh(*mesh));
+  if (!walking_ || mesh != last_mesh_ || mesh->GetVersion() != last_mesh_version_) {
+    last_gl_mesh_ = &resource_manager_.GetGLMesh(*mesh);
+    last_mesh_ = walking_ ? mesh : nullptr;
+    last_mesh_version_ = mesh->GetVersion();
+  }
+  DrawMesh(*last_gl_mesh_);
 }
 
 void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
@@ -643,7 +665,7 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
     }
   }
   UploadLights(plan);
-  GLCheckError();
+  GLCheckErrorWith(*gl_);  // gl_ is the current context's here
 }
 
 const GLRenderer::LightArrays& GLRenderer::CurrentLights() {

@@ -209,6 +209,14 @@ class GLRenderer : public Renderer {
   IntProperty* object_id_input_ = nullptr;
   // Keyed by the program copy's uid, which is never reused.
   std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
+  // The GPU copies of the program and mesh of the present walk's last mesh draw, and the
+  // versions of the assets they were found for; null outside a walk.
+  const ShaderProgram* last_shader_ = nullptr;
+  uint64_t last_shader_version_ = 0;
+  GLShaderProgram* last_gl_program_ = nullptr;
+  const Mesh* last_mesh_ = nullptr;
+  uint64_t last_mesh_version_ = 0;
+  const GLMesh* last_gl_mesh_ = nullptr;
   // The plan found last, for draws in a row with the same program (0: none).
   uint64_t last_plan_uid_ = 0;
   UniformPlan* last_plan_ = nullptr;
@@ -216,7 +224,10 @@ class GLRenderer : public Renderer {
   // The draw list, the node it starts at and the serial it was made at.
   std::vector<DrawItem> draw_list_;
   std::vector<DrawExtras> draw_extras_;
-  std::vector<glm::mat4> draw_worlds_;  // per item, filled by every pass
+  // The world matrix of every item, made at Transform::matrix_serial_ draw_worlds_serial_.
+  std::vector<glm::mat4> draw_worlds_;
+  bool draw_worlds_valid_ = false;
+  uint64_t draw_worlds_serial_ = 0;
   std::unordered_map<const SceneObject*, int32_t> draw_index_;  // the item of every object
   const SceneObject* draw_list_top_ = nullptr;
   uint64_t draw_list_serial_ = 0;
