@@ -540,6 +540,8 @@ TEST_F(SceneFileTest, ShapesBuildTheirMeshOnceFromTheWholeRecord) {
     EXPECT_NE(manager_->LoadScene(path), nullptr);
     return Asset::uid_counter_ - before;
   };
+  // The first scene of the run also makes what every later one shares, so it is not counted.
+  assets_made("plain.yaml", without_shapes);
   const uint64_t plain = assets_made("plain.yaml", without_shapes);
   EXPECT_EQ(assets_made("shapes.yaml", with_shapes) - plain, 5u);
 
