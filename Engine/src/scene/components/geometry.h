@@ -35,10 +35,11 @@ class Geometry : public Component {
   // Holds the mesh builds of a procedural shape while its settings are set one by one: a change
   // of a setting only marks the mesh out of date, and the last ReleaseMeshBuilds builds it once
   // from the settings as they are then, if it is out of date. Holds nest. A shape made held has
-  // no mesh until then. A plain Geometry builds nothing and ignores them.
+  // no mesh until then. The shapes built from their settings alone (plane, sphere, cylinder,
+  // cone, ring) take part; a plain Geometry and a surface of revolution ignore holds.
   void HoldMeshBuilds() { ++mesh_build_holds_; }
   void ReleaseMeshBuilds();
-  // Rebuilds a procedural shape's mesh from its current settings; nothing for a plain Geometry.
+  // Rebuilds a shape's mesh from its current settings; nothing for those that ignore holds.
   virtual void RegenerateMesh() {}
 
   // "Mesh": the mesh to draw, null in a new component. Hidden in the generators.
