@@ -39,7 +39,7 @@ class LibraryMeshes {
         it->second.seconds == info.st_mtim.tv_sec && it->second.nanos == info.st_mtim.tv_nsec) {
       return Copy(name, *it->second.mesh);
     }
-    std::unique_ptr<Mesh> mesh = Importers::ImportMesh(name, path);
+    std::unique_ptr<Mesh> mesh = Importers::ImportMeshInProcess(name, path);
     if (known) {
       Entry& entry = read_[path];
       entry.device = info.st_dev;
@@ -220,9 +220,19 @@ Material* AssetManager::CreateMaterial(const std::string& name, bool internal) {
 }
 
 void AssetManager::LoadMesh(const std::string& name, const std::string& path) {
+  LoadMeshWith(name, path, &Importers::ImportMesh);
+}
+
+void AssetManager::LoadBuiltinMesh(const std::string& name, const std::string& path) {
+  LoadMeshWith(name, path, &Importers::ImportMeshInProcess);
+}
+
+template <typename Import>
+void AssetManager::LoadMeshWith(const std::string& name, const std::string& path,
+                                Import import) {
   std::unique_ptr<Mesh> mesh;
   try {
-    mesh = Importers::ImportMesh(name, path);
+    mesh = import(name, path);
   } catch (const std::exception& e) {
     Debug::Log.WriteLine(e.what(), Priority::Error);
     return;
