@@ -1,8 +1,11 @@
 // One GLRenderer pass over scenes of N boxes and over one mesh of a million triangles, each
-// against a minimal hand-written OpenGL program in the same context, at the same size, with the
-// same Blinn-Phong program, lights and meshes: one vertex array per mesh, the per-object
-// uniforms (model matrix and material) set per object and one indexed draw per object. Every
-// iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
+// against a minimal hand-written OpenGL program in the same context, at the same size, drawing
+// the same things: the icons of the two lights with the unlit program, then the meshes with the
+// same Blinn-Phong program and lights. The baseline keeps one vertex array per mesh, binds it
+// when it changes, sends the per-frame uniforms (view, projection, lights, material) once per
+// frame and only the model matrix per object, with one indexed draw per object; like the
+// renderer, it keeps the world matrices and light values of the unchanging scene from one frame
+// to the next. Every iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
 // counter is the time per drawn object; BM_RatioToBaseline gives the renderer's time over the
 // baseline's from passes made in turn.
 #include <benchmark/benchmark.h>
@@ -13,12 +16,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
@@ -26,6 +31,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "opengl/gizmo_lines.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/gl_resource_manager.h"
 #include "opengl/gl_shader_program.h"
@@ -38,6 +44,7 @@
 #include "resource/material.h"
 #include "resource/mesh.h"
 #include "resource/shader_program.h"
+#include "scene/components/directional_light.h"
 #include "scene/components/geometry.h"
 #include "scene/components/light.h"
 #include "scene/components/mesh_renderer.h"
@@ -194,19 +201,12 @@ class Baseline {
     AssetManager& assets = bench.scene.GetAssetManager();
     Material* material = assets.GetMaterial("Blinn-Phong Material");
     ShaderProgram* shader = material->GetShaderProgram();
-    program_ = gl_->glCreateProgram();
-    const GLuint vertex =
-        Compile(gl_, GL_VERTEX_SHADER, shader->GetShaderSource(ShaderType::Vertex));
-    const GLuint fragment =
-        Compile(gl_, GL_FRAGMENT_SHADER, shader->GetShaderSource(ShaderType::Fragment));
-    gl_->glAttachShader(program_, vertex);
-    gl_->glAttachShader(program_, fragment);
-    gl_->glBindAttribLocation(program_, 0, "position");
-    gl_->glBindAttribLocation(program_, 1, "normal");
-    gl_->glBindAttribLocation(program_, 3, "texcoord");
-    gl_->glLinkProgram(program_);
-    gl_->glDeleteShader(vertex);
-    gl_->glDeleteShader(fragment);
+    program_ = Link(*shader);
+    unlit_program_ = Link(*assets.GetShaderProgram("Unlit Shader"));
+    unlit_model_ = gl_->glGetUniformLocation(unlit_program_, "model_matrix");
+    unlit_view_ = gl_->glGetUniformLocation(unlit_program_, "view_matrix");
+    unlit_projection_ = gl_->glGetUniformLocation(unlit_program_, "projection_matrix");
+    unlit_color_ = gl_->glGetUniformLocation(unlit_program_, "Color");
     for (const char* name : {"model_matrix", "view_matrix", "projection_matrix", "EmissiveColor",
                              "AmbientColor", "DiffuseColor", "SpecularColor", "Shininess"}) {
       locations_[name] = gl_->glGetUniformLocation(program_, name);
@@ -227,11 +227,33 @@ class Baseline {
       draws_.push_back({object->GetParentWorldMatrix() * object->GetTransform()->GetMatrix(),
                         vertex_arrays_[mesh], static_cast<GLsizei>(mesh->GetTriangles().size())});
     }
-    // The lights, in view space, as the renderer computes them.
+    // The lights, in view space, as the renderer computes them, and their icons: the point
+    // light's at its world position and rotation, the directional light's arrow of four copies
+    // of one line mesh placed in its world frame.
     bench.scene.RenderPrepass();
+    const Lines point_icon = UploadLines(GizmoLines::PointLight());
+    const Lines arrow = UploadLines(GizmoLines::DirectionalLightArrow());
     for (const auto& entry : bench.scene.GetLights()) {
       Light* light = entry.first->GetComponent<Light>(ComponentType::Light);
       const bool point = dynamic_cast<PointLight*>(light) != nullptr;
+      const glm::vec3 color(light->diffuse_.Get());
+      if (point) {
+        icons_.push_back({RigidPart(entry.second), point_icon.vertex_array, point_icon.count, color});
+      } else {
+        const glm::mat4 identity(1.0f);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::mat4 placements[4] = {
+            glm::rotate(identity, glm::radians(90.0f), up),
+            glm::translate(identity, glm::vec3(0.0f, 0.0f, -0.2f)),
+            glm::rotate(glm::translate(identity, glm::vec3(0.17320508f, 0.0f, 0.1f)),
+                        glm::radians(60.0f), up),
+            glm::rotate(glm::translate(identity, glm::vec3(-0.17320508f, 0.0f, 0.1f)),
+                        glm::radians(-60.0f), up),
+        };
+        for (const glm::mat4& placement : placements) {
+          icons_.push_back({entry.second * placement, arrow.vertex_array, arrow.count, color});
+        }
+      }
       Lights& lights = point ? point_ : directional_;
       const int slot = lights.count++;
       lights.diffuse[slot] = glm::vec3(light->diffuse_.Get());
@@ -249,8 +271,9 @@ class Baseline {
 
   ~Baseline() {
     for (GLuint buffer : buffers_) gl_->glDeleteBuffers(1, &buffer);
-    for (const auto& kv : vertex_arrays_) gl_->glDeleteVertexArrays(1, &kv.second);
+    for (GLuint vertex_array : all_vertex_arrays_) gl_->glDeleteVertexArrays(1, &vertex_array);
     gl_->glDeleteProgram(program_);
+    gl_->glDeleteProgram(unlit_program_);
   }
 
   // The same frame state as the renderer's Clear, so both produce the same image.
@@ -263,30 +286,32 @@ class Baseline {
     gl_->glCullFace(GL_BACK);
     gl_->glClearColor(0.0f, 0.0f, 0.2f, 0.0f);
     gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The light icons come first, as the lights come first in the scene's tree.
+    gl_->glUseProgram(unlit_program_);
+    gl_->glUniformMatrix4fv(unlit_view_, 1, GL_FALSE, glm::value_ptr(bench_.view));
+    gl_->glUniformMatrix4fv(unlit_projection_, 1, GL_FALSE, glm::value_ptr(bench_.projection));
+    GLuint bound = 0;
+    for (const Icon& icon : icons_) {
+      gl_->glUniformMatrix4fv(unlit_model_, 1, GL_FALSE, glm::value_ptr(icon.model));
+      gl_->glUniform3fv(unlit_color_, 1, glm::value_ptr(icon.color));
+      if (icon.vertex_array != bound) gl_->glBindVertexArray(bound = icon.vertex_array);
+      gl_->glDrawArrays(GL_LINES, 0, icon.vertex_count);
+    }
     gl_->glUseProgram(program_);
     gl_->glUniformMatrix4fv(locations_["view_matrix"], 1, GL_FALSE, glm::value_ptr(bench_.view));
     gl_->glUniformMatrix4fv(locations_["projection_matrix"], 1, GL_FALSE,
                             glm::value_ptr(bench_.projection));
     UploadLights("dir_light", directional_, false);
     UploadLights("point_light", point_, true);
+    // Every object has the same material: its values are sent once per frame.
+    for (const char* name : {"EmissiveColor", "AmbientColor", "DiffuseColor", "SpecularColor"}) {
+      gl_->glUniform3fv(locations_[name], 1, glm::value_ptr(colors_[name]));
+    }
+    gl_->glUniform1f(locations_["Shininess"], shininess_);
     const GLint model = locations_["model_matrix"];
-    const GLint emissive = locations_["EmissiveColor"];
-    const GLint ambient = locations_["AmbientColor"];
-    const GLint diffuse = locations_["DiffuseColor"];
-    const GLint specular = locations_["SpecularColor"];
-    const GLint shininess = locations_["Shininess"];
-    const glm::vec3 emissive_color = colors_["EmissiveColor"];
-    const glm::vec3 ambient_color = colors_["AmbientColor"];
-    const glm::vec3 diffuse_color = colors_["DiffuseColor"];
-    const glm::vec3 specular_color = colors_["SpecularColor"];
     for (const DrawItem& draw : draws_) {
       gl_->glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
-      gl_->glUniform3fv(emissive, 1, glm::value_ptr(emissive_color));
-      gl_->glUniform3fv(ambient, 1, glm::value_ptr(ambient_color));
-      gl_->glUniform3fv(diffuse, 1, glm::value_ptr(diffuse_color));
-      gl_->glUniform3fv(specular, 1, glm::value_ptr(specular_color));
-      gl_->glUniform1f(shininess, shininess_);
-      gl_->glBindVertexArray(draw.vertex_array);
+      if (draw.vertex_array != bound) gl_->glBindVertexArray(bound = draw.vertex_array);
       gl_->glDrawElements(GL_TRIANGLES, draw.index_count, GL_UNSIGNED_INT, nullptr);
     }
     gl_->glBindVertexArray(0);
@@ -298,6 +323,16 @@ class Baseline {
     GLuint vertex_array;
     GLsizei index_count;
   };
+  struct Icon {
+    glm::mat4 model;
+    GLuint vertex_array;
+    GLsizei vertex_count;
+    glm::vec3 color;
+  };
+  struct Lines {
+    GLuint vertex_array;
+    GLsizei count;
+  };
   struct Lights {
     int count = 0;
     glm::vec3 diffuse[4] = {};
@@ -307,9 +342,53 @@ class Baseline {
     float atten[3][4] = {};    // constant, linear, quadratic
   };
 
+  GLuint Link(const ShaderProgram& shader) {
+    const GLuint program = gl_->glCreateProgram();
+    const GLuint vertex =
+        Compile(gl_, GL_VERTEX_SHADER, shader.GetShaderSource(ShaderType::Vertex));
+    const GLuint fragment =
+        Compile(gl_, GL_FRAGMENT_SHADER, shader.GetShaderSource(ShaderType::Fragment));
+    gl_->glAttachShader(program, vertex);
+    gl_->glAttachShader(program, fragment);
+    gl_->glBindAttribLocation(program, 0, "position");
+    gl_->glBindAttribLocation(program, 1, "normal");
+    gl_->glBindAttribLocation(program, 3, "texcoord");
+    gl_->glLinkProgram(program);
+    gl_->glDeleteShader(vertex);
+    gl_->glDeleteShader(fragment);
+    return program;
+  }
+
+  // The rotation and translation of a world matrix, scale dropped.
+  static glm::mat4 RigidPart(const glm::mat4& m) {
+    glm::mat4 rigid(1.0f);
+    for (int i = 0; i < 3; ++i) rigid[i] = glm::vec4(glm::normalize(glm::vec3(m[i])), 0.0f);
+    rigid[3] = m[3];
+    return rigid;
+  }
+
+  // A vertex array of line segments, consecutive position pairs.
+  Lines UploadLines(const std::vector<float>& positions) {
+    GLuint vertex_array = 0;
+    gl_->glGenVertexArrays(1, &vertex_array);
+    all_vertex_arrays_.push_back(vertex_array);
+    gl_->glBindVertexArray(vertex_array);
+    GLuint buffer = 0;
+    gl_->glGenBuffers(1, &buffer);
+    buffers_.push_back(buffer);
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)),
+                      positions.data(), GL_STATIC_DRAW);
+    gl_->glEnableVertexAttribArray(0);
+    gl_->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl_->glBindVertexArray(0);
+    return {vertex_array, static_cast<GLsizei>(positions.size() / 3)};
+  }
+
   GLuint Upload(const Mesh& mesh) {
     GLuint vertex_array = 0;
     gl_->glGenVertexArrays(1, &vertex_array);
+    all_vertex_arrays_.push_back(vertex_array);
     gl_->glBindVertexArray(vertex_array);
     const auto attribute = [this](GLuint location, const std::vector<float>& data, GLint size) {
       if (data.empty()) return;
@@ -358,6 +437,13 @@ class Baseline {
   BenchScene& bench_;
   QOpenGLFunctions_4_0_Core* gl_;
   GLuint program_ = 0;
+  GLuint unlit_program_ = 0;
+  GLint unlit_model_ = -1;
+  GLint unlit_view_ = -1;
+  GLint unlit_projection_ = -1;
+  GLint unlit_color_ = -1;
+  std::vector<Icon> icons_;
+  std::vector<GLuint> all_vertex_arrays_;
   std::map<std::string, GLint> locations_;
   std::map<std::string, glm::vec3> colors_;
   float shininess_ = 0.0f;
@@ -379,9 +465,17 @@ void BaselinePass(benchmark::State& state, int count) {
   ReportPerObject(state, static_cast<int>(bench.objects.size()));
 }
 
+std::vector<uint8_t> ReadImage(QOpenGLFunctions_4_0_Core* gl) {
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kSize) * kSize * 4);
+  gl->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
 // Both passes in turn within every iteration, each timed on its own, so that drift of the
 // machine's speed during the run falls on both alike: "ratio" is the renderer's total time over
 // the baseline's, the figure the renderer is held to. Argument 0 is the million-triangle mesh.
+// "differing_pixels" counts the pixels where the two images differ; 0 shows that both drew the
+// same.
 void BM_RatioToBaseline(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   BenchScene& bench = SceneOf(count);
@@ -389,6 +483,17 @@ void BM_RatioToBaseline(benchmark::State& state) {
   GLRenderer renderer;
   QOpenGLFunctions_4_0_Core* gl = GL();
   const glm::vec2 screen(kSize, kSize);
+  baseline.Draw();
+  const std::vector<uint8_t> expected = ReadImage(gl);
+  renderer.Clear();
+  renderer.Setup(bench.scene);
+  renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection, screen);
+  const std::vector<uint8_t> drawn = ReadImage(gl);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < drawn.size(); i += 4) {
+    differing += std::memcmp(&drawn[i], &expected[i], 4) != 0;
+  }
+  state.counters["differing_pixels"] = static_cast<double>(differing);
   using Clock = std::chrono::steady_clock;
   Clock::duration baseline_time{};
   Clock::duration renderer_time{};

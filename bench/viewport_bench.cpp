@@ -1,8 +1,11 @@
 // The paint of one 3D viewport (the scene pass, the picking pass and its read-back) over scenes
-// of N boxes, next to a single renderer pass over the same scene in the same view, so the cost
-// the view adds to the renderer is visible. The view is a real widget of 256 x 256 on the
-// display (run under xvfb-run); each paint is made synchronously and read back as an image, and
-// the "per_object" counter is the time per box.
+// of N boxes, timed as the paint itself: the widget's paint entry point called with its context
+// current, then glFinish, with no read-back of the frame as an image. Beside it, a single
+// renderer pass over the same scene in the same view, so the cost the view adds to the renderer
+// is visible, and BM_PickingShare, which times the paint and a picking pass like the view's
+// (the picking material over the tree into a float target of the view's size, then its
+// read-back) in turn and reports the picking pass's share of the paint. The view is a real
+// widget of 256 x 256 on the display; the "per_object" counter is the time per box.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,11 +18,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
@@ -27,6 +33,7 @@
 #include <glm/vec3.hpp>
 
 #include "opengl/gl_renderer.h"
+#include "resource/asset_manager.h"
 #include "opengl/glsl_shader_factory.h"
 #include "opengl/surface_format.h"
 #include "scene/components/transform.h"
@@ -39,13 +46,20 @@ namespace {
 
 constexpr int kSize = 256;
 
+// A viewport whose paint the benchmark calls directly.
+class PaintableView : public SceneWindow {
+ public:
+  using SceneWindow::SceneWindow;
+  void Paint() { paintGL(); }
+};
+
 // One shown viewport, kept for the whole run; its scene is replaced per box count.
 class View {
  public:
   View() {
     auto* layout = new QVBoxLayout(&container_);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new SceneWindow(*layout, &container_);
+    view_ = new PaintableView(*layout, &container_);
     layout->addWidget(view_);
     view_->setFixedSize(kSize, kSize);
     container_.show();
@@ -62,7 +76,7 @@ class View {
 
   // A scene of `count` boxes on a square grid that fills the view, with a directional and a
   // point light, seen by a camera 10 units up the z axis.
-  SceneWindow& Show(int count) {
+  PaintableView& Show(int count) {
     if (count_ != count) {
       view_->makeCurrent();
       scene_ = std::make_unique<Scene>("Bench", factory_);
@@ -89,7 +103,7 @@ class View {
 
  private:
   QWidget container_;
-  SceneWindow* view_ = nullptr;
+  PaintableView* view_ = nullptr;
   GLSLShaderFactory factory_;
   std::unique_ptr<Scene> scene_;
   int count_ = -1;
@@ -107,19 +121,114 @@ void ReportPerObject(benchmark::State& state) {
                              benchmark::Counter::kInvert);
 }
 
+QOpenGLFunctions_4_0_Core* GL() {
+  return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
+}
+
 void BM_ViewportPaint(benchmark::State& state) {
-  SceneWindow& view = TheView().Show(static_cast<int>(state.range(0)));
+  PaintableView& view = TheView().Show(static_cast<int>(state.range(0)));
+  view.makeCurrent();
+  QOpenGLFunctions_4_0_Core* gl = GL();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(view.grabFramebuffer());
+    view.Paint();
+    gl->glFinish();
   }
   ReportPerObject(state);
 }
 
+// A float RGBA target with depth of the view's size, as the view picks into.
+class PickTarget {
+ public:
+  PickTarget(QOpenGLFunctions_4_0_Core* gl, int w, int h) : gl_(gl), w_(w), h_(h) {
+    gl_->glGenTextures(1, &texture_);
+    gl_->glBindTexture(GL_TEXTURE_2D, texture_);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+    gl_->glBindTexture(GL_TEXTURE_2D, 0);
+    gl_->glGenRenderbuffers(1, &depth_);
+    gl_->glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    gl_->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl_->glGenFramebuffers(1, &framebuffer_);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    gl_->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    pixels_.resize(static_cast<std::size_t>(4) * w * h);
+  }
+  ~PickTarget() {
+    gl_->glDeleteFramebuffers(1, &framebuffer_);
+    gl_->glDeleteRenderbuffers(1, &depth_);
+    gl_->glDeleteTextures(1, &texture_);
+  }
+
+  // The picking pass of the view's paint: cleared to zero without blending, the picking
+  // material over the whole tree, the image read back.
+  void Pick(PaintableView& view, Scene& scene) {
+    GLRenderer& renderer = view.GetRenderer();
+    SceneCamera& camera = *view.GetSceneCamera();
+    renderer.Clear();
+    renderer.Setup(scene);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_->glViewport(0, 0, w_, h_);
+    gl_->glDisable(GL_BLEND);
+    gl_->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.override_material_ =
+        scene.GetAssetManager().GetMaterial("_mouse Color Picking Material");
+    renderer.RenderNode(*scene.GetSceneRoot(), glm::inverse(camera.GetTransform()),
+                        camera.camera_.projection_,
+                        glm::vec2(camera.screen_width_, camera.screen_height_));
+    renderer.override_material_ = nullptr;
+    gl_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl_->glReadPixels(0, 0, w_, h_, GL_RGBA, GL_FLOAT, pixels_.data());
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, view.defaultFramebufferObject());
+  }
+
+ private:
+  QOpenGLFunctions_4_0_Core* gl_;
+  int w_;
+  int h_;
+  GLuint texture_ = 0;
+  GLuint depth_ = 0;
+  GLuint framebuffer_ = 0;
+  std::vector<float> pixels_;
+};
+
+// The paint and a picking pass in turn within every iteration, each timed on its own: "share"
+// is the picking pass's time over the paint's, which contains one.
+void BM_PickingShare(benchmark::State& state) {
+  PaintableView& view = TheView().Show(static_cast<int>(state.range(0)));
+  view.makeCurrent();
+  QOpenGLFunctions_4_0_Core* gl = GL();
+  PickTarget target(gl, view.width(), view.height());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration paint_time{};
+  Clock::duration pick_time{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    view.Paint();
+    gl->glFinish();
+    const Clock::time_point middle = Clock::now();
+    target.Pick(view, TheView().GetScene());
+    gl->glFinish();
+    const Clock::time_point end = Clock::now();
+    paint_time += middle - start;
+    pick_time += end - middle;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const auto micros = [iterations](Clock::duration total) {
+    return std::chrono::duration<double, std::micro>(total).count() / iterations;
+  };
+  state.counters["paint_us"] = micros(paint_time);
+  state.counters["picking_us"] = micros(pick_time);
+  state.counters["share"] = paint_time.count() > 0 ? static_cast<double>(pick_time.count()) /
+                                                         static_cast<double>(paint_time.count())
+                                                   : 0.0;
+}
+
 // One renderer pass of the same view with its own camera, into its own framebuffer.
 void BM_ViewRendererPass(benchmark::State& state) {
-  SceneWindow& view = TheView().Show(static_cast<int>(state.range(0)));
+  PaintableView& view = TheView().Show(static_cast<int>(state.range(0)));
   view.makeCurrent();
-  auto* gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
+  QOpenGLFunctions_4_0_Core* gl = GL();
   gl->glBindFramebuffer(GL_FRAMEBUFFER, view.defaultFramebufferObject());
   GLRenderer& renderer = view.GetRenderer();
   Scene& scene = TheView().GetScene();
@@ -140,6 +249,8 @@ void BM_ViewRendererPass(benchmark::State& state) {
 BENCHMARK(BM_ViewportPaint)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_ViewRendererPass)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_PickingShare)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -879,6 +879,89 @@ TEST_F(GLRendererTest, PickingEncodesTheUidInTheAlphaBits) {
             true);
 }
 
+// A renderer kept from pass to pass draws what a new one draws while the tree changes between
+// the passes, in the ordinary and in the picking pass: objects added, disabled and enabled,
+// moved under another, moved, their matrix forced, deleted, components removed and added,
+// names changed under a filter, and walks from a subtree and from below a disabled object.
+TEST_F(GLRendererTest, KeptRendererDrawsWhatANewOneDrawsWhileTheTreeChanges) {
+  const auto draw = [this](GLRenderer& renderer, SceneObject& node, bool picking) {
+    renderer.Clear();
+    renderer.Setup(*scene_);
+    if (picking) {
+      gl()->glDisable(GL_BLEND);
+      gl()->glClearColor(0, 0, 0, 0);
+      gl()->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      renderer.override_material_ = Assets().GetMaterial(kPicking);
+    }
+    renderer.RenderNode(node, view_, projection_, glm::vec2(kSize, kSize));
+    renderer.override_material_ = nullptr;
+    std::vector<float> pixels(static_cast<std::size_t>(kSize) * kSize * 4);
+    gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, pixels.data());
+    return pixels;
+  };
+  SceneObject* a = &Box("A", glm::vec3(-0.6f, 0.0f, 0.0f));
+  SceneObject* b = &Box("B", glm::vec3(0.6f, 0.0f, 0.0f));
+  SceneObject* c = nullptr;
+  SceneObject* d = nullptr;
+  SceneObject* e = nullptr;
+  SceneObject* start = &Root();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first pass", [] {}},
+      {"object added", [&] { c = &Box("C", glm::vec3(0.0f, 0.6f, 0.0f)); }},
+      {"object disabled", [&] { b->SetEnabled(false); }},
+      {"object enabled again", [&] { b->SetEnabled(true); }},
+      {"object moved under another",
+       [&] {
+         scene_->ReparentSceneObject(b->GetUID(), a->GetUID());
+         a->GetTransform()->translation_.Set(glm::vec3(-0.3f, -0.4f, 0.0f));
+       }},
+      {"object moved", [&] { c->GetTransform()->translation_.Set(glm::vec3(0.2f, 0.5f, 0)); }},
+      {"matrix forced",
+       [&] {
+         a->GetTransform()->ForceMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0)));
+       }},
+      {"component removed", [&] { c->RemoveComponent(ComponentType::MeshRenderer); }},
+      {"light added", [&] { c->AddComponent<PointLight>(); }},
+      {"objects deleted",
+       [&] {
+         scene_->DeleteSceneObject(a->GetUID());
+         d = &Box("D", glm::vec3(0.5f, -0.5f, 0.0f));
+         e = &Box("E", glm::vec3(-0.5f, 0.5f, 0.0f));
+         scene_->ReparentSceneObject(e->GetUID(), d->GetUID());
+       }},
+      {"renamed under a filter",
+       [&] {
+         renderer_->name_filter_ = "Box";
+         d->SetName("Box D");
+       }},
+      {"filter cleared", [&] { renderer_->name_filter_.clear(); }},
+      {"walk from a subtree", [&] { start = d; }},
+      {"walk from below a disabled object", [&] {
+         start = e;
+         d->SetEnabled(false);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (bool picking : {false, true}) {
+      SCOPED_TRACE(picking ? "picking" : "ordinary");
+      const std::vector<float> kept = draw(*renderer_, *start, picking);
+      GLRenderer fresh;
+      fresh.name_filter_ = renderer_->name_filter_;
+      const std::vector<float> made = draw(fresh, *start, picking);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < kept.size(); ++i) differing += Bits(kept[i]) != Bits(made[i]);
+      EXPECT_EQ(differing, 0u);
+      EXPECT_TRUE(renderer_->GetModelStack().empty());
+    }
+  }
+}
+
 // In the picking pass nothing but solid surfaces of objects lands in the buffer: line meshes
 // and every line gizmo leave A at 0, although each of them draws in an ordinary pass.
 struct NoPickCase {

@@ -515,6 +515,63 @@ TEST_F(SceneFileTest, ComponentRecordsAreReadAsTheFileSays) {
   EXPECT_TRUE(Logged("Mesh not imported \"Nope\"", Priority::Error));
 }
 
+// Every generated mesh is a new asset, so the uid counter counts the builds: the load builds each
+// shape's mesh once, from all the settings of its record, and the result is the mesh the same
+// settings give when set by hand.
+TEST_F(SceneFileTest, ShapesBuildTheirMeshOnceFromTheWholeRecord) {
+  const std::string head =
+      "Name: Shapes\nAnimation Length: 1\nAnimation FPS: 1\nHierarchy:\n";
+  const auto object = [](const std::string& name, const std::string& shape) {
+    return "    " + name + ":\n        Components:\n" +
+           "            MeshRenderer: {Material: {Value: Blinn-Phong Material}}\n" +
+           (shape.empty() ? "" : "            " + shape + "\n");
+  };
+  const std::string with_shapes =
+      head + object("Ball", "Sphere: {Roundness: {Value: 0.2}, Subdivisions: {Value: 2}}") +
+      object("Band", "Ring: {Subdivisions: {Value: 1}, Width: {Value: 0.4}}") +
+      object("Floor", "Plane: {Subdivisions: {Value: 3}}") +
+      object("Post", "Cylinder: {Subdivisions: {Value: 1}}") +
+      object("Tip", "Cone: {Subdivisions: {Value: 2}}");
+  const std::string without_shapes = head + object("Ball", "") + object("Band", "") +
+                                     object("Floor", "") + object("Post", "") + object("Tip", "");
+  const auto assets_made = [this](const std::string& file, const std::string& text) {
+    const std::string path = WriteText(file, text);
+    const uint64_t before = Asset::uid_counter_;
+    EXPECT_NE(manager_->LoadScene(path), nullptr);
+    return Asset::uid_counter_ - before;
+  };
+  // The first scene of the run also makes what every later one shares, so it is not counted.
+  assets_made("plain.yaml", without_shapes);
+  const uint64_t plain = assets_made("plain.yaml", without_shapes);
+  EXPECT_EQ(assets_made("shapes.yaml", with_shapes) - plain, 5u);
+
+  Scene& loaded = *manager_->GetScene();
+  const auto same_mesh = [](const Geometry& read, const Geometry& made) {
+    ASSERT_NE(read.GetMesh(), nullptr);
+    EXPECT_EQ(read.GetMesh()->GetPositions(), made.GetMesh()->GetPositions());
+    EXPECT_EQ(read.GetMesh()->GetNormals(), made.GetMesh()->GetNormals());
+    EXPECT_EQ(read.GetMesh()->GetUVs(), made.GetMesh()->GetUVs());
+    EXPECT_EQ(read.GetMesh()->GetTriangles(), made.GetMesh()->GetTriangles());
+  };
+  Sphere ball;
+  ball.roundness_.Set(static_cast<double>(0.2f));
+  ball.subdivisions_.Set(2);
+  same_mesh(*Child(loaded, "Ball")->GetComponent<Sphere>(ComponentType::Geometry), ball);
+  Ring band;
+  band.subdivisions_.Set(1);
+  band.width_.Set(static_cast<double>(0.4f));
+  same_mesh(*Child(loaded, "Band")->GetComponent<Ring>(ComponentType::Geometry), band);
+  Plane floor;
+  floor.subdivisions_.Set(3);
+  same_mesh(*Child(loaded, "Floor")->GetComponent<Plane>(ComponentType::Geometry), floor);
+  Cylinder post;
+  post.subdivisions_.Set(1);
+  same_mesh(*Child(loaded, "Post")->GetComponent<Cylinder>(ComponentType::Geometry), post);
+  Cone tip;
+  tip.subdivisions_.Set(2);
+  same_mesh(*Child(loaded, "Tip")->GetComponent<Cone>(ComponentType::Geometry), tip);
+}
+
 TEST_F(SceneFileTest, MalformedRecordsFailTheLoad) {
   const char* const hierarchies[] = {
       "{A: plain}",

@@ -116,6 +116,8 @@ std::size_t CountOpenEdges(const Mesh& mesh) {
 struct ShapeCase {
   std::string name;
   std::function<std::unique_ptr<Geometry>()> make;
+  // Makes one with its mesh builds held.
+  std::function<std::unique_ptr<Geometry>()> make_held;
   // Returns the "Subdivisions" property of a shape made by `make`.
   std::function<ChoiceProperty&(Geometry&)> subdivisions;
   std::function<std::size_t(int)> vertices;  // by "Subdivisions" index
@@ -129,6 +131,7 @@ ShapeCase MakeCase(std::string name, std::function<std::size_t(int)> vertices,
                    std::function<std::size_t(int)> indices, int default_index, bool closed) {
   return {std::move(name),
           [] { return std::make_unique<T>(); },
+          [] { return std::make_unique<T>(Geometry::MeshBuild::Held); },
           [](Geometry& shape) -> ChoiceProperty& { return static_cast<T&>(shape).subdivisions_; },
           std::move(vertices),
           std::move(indices),
@@ -242,6 +245,40 @@ TEST_P(ShapeTest, DuplicateBuildsAndKeepsItsOwnMesh) {
   EXPECT_EQ(copy_mesh->GetPositions().size() / 3, shape_case.vertices(1));
   shape_case.subdivisions(*copy).Set(2);
   EXPECT_EQ(copy->GetMesh()->GetPositions().size() / 3, shape_case.vertices(2));
+}
+
+// Held builds: no mesh while the settings change, one silent build from the last ones on the
+// outer release, and from then on every change rebuilds at once again.
+TEST_P(ShapeTest, HeldBuildsMakeOneMeshFromTheLastSettings) {
+  const ShapeCase& shape_case = GetParam();
+  auto shape = shape_case.make_held();
+  ValueRecorder<Mesh*> mesh_notices;
+  shape->mesh_property_.value_changed_.Add(&mesh_notices, &ValueRecorder<Mesh*>::On);
+  EXPECT_EQ(shape->GetMesh(), nullptr);
+  shape_case.subdivisions(*shape).Set(5);
+  shape->HoldMeshBuilds();
+  shape_case.subdivisions(*shape).Set(1);
+  EXPECT_EQ(shape->GetMesh(), nullptr);
+  shape->ReleaseMeshBuilds();
+  EXPECT_EQ(shape->GetMesh(), nullptr);  // still held once
+  shape->ReleaseMeshBuilds();
+  Mesh* built = shape->GetMesh();
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->GetPositions().size() / 3, shape_case.vertices(1));
+  auto reference = shape_case.make();
+  shape_case.subdivisions(*reference).Set(1);
+  EXPECT_EQ(built->GetPositions(), reference->GetMesh()->GetPositions());
+  EXPECT_EQ(built->GetTriangles(), reference->GetMesh()->GetTriangles());
+  EXPECT_EQ(built->deleted_.Size(), 1u);
+  // A release without a hold, or one with nothing changed, builds nothing.
+  shape->ReleaseMeshBuilds();
+  shape->HoldMeshBuilds();
+  shape->ReleaseMeshBuilds();
+  EXPECT_EQ(shape->GetMesh(), built);
+  shape_case.subdivisions(*shape).Set(2);
+  ASSERT_NE(shape->GetMesh(), built);
+  EXPECT_EQ(shape->GetMesh()->GetPositions().size() / 3, shape_case.vertices(2));
+  EXPECT_TRUE(mesh_notices.values.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, ::testing::ValuesIn(Shapes()), CaseName);

@@ -95,6 +95,12 @@ glm::mat4 RotationOf(const glm::mat4& m) {
   return r;
 }
 
+// Requests the cache line of an object's last bytes.
+template <typename T>
+void PrefetchTail(const T& value) {
+  __builtin_prefetch(reinterpret_cast<const char*>(&value + 1) - sizeof(void*));
+}
+
 glm::mat4 TranslationOf(const glm::mat4& m) {
   return glm::translate(glm::mat4(1.0f), glm::vec3(m[3]));
 }
@@ -201,6 +207,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   screen_size_ = screen;
   lights_valid_ = false;
   current_program_ = 0;  // unknown: others may have drawn since the last walk
+  last_shader_ = nullptr;
+  last_mesh_ = nullptr;
   ++walk_serial_;
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
@@ -215,7 +223,139 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     }
   } walk{walking_, gl_};
   walking_ = true;
-  Render(node);
+  SceneObject* top = &node;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (draw_list_top_ != top || draw_list_serial_ != SceneObject::tree_serial_) {
+    BuildDrawList(*top);
+  }
+  const auto found = draw_index_.find(&node);
+  if (found == draw_index_.end()) {  // below a disabled object: not in the list
+    Render(node);
+    return;
+  }
+  // The same pass as Render(node), item by item: each object's world matrix is its parent's
+  // times its own, and model_matrix_ holds it while the object draws.
+  struct RestoreModel {
+    glm::mat4& model;
+    const glm::mat4 saved;
+    ~RestoreModel() { model = saved; }
+  } restore{model_matrix_, model_matrix_};
+  const auto first = static_cast<std::size_t>(found->second);
+  const auto end = static_cast<std::size_t>(draw_list_[first].end);
+  // The world matrices of the whole list, from the top down, are kept while no transform
+  // changes. Each is its parent's times its own, the same products in the same order as the
+  // node's parent world matrix times the node's own. They are made in a loop short enough for
+  // the processor to wait on many transforms at once; nothing drawn changes a transform.
+  if (!draw_worlds_valid_ || draw_worlds_serial_ != Transform::matrix_serial_) {
+    const std::size_t count = draw_list_.size();
+    draw_worlds_.resize(count);
+    draw_worlds_[0] = glm::mat4(1.0f) * draw_list_[0].transform->GetMatrix();
+    for (std::size_t i = 1; i < count; ++i) {
+      const DrawItem& item = draw_list_[i];
+      draw_worlds_[i] = draw_worlds_[static_cast<std::size_t>(item.parent)] *
+                        item.transform->GetMatrix();
+    }
+    draw_worlds_valid_ = true;
+    draw_worlds_serial_ = Transform::matrix_serial_;
+  }
+  for (std::size_t i = first; i < end; ++i) {
+    // What the draw two ahead reads of its components, the asset a resource property refers to
+    // (its last members), is requested while this one draws.
+    if (i + 2 < end) {
+      const DrawItem& ahead = draw_list_[i + 2];
+      if (ahead.mesh_renderer != nullptr) PrefetchTail(ahead.mesh_renderer->material_);
+      if (ahead.geometry != nullptr) PrefetchTail(ahead.geometry->mesh_property_);
+    }
+    const DrawItem& item = draw_list_[i];
+    if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
+    model_matrix_ = draw_worlds_[i];
+    DrawItemComponents(item);
+  }
+}
+
+void GLRenderer::BuildDrawList(SceneObject& top) {
+  draw_list_.clear();
+  draw_extras_.clear();
+  draw_index_.clear();
+  struct Pending {
+    SceneObject* object;
+    int32_t parent;
+  };
+  std::vector<Pending> pending{{&top, -1}};
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    SceneObject& object = *next.object;
+    DrawItem item{&object,
+                  object.GetUID(),
+                  object.GetTransform(),
+                  object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer),
+                  object.GetComponent<Geometry>(ComponentType::Geometry),
+                  next.parent,
+                  -1,
+                  0};
+    DrawExtras extras{object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem),
+                      object.GetComponent<Camera>(ComponentType::Camera),
+                      object.GetComponent<PointLight>(ComponentType::Light),
+                      object.GetComponent<DirectionalLight>(ComponentType::Light),
+                      object.GetComponent<SphereCollider>(ComponentType::Collider),
+                      object.GetComponent<PlaneCollider>(ComponentType::Collider)};
+    if (extras.particles != nullptr || extras.camera != nullptr ||
+        extras.point_light != nullptr || extras.directional_light != nullptr ||
+        extras.sphere_collider != nullptr || extras.plane_collider != nullptr) {
+      item.extras = static_cast<int32_t>(draw_extras_.size());
+      draw_extras_.push_back(extras);
+    }
+    const auto index = static_cast<int32_t>(draw_list_.size());
+    draw_list_.push_back(item);
+    draw_index_.emplace(&object, index);
+    // Children in reverse, so that they come off the stack in ascending uid order.
+    const std::vector<SceneObject*>& children = object.Children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      if (children[i]->IsEnabled()) pending.push_back({children[i], index});
+    }
+  }
+  // Pre-order: a subtree ends where the next item not below it begins. Walking backwards, an
+  // item's subtree ends at the larger of its own index + 1 and the ends of its children.
+  const auto count = static_cast<int32_t>(draw_list_.size());
+  for (int32_t i = count; i-- > 0;) {
+    DrawItem& item = draw_list_[static_cast<std::size_t>(i)];
+    if (item.end < i + 1) item.end = i + 1;
+    if (item.parent >= 0) {
+      DrawItem& parent = draw_list_[static_cast<std::size_t>(item.parent)];
+      if (parent.end < item.end) parent.end = item.end;
+    }
+  }
+  draw_list_top_ = &top;
+  draw_list_serial_ = SceneObject::tree_serial_;
+  draw_worlds_valid_ = false;
+}
+
+void GLRenderer::DrawItemComponents(const DrawItem& item) {
+  SceneObject& object = *item.object;
+  try {
+    GLCheckErrorWith(*gl_);  // errors left by earlier drawing are logged and dropped
+    if (item.mesh_renderer != nullptr) {
+      DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry);
+    }
+    if (item.extras < 0) return;
+    const DrawExtras& extras = draw_extras_[static_cast<std::size_t>(item.extras)];
+    if (extras.particles != nullptr) Render(object, *extras.particles);
+    if (show_cameras_ && extras.camera != nullptr) Render(object, *extras.camera);
+    if (show_lights_) {
+      if (extras.point_light != nullptr) {
+        Render(object, *extras.point_light);
+      } else if (extras.directional_light != nullptr) {
+        Render(object, *extras.directional_light);
+      }
+    }
+    if (show_colliders_) {
+      if (extras.sphere_collider != nullptr) Render(object, *extras.sphere_collider);
+      if (extras.plane_collider != nullptr) Render(object, *extras.plane_collider);
+    }
+  } catch (const RenderingException& e) {
+    Debug::Log.WriteLine(e.what(), Priority::Error);
+  }
 }
 
 void GLRenderer::DrawMesh(const GLMesh& mesh) {
@@ -284,7 +424,12 @@ void GLRenderer::Render(SceneObject& object) {
 }
 
 void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
-  auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
+  DrawMeshRenderer(object, object.GetUID(), mesh_renderer,
+                   object.GetComponent<Geometry>(ComponentType::Geometry));
+}
+
+void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
+                                  Geometry* geometry) {
   if (geometry == nullptr) {
     throw RenderingException(
         ObjectError(object, " does not have a Geometry component to render"));
@@ -307,10 +452,22 @@ void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
   if (shader == nullptr) {
     throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
   }
-  SetObjectId(*material, object.GetUID());
-  GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
+  SetObjectId(*material, uid);
+  // Within a walk, objects in a row mostly share their program and mesh: the GPU copies found
+  // for the previous draw serve again while the assets keep their versions.
+  if (!walking_ || shader != last_shader_ || shader->GetVersion() != last_shader_version_) {
+    last_gl_program_ = &resource_manager_.GetGLShaderProgram(*shader);
+    last_shader_ = walking_ ? shader : nullptr;
+    last_shader_version_ = shader->GetVersion();
+  }
+  GLShaderProgram& program = *last_gl_program_;
   SetUniforms(program, *material);
-  DrawMesh(resource_manager_.GetGLMesh(*mesh));
+  if (!walking_ || mesh != last_mesh_ || mesh->GetVersion() != last_mesh_version_) {
+    last_gl_mesh_ = &resource_manager_.GetGLMesh(*mesh);
+    last_mesh_ = walking_ ? mesh : nullptr;
+    last_mesh_version_ = mesh->GetVersion();
+  }
+  DrawMesh(*last_gl_mesh_);
 }
 
 void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
@@ -325,7 +482,12 @@ void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
 }
 
 GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
-  UniformPlan& plan = uniform_plans_[program.GetUID()];
+  // Plans are never erased, so the one found last stays where it is.
+  if (last_plan_ == nullptr || last_plan_uid_ != program.GetUID()) {
+    last_plan_ = &uniform_plans_[program.GetUID()];
+    last_plan_uid_ = program.GetUID();
+  }
+  UniformPlan& plan = *last_plan_;
   if (plan.program == program.GetProgram() && plan.version == program.GetVersion() &&
       plan.program != 0) {
     return plan;
@@ -511,7 +673,7 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
     }
   }
   UploadLights(plan);
-  GLCheckError();
+  GLCheckErrorWith(*gl_);  // gl_ is the current context's here
 }
 
 const GLRenderer::LightArrays& GLRenderer::CurrentLights() {

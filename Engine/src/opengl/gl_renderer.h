@@ -18,6 +18,7 @@
 class AssetManager;
 class Camera;
 class DirectionalLight;
+class Geometry;
 class GLMesh;
 class GLShaderProgram;
 class IntProperty;
@@ -30,6 +31,7 @@ class PointLight;
 class Property;
 class QOpenGLFunctions_4_0_Core;
 class SphereCollider;
+class Transform;
 
 // The OpenGL renderer: walks a scene object tree with a stack of model matrices, draws mesh
 // renderers with their material (or the override), particles with their emitter's geometry,
@@ -133,6 +135,38 @@ class GLRenderer : public Renderer {
   // Restores model_matrix_ from model_stack_ when a drawing operation ends, also by a throw.
   class ModelMatrixGuard;
 
+  // One object of a walk in pre-order, with what its drawing reads, so that a pass goes through
+  // one compact array instead of the objects and components spread over the heap. The list holds
+  // the enabled part of a whole tree, from its top object down, so that a walk from any enabled
+  // node in it is the node's subtree, one range of the list. It is made again when the walk is
+  // over another tree or SceneObject::tree_serial_ has changed; what can change without
+  // advancing the serial (matrices, meshes, materials, settings) is read through the pointers on
+  // every pass.
+  struct DrawItem {
+    SceneObject* object;
+    uint64_t uid;
+    const Transform* transform;
+    MeshRenderer* mesh_renderer;  // null: none
+    Geometry* geometry;           // null: none
+    int32_t parent;               // the item of the parent object; -1 for the top
+    int32_t extras;               // index into draw_extras_; -1: nothing else to draw
+    int32_t end;                  // the item after the object's subtree
+  };
+  // The rarer components of an item.
+  struct DrawExtras {
+    ParticleSystem* particles;
+    Camera* camera;
+    PointLight* point_light;
+    DirectionalLight* directional_light;
+    SphereCollider* sphere_collider;
+    PlaneCollider* plane_collider;
+  };
+  void BuildDrawList(SceneObject& top);
+  // What Render(SceneObject&) draws of one object, from its item.
+  void DrawItemComponents(const DrawItem& item);
+  void DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
+                        Geometry* geometry);
+
   UniformPlan& PlanFor(const GLShaderProgram& program);
   // The light arrays for the current view; computed once per walk, and afresh for every upload
   // made outside a walk.
@@ -179,4 +213,26 @@ class GLRenderer : public Renderer {
   // Keyed by the program copy's uid, which is never reused.
   std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
   std::vector<uint64_t> freed_programs_;  // scratch of ReleaseUnused
+  // The GPU copies of the program and mesh of the present walk's last mesh draw, and the
+  // versions of the assets they were found for; null outside a walk.
+  const ShaderProgram* last_shader_ = nullptr;
+  uint64_t last_shader_version_ = 0;
+  GLShaderProgram* last_gl_program_ = nullptr;
+  const Mesh* last_mesh_ = nullptr;
+  uint64_t last_mesh_version_ = 0;
+  const GLMesh* last_gl_mesh_ = nullptr;
+  // The plan found last, for draws in a row with the same program (0: none).
+  uint64_t last_plan_uid_ = 0;
+  UniformPlan* last_plan_ = nullptr;
+
+  // The draw list, the node it starts at and the serial it was made at.
+  std::vector<DrawItem> draw_list_;
+  std::vector<DrawExtras> draw_extras_;
+  // The world matrix of every item, made at Transform::matrix_serial_ draw_worlds_serial_.
+  std::vector<glm::mat4> draw_worlds_;
+  bool draw_worlds_valid_ = false;
+  uint64_t draw_worlds_serial_ = 0;
+  std::unordered_map<const SceneObject*, int32_t> draw_index_;  // the item of every object
+  const SceneObject* draw_list_top_ = nullptr;
+  uint64_t draw_list_serial_ = 0;
 };

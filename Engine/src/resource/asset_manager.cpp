@@ -1,6 +1,12 @@
 #include "resource/asset_manager.h"
 
+#include <sys/stat.h>
+
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -17,6 +23,60 @@
 #include "resource/texture.h"
 
 namespace {
+
+// The library's imported meshes are read from their files once per run and copied into every
+// new scene; a copy is made only while the path names the same file with the size and
+// modification time it was read with, else the file is imported again.
+class LibraryMeshes {
+ public:
+  std::unique_ptr<Mesh> Import(const std::string& name, const std::string& path) {
+    struct stat info;
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = read_.find(path);
+    if (known && it != read_.end() && it->second.device == info.st_dev &&
+        it->second.inode == info.st_ino && it->second.size == info.st_size &&
+        it->second.seconds == info.st_mtim.tv_sec && it->second.nanos == info.st_mtim.tv_nsec) {
+      return Copy(name, *it->second.mesh);
+    }
+    std::unique_ptr<Mesh> mesh = Importers::ImportMeshInProcess(name, path);
+    if (known) {
+      Entry& entry = read_[path];
+      entry.device = info.st_dev;
+      entry.inode = info.st_ino;
+      entry.size = info.st_size;
+      entry.seconds = info.st_mtim.tv_sec;
+      entry.nanos = info.st_mtim.tv_nsec;
+      entry.mesh = Copy(name, *mesh);
+    }
+    return mesh;
+  }
+
+ private:
+  struct Entry {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t seconds = 0;
+    long nanos = 0;
+    std::unique_ptr<Mesh> mesh;
+  };
+
+  static std::unique_ptr<Mesh> Copy(const std::string& name, const Mesh& source) {
+    auto mesh = std::make_unique<Mesh>(name, source.GetMeshType());
+    mesh->SetPath(source.GetPath());
+    mesh->SetPositions(source.GetPositions());
+    mesh->SetTriangles(source.GetTriangles());
+    if (!source.GetColors().empty()) mesh->SetColors(source.GetColors());
+    if (!source.GetUVs().empty()) mesh->SetUVs(source.GetUVs());
+    if (!source.GetNormals().empty()) mesh->SetNormals(source.GetNormals());
+    return mesh;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, Entry> read_;
+};
+
 
 const char kDefaultTexture[] = "Default Texture";
 const char kDefaultShader[] = "Default Shader";
@@ -297,10 +357,21 @@ void AssetManager::BuildLibrary() {
   arrow->Append(*pyramid, ComposeMatrix({0, 0, 0}, {180, 0, 0}, {0.07f, 0.07f, 0.07f}));
 
   // 8-11: imported meshes.
-  LoadBuiltinMesh("Teapot", "assets/teapot.obj");
-  LoadBuiltinMesh("Dragon", "assets/dragon.ply");
-  LoadBuiltinMesh("Buddha", "assets/buddha.ply");
-  LoadBuiltinMesh("Spikey", "assets/spikey.obj");
+  static LibraryMeshes library_meshes;
+  for (const auto& [name, path] : {std::pair<const char*, const char*>{"Teapot", "assets/teapot.obj"},
+                                   {"Dragon", "assets/dragon.ply"},
+                                   {"Buddha", "assets/buddha.ply"},
+                                   {"Spikey", "assets/spikey.obj"}}) {
+    std::unique_ptr<Mesh> mesh;
+    try {
+      mesh = library_meshes.Import(name, path);
+    } catch (const std::exception& e) {
+      Debug::Log.WriteLine(e.what(), Priority::Error);
+      continue;
+    }
+    UnloadMesh(name);
+    File(meshes_, std::move(mesh));
+  }
 
   // 12-14: the textured program and material with the checker texture.
   ShaderProgram* textured = CreateShaderProgram("Textured Shader", false);

@@ -9,12 +9,15 @@
 #include <utility>
 
 uint64_t SceneObject::uid_counter_ = 0;
+uint64_t SceneObject::tree_serial_ = 0;
 
 SceneObject::SceneObject(const std::string& name) : uid_(uid_counter_++), name_(name) {
+  ++tree_serial_;
   AddComponent<Transform>();
 }
 
 SceneObject::~SceneObject() {
+  ++tree_serial_;
   for (Component* component : components_) delete component;
 }
 
@@ -25,6 +28,7 @@ bool UidBefore(const SceneObject* object, uint64_t uid) { return object->GetUID(
 }  // namespace
 
 void SceneObject::AttachChild(SceneObject& child) {
+  ++tree_serial_;
   auto it = std::lower_bound(children_.begin(), children_.end(), child.uid_, UidBefore);
   if (it != children_.end() && (*it)->uid_ == child.uid_) {
     *it = &child;
@@ -34,6 +38,7 @@ void SceneObject::AttachChild(SceneObject& child) {
 }
 
 void SceneObject::DetachChild(uint64_t uid) {
+  ++tree_serial_;
   auto it = std::lower_bound(children_.begin(), children_.end(), uid, UidBefore);
   if (it != children_.end() && (*it)->uid_ == uid) children_.erase(it);
 }
@@ -51,12 +56,14 @@ glm::mat4 SceneObject::GetParentWorldMatrix() const {
 void SceneObject::SetName(std::string name) {
   if (name == name_) return;
   name_ = std::move(name);
+  ++tree_serial_;
   name_changed_.Invoke(name_);
 }
 
 void SceneObject::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  ++tree_serial_;
   enabled_changed_.Invoke(enabled_);
 }
 
@@ -68,6 +75,7 @@ void SceneObject::SetHidden(bool hidden) {
 
 void SceneObject::SetInternal(bool internal) {
   internal_ = internal;
+  ++tree_serial_;
   if (!internal) return;
   for (SceneObject* child : children_) child->SetInternal(true);
 }
@@ -97,6 +105,7 @@ Component* SceneObject::AddComponent(Component* component) {
   const auto slot = static_cast<std::size_t>(category);
   assert(slot < components_.size() && "a component's category is a small number");
   components_[slot] = component;
+  ++tree_serial_;
   if (category == ComponentType::Transform) transform_ = dynamic_cast<Transform*>(component);
   component_added_.Invoke(*component);
   return component;
@@ -107,6 +116,7 @@ void SceneObject::RemoveComponent(ComponentType category) {
   if (slot >= components_.size() || components_[slot] == nullptr) return;
   Component* component = components_[slot];
   components_[slot] = nullptr;
+  ++tree_serial_;
   if (category == ComponentType::Transform) transform_ = nullptr;
   delete component;
   component_removed_.Invoke(category);

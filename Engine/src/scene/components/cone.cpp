@@ -17,23 +17,24 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-Cone::Cone() : subdivisions_("Subdivisions", SubdivisionLabels(), 3) {
+Cone::Cone(MeshBuild build) : subdivisions_("Subdivisions", SubdivisionLabels(), 3) {
   properties_.push_back(&subdivisions_);
   mesh_property_.SetHidden(true);
   subdivisions_.value_changed_.Add(this, &Cone::OnSubdivisionsSet);
-  RegenerateMesh();
+  if (build == MeshBuild::Held) HoldMeshBuilds();
+  RequestMeshBuild();
 }
 
 Cone::~Cone() { ReleaseGeneratedMesh(mesh_); }
 
 Component* Cone::DuplicateComponent() const {
-  auto* copy = new Cone();
+  auto* copy = new Cone(MeshBuild::Held);
   copy->CopyPropertiesFrom(properties_);
-  copy->RegenerateMesh();
+  copy->ReleaseMeshBuilds();
   return copy;
 }
 
-void Cone::OnSubdivisionsSet(int) { RegenerateMesh(); }
+void Cone::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Cone::RegenerateMesh() {
   StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));

@@ -12,7 +12,8 @@ class Mesh;
 // every change.
 class Cone : public Geometry {
  public:
-  Cone();
+  // Held: no mesh until ReleaseMeshBuilds.
+  explicit Cone(MeshBuild build = MeshBuild::Now);
   ~Cone() override;
 
   ComponentType GetType() const override { return ComponentType::Cone; }
@@ -27,7 +28,7 @@ class Cone : public Geometry {
   // Listener of "Subdivisions".
   void OnSubdivisionsSet(int index);
   // Rebuilds the mesh from the current "Subdivisions" index.
-  void RegenerateMesh();
+  void RegenerateMesh() override;
 
   // "Subdivisions": labels "0" to "5", index 3 (32 segments).
   ChoiceProperty subdivisions_;

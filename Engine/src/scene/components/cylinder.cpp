@@ -17,23 +17,24 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-Cylinder::Cylinder() : subdivisions_("Subdivisions", SubdivisionLabels(), 3) {
+Cylinder::Cylinder(MeshBuild build) : subdivisions_("Subdivisions", SubdivisionLabels(), 3) {
   properties_.push_back(&subdivisions_);
   mesh_property_.SetHidden(true);
   subdivisions_.value_changed_.Add(this, &Cylinder::OnSubdivisionsSet);
-  RegenerateMesh();
+  if (build == MeshBuild::Held) HoldMeshBuilds();
+  RequestMeshBuild();
 }
 
 Cylinder::~Cylinder() { ReleaseGeneratedMesh(mesh_); }
 
 Component* Cylinder::DuplicateComponent() const {
-  auto* copy = new Cylinder();
+  auto* copy = new Cylinder(MeshBuild::Held);
   copy->CopyPropertiesFrom(properties_);
-  copy->RegenerateMesh();
+  copy->ReleaseMeshBuilds();
   return copy;
 }
 
-void Cylinder::OnSubdivisionsSet(int) { RegenerateMesh(); }
+void Cylinder::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Cylinder::RegenerateMesh() {
   StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));

@@ -11,7 +11,8 @@ class Mesh;
 // for "Subdivisions" index. The component owns its mesh and rebuilds it on every change.
 class Cylinder : public Geometry {
  public:
-  Cylinder();
+  // Held: no mesh until ReleaseMeshBuilds.
+  explicit Cylinder(MeshBuild build = MeshBuild::Now);
   ~Cylinder() override;
 
   ComponentType GetType() const override { return ComponentType::Cylinder; }
@@ -27,7 +28,7 @@ class Cylinder : public Geometry {
   // Listener of "Subdivisions".
   void OnSubdivisionsSet(int index);
   // Rebuilds the mesh from the current "Subdivisions" index.
-  void RegenerateMesh();
+  void RegenerateMesh() override;
 
   // "Subdivisions": labels "0" to "5", index 3 (32 segments).
   ChoiceProperty subdivisions_;

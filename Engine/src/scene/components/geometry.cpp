@@ -13,6 +13,21 @@ Component* Geometry::DuplicateComponent() const {
   return copy;
 }
 
+void Geometry::ReleaseMeshBuilds() {
+  if (mesh_build_holds_ == 0 || --mesh_build_holds_ > 0) return;
+  if (!mesh_out_of_date_) return;
+  mesh_out_of_date_ = false;
+  RegenerateMesh();
+}
+
+void Geometry::RequestMeshBuild() {
+  if (mesh_build_holds_ > 0) {
+    mesh_out_of_date_ = true;
+    return;
+  }
+  RegenerateMesh();
+}
+
 std::vector<std::string> Geometry::SubdivisionLabels() { return {"0", "1", "2", "3", "4", "5"}; }
 
 void Geometry::StoreGeneratedMesh(std::unique_ptr<Mesh>& owned, std::unique_ptr<Mesh> mesh) {

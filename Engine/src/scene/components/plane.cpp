@@ -8,23 +8,24 @@
 #include <cstdint>
 #include <vector>
 
-Plane::Plane() : subdivisions_("Subdivisions", SubdivisionLabels(), 0) {
+Plane::Plane(MeshBuild build) : subdivisions_("Subdivisions", SubdivisionLabels(), 0) {
   properties_.push_back(&subdivisions_);
   mesh_property_.SetHidden(true);
   subdivisions_.value_changed_.Add(this, &Plane::OnSubdivisionsSet);
-  RegenerateMesh();
+  if (build == MeshBuild::Held) HoldMeshBuilds();
+  RequestMeshBuild();
 }
 
 Plane::~Plane() { ReleaseGeneratedMesh(mesh_); }
 
 Component* Plane::DuplicateComponent() const {
-  auto* copy = new Plane();
+  auto* copy = new Plane(MeshBuild::Held);
   copy->CopyPropertiesFrom(properties_);
-  copy->RegenerateMesh();
+  copy->ReleaseMeshBuilds();
   return copy;
 }
 
-void Plane::OnSubdivisionsSet(int) { RegenerateMesh(); }
+void Plane::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Plane::RegenerateMesh() {
   StoreGeneratedMesh(mesh_, CreateMesh(static_cast<unsigned>(subdivisions_.Get())));

@@ -11,7 +11,8 @@ class Mesh;
 // side for "Subdivisions" index p. The component owns its mesh and rebuilds it on every change.
 class Plane : public Geometry {
  public:
-  Plane();
+  // Held: no mesh until ReleaseMeshBuilds.
+  explicit Plane(MeshBuild build = MeshBuild::Now);
   ~Plane() override;
 
   ComponentType GetType() const override { return ComponentType::Plane; }
@@ -30,7 +31,7 @@ class Plane : public Geometry {
   ChoiceProperty subdivisions_;
 
  private:
-  void RegenerateMesh();
+  void RegenerateMesh() override;
 
   // The generated mesh that "Mesh" refers to; not an asset.
   std::unique_ptr<Mesh> mesh_;

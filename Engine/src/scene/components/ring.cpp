@@ -17,7 +17,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-Ring::Ring()
+Ring::Ring(MeshBuild build)
     : subdivisions_("Subdivisions", SubdivisionLabels(), 3),
       width_("Width", 0.0, 1.0, static_cast<double>(0.05f), static_cast<double>(0.01f)) {
   properties_.push_back(&subdivisions_);
@@ -25,21 +25,22 @@ Ring::Ring()
   mesh_property_.SetHidden(true);
   subdivisions_.value_changed_.Add(this, &Ring::OnSubdivisionsSet);
   width_.value_changed_.Add(this, &Ring::OnWidthSet);
-  RegenerateMesh();
+  if (build == MeshBuild::Held) HoldMeshBuilds();
+  RequestMeshBuild();
 }
 
 Ring::~Ring() { ReleaseGeneratedMesh(mesh_); }
 
 Component* Ring::DuplicateComponent() const {
-  auto* copy = new Ring();
+  auto* copy = new Ring(MeshBuild::Held);
   copy->CopyPropertiesFrom(properties_);
-  copy->RegenerateMesh();
+  copy->ReleaseMeshBuilds();
   return copy;
 }
 
-void Ring::OnSubdivisionsSet(int) { RegenerateMesh(); }
+void Ring::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
-void Ring::OnWidthSet(double) { RegenerateMesh(); }
+void Ring::OnWidthSet(double) { RequestMeshBuild(); }
 
 void Ring::RegenerateMesh() {
   StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get()), width_.Get()));

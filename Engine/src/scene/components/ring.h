@@ -13,7 +13,8 @@ class Mesh;
 // mesh and rebuilds it on every change of either setting.
 class Ring : public Geometry {
  public:
-  Ring();
+  // Held: no mesh until ReleaseMeshBuilds.
+  explicit Ring(MeshBuild build = MeshBuild::Now);
   ~Ring() override;
 
   ComponentType GetType() const override { return ComponentType::Ring; }
@@ -31,7 +32,7 @@ class Ring : public Geometry {
   void OnSubdivisionsSet(int index);
   void OnWidthSet(double width);
   // Rebuilds the mesh from the current settings.
-  void RegenerateMesh();
+  void RegenerateMesh() override;
 
   // "Subdivisions": labels "0" to "5", index 3 (32 segments).
   ChoiceProperty subdivisions_;

@@ -120,7 +120,7 @@ void SetBottomFace(std::vector<uint32_t>& indices, std::size_t& index, uint32_t 
 
 }  // namespace
 
-Sphere::Sphere()
+Sphere::Sphere(MeshBuild build)
     : subdivisions_("Subdivisions", SubdivisionLabels(), 4),
       roundness_("Roundness", 0.0, 0.5, 0.5, 0.01) {
   properties_.push_back(&subdivisions_);
@@ -128,21 +128,22 @@ Sphere::Sphere()
   mesh_property_.SetHidden(true);
   subdivisions_.value_changed_.Add(this, &Sphere::OnSubdivisionsSet);
   roundness_.value_changed_.Add(this, &Sphere::OnRoundnessSet);
-  RegenerateMesh();
+  if (build == MeshBuild::Held) HoldMeshBuilds();
+  RequestMeshBuild();
 }
 
 Sphere::~Sphere() { ReleaseGeneratedMesh(mesh_); }
 
 Component* Sphere::DuplicateComponent() const {
-  auto* copy = new Sphere();
+  auto* copy = new Sphere(MeshBuild::Held);
   copy->CopyPropertiesFrom(properties_);
-  copy->RegenerateMesh();
+  copy->ReleaseMeshBuilds();
   return copy;
 }
 
-void Sphere::OnSubdivisionsSet(int) { RegenerateMesh(); }
+void Sphere::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
-void Sphere::OnRoundnessSet(double) { RegenerateMesh(); }
+void Sphere::OnRoundnessSet(double) { RequestMeshBuild(); }
 
 void Sphere::RegenerateMesh() {
   StoreGeneratedMesh(mesh_, CreateMesh(static_cast<unsigned>(subdivisions_.Get())));

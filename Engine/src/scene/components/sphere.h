@@ -15,7 +15,8 @@ class Mesh;
 // rebuilds it on every change of either setting.
 class Sphere : public Geometry {
  public:
-  Sphere();
+  // Held: no mesh until ReleaseMeshBuilds.
+  explicit Sphere(MeshBuild build = MeshBuild::Now);
   ~Sphere() override;
 
   ComponentType GetType() const override { return ComponentType::Sphere; }
@@ -37,7 +38,7 @@ class Sphere : public Geometry {
   void OnSubdivisionsSet(int index);
   void OnRoundnessSet(double roundness);
   // Rebuilds the mesh from the current settings.
-  void RegenerateMesh();
+  void RegenerateMesh() override;
 
   // "Subdivisions": labels "0" to "5", index 4.
   ChoiceProperty subdivisions_;

@@ -25,6 +25,8 @@ glm::mat4 EulerRotation(const glm::vec3& degrees) {
 
 }  // namespace
 
+uint64_t Transform::matrix_serial_ = 0;
+
 Transform::Transform()
     : translation_("Translation", glm::vec3(0.0f)),
       rotation_("Rotation", glm::vec3(0.0f)),
@@ -47,6 +49,7 @@ Component* Transform::DuplicateComponent() const {
 }
 
 void Transform::ForceMatrix(glm::mat4 matrix) {
+  ++matrix_serial_;
   forced_matrix_ = matrix;
   matrix_forced_ = true;
 }
@@ -172,6 +175,7 @@ void Transform::CopyFrom(const Transform& other) {
 void Transform::Update(glm::vec3) { Recompute(); }
 
 void Transform::Recompute() {
+  ++matrix_serial_;
   const glm::mat4 rotation = EulerRotation(rotation_.Get());
   orientation_ = glm::quat_cast(glm::mat3(rotation));
   matrix_ = glm::translate(glm::mat4(1.0f), translation_.Get()) * rotation *

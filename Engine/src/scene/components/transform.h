@@ -58,6 +58,10 @@ class Transform : public Component {
 
   glm::quat GetOrientation() const { return orientation_; }
 
+  // Advances whenever the matrix of any transform changes, so that whoever keeps matrices made
+  // from transforms knows whether they still hold.
+  static uint64_t matrix_serial_;
+
   Vec3Property translation_;
   Vec3Property rotation_;  // degrees about X, Y and Z
   Vec3Property scale_;

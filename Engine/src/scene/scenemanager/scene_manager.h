@@ -90,6 +90,7 @@ class SceneManager {
   // reads as empty.
   void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
   void DeserializeTextures(AssetManager& assets, const YAML::Node& textures);
+  // Keeps a mesh the assets already hold under that name from that same file.
   void DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes);
   void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
   void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);

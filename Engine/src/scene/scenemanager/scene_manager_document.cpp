@@ -24,6 +24,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cassert>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -328,10 +329,16 @@ void SceneManager::DeserializeTextures(AssetManager& assets, const YAML::Node& t
 
 void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes) {
   if (!meshes.IsDefined()) return;
+  // A scene being read is new, so a mesh of that name and file is one its library imported a
+  // moment ago: it is kept rather than imported a second time.
+  std::map<std::string, std::string> imported;
+  for (const Mesh* mesh : assets.GetMeshes()) imported[mesh->GetName()] = mesh->GetPath();
   for (const auto& entry : meshes) {
     const std::string name = entry.first.as<std::string>();
     const std::string path = entry.second.as<std::string>();
     if (IsInternal(assets.GetMeshes(), name, "mesh", nullptr)) continue;
+    const auto held = imported.find(name);
+    if (held != imported.end() && !path.empty() && held->second == path) continue;
     assets.LoadMesh(name, path);
   }
 }

@@ -40,6 +40,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cassert>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,6 +191,16 @@ void ReadLight(SceneManager& manager, const YAML::Node& record, Light& light) {
   ReadLightColor(manager, record, light.diffuse_);
   ReadLightColor(manager, record, light.specular_);
   ReadLightColor(manager, record, light.ambient_);
+}
+
+// Adds a procedural shape whose settings `read` sets from its record: the mesh is built once,
+// from all of them, before the shape joins the object.
+template <typename Shape, typename Read>
+void ReadShape(SceneObject& object, Read read) {
+  auto shape = std::make_unique<Shape>(Geometry::MeshBuild::Held);
+  read(*shape);
+  shape->ReleaseMeshBuilds();
+  object.AddComponent(shape.release());
 }
 
 // Writes a property with its own current value.
@@ -513,27 +524,33 @@ void SceneManager::ReadComponent(const std::string& key, const YAML::Node& recor
       break;
     }
     case ComponentType::Plane: {
-      ReadInt(*this, record, object.AddComponent<Plane>()->subdivisions_);
+      ReadShape<Plane>(object, [&](Plane& plane) {
+        ReadInt(*this, record, plane.subdivisions_);
+      });
       break;
     }
     case ComponentType::Sphere: {
-      auto* sphere = object.AddComponent<Sphere>();
-      ReadReal(*this, record, sphere->roundness_);
-      ReadInt(*this, record, sphere->subdivisions_);
+      ReadShape<Sphere>(object, [&](Sphere& sphere) {
+        ReadReal(*this, record, sphere.roundness_);
+        ReadInt(*this, record, sphere.subdivisions_);
+      });
       break;
     }
     case ComponentType::Cylinder: {
-      ReadInt(*this, record, object.AddComponent<Cylinder>()->subdivisions_);
+      ReadShape<Cylinder>(object, [&](Cylinder& cylinder) {
+        ReadInt(*this, record, cylinder.subdivisions_);
+      });
       break;
     }
     case ComponentType::Cone: {
-      ReadInt(*this, record, object.AddComponent<Cone>()->subdivisions_);
+      ReadShape<Cone>(object, [&](Cone& cone) { ReadInt(*this, record, cone.subdivisions_); });
       break;
     }
     case ComponentType::Ring: {
-      auto* ring = object.AddComponent<Ring>();
-      ReadInt(*this, record, ring->subdivisions_);
-      ReadReal(*this, record, ring->width_);
+      ReadShape<Ring>(object, [&](Ring& ring) {
+        ReadInt(*this, record, ring.subdivisions_);
+        ReadReal(*this, record, ring.width_);
+      });
       break;
     }
     case ComponentType::Camera: {

@@ -1,0 +1,243 @@
+// Reading a scene file of 1,000 and 10,000 objects with SceneManager::LoadScene, against the raw
+// yaml-cpp parse of the same file (YAML::LoadFile, the node tree built and freed) in the same run.
+// The files are made by the engine itself and saved once per run: groups of ten objects under an
+// empty parent, holding spheres, rings, planes, cylinders, cones and cubes with eight materials
+// of their own, and a point or directional light. BM_LoadRatio times both in turn within every
+// iteration; its "ratio" is the load's time over the parse's.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <yaml-cpp/yaml.h>
+
+#include "curve_sampler.h"
+#include "opengl/glsl_shader_factory.h"
+#include "properties/choice_property.h"
+#include "properties/group_property.h"
+#include "properties/range_property.h"
+#include "properties/resource_property.h"
+#include "resource/asset_manager.h"
+#include "resource/material.h"
+#include "scene/components/mesh_renderer.h"
+#include "scene/components/plane.h"
+#include "scene/components/ring.h"
+#include "scene/components/sphere.h"
+#include "scene/components/cone.h"
+#include "scene/components/cylinder.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene/scenemanager/scene_manager.h"
+#include "support/gl_bench_main.h"
+
+namespace {
+
+constexpr int kMaterials = 8;
+
+// The generated files hold no keyframes, so no curve is ever made.
+class NoCurves : public CurveSamplerFactory {
+ public:
+  CurveSampler* CreateCurveSampler() override {
+    std::fprintf(stderr, "the benchmark scene holds no curves\n");
+    std::abort();
+  }
+};
+
+struct Fixture {
+  GLSLShaderFactory shaders;
+  NoCurves curves;
+  SceneManager manager{shaders, curves};
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void GiveMaterial(SceneObject& object, Material* material) {
+  if (auto* renderer = object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer)) {
+    renderer->material_.Set(material);
+  }
+}
+
+// Builds a scene of `count` objects and saves it beside the program; returns the file's path.
+std::string MakeSceneFile(int count) {
+  Fixture& fixture = TheFixture();
+  Scene* scene = fixture.manager.NewScene("Load Bench");
+  AssetManager& assets = scene->GetAssetManager();
+  Material* materials[kMaterials];
+  for (int m = 0; m < kMaterials; ++m) {
+    Material* material = assets.CreateMaterial("Paint " + std::to_string(m), false);
+    material->GetShaderProperty()->Set(assets.GetShaderProgram("Blinn-Phong Shader"));
+    SetChildValue(material->GetInputs(), "DiffuseColor",
+                  glm::vec3(0.1f * m, 0.5f, 1.0f - 0.1f * m));
+    SetChildValue(material->GetInputs(), "Shininess", 8.0 + m);
+    materials[m] = material;
+  }
+  SceneObject* group = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "object " + std::to_string(i);
+    SceneObject* object = nullptr;
+    switch (i % 10) {
+      case 0: object = scene->CreateSceneObject(name); break;
+      case 1:
+      case 2: {
+        object = scene->CreateSphere(name);
+        auto* sphere = object->GetComponent<Sphere>(ComponentType::Geometry);
+        sphere->subdivisions_.Set(2 + i % 3);
+        sphere->roundness_.Set(0.1 + 0.04 * (i % 10));
+        break;
+      }
+      case 3: {
+        object = scene->CreateRing(name);
+        auto* ring = object->GetComponent<Ring>(ComponentType::Geometry);
+        ring->subdivisions_.Set(3 + i % 2);
+        ring->width_.Set(0.2);
+        break;
+      }
+      case 4:
+        object = scene->CreatePlane(name);
+        object->GetComponent<Plane>(ComponentType::Geometry)->subdivisions_.Set(1 + i % 3);
+        break;
+      case 5:
+        object = scene->CreateCylinder(name);
+        object->GetComponent<Cylinder>(ComponentType::Geometry)->subdivisions_.Set(3);
+        break;
+      case 6:
+        object = scene->CreateCone(name);
+        object->GetComponent<Cone>(ComponentType::Geometry)->subdivisions_.Set(2);
+        break;
+      case 7:
+      case 8: object = scene->CreateMesh(name, "Cube"); break;
+      default:
+        object = i % 20 == 9 ? scene->CreatePointLight(name) : scene->CreateDirectionalLight(name);
+        break;
+    }
+    GiveMaterial(*object, materials[i % kMaterials]);
+    Transform* t = object->GetTransform();
+    t->translation_.Set(glm::vec3(0.5f * (i % 37), 0.25f * (i % 11), -0.5f * (i % 23)));
+    t->rotation_.Set(glm::vec3(3.0f * (i % 120), 7.0f * (i % 50), 0.0f));
+    t->scale_.Set(glm::vec3(1.0f + 0.01f * (i % 30)));
+    if (i % 10 == 0) {
+      group = object;
+    } else {
+      object->SetParent(*group);
+    }
+  }
+  const std::string path =
+      QDir::current().absoluteFilePath(QString("scene_load_bench_%1.yaml").arg(count))
+          .toStdString();
+  fixture.manager.SaveScene("Load Bench", path, *scene);
+  fixture.manager.ReleaseScene();
+  return path;
+}
+
+const std::string& SceneFile(int count) {
+  static std::map<int, std::string> files;
+  std::string& path = files[count];
+  if (path.empty()) path = MakeSceneFile(count);
+  return path;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// One raw parse of the file, the node tree freed.
+Clock::duration TimeParse(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  {
+    YAML::Node document = YAML::LoadFile(path);
+    benchmark::DoNotOptimize(document.size());
+  }
+  return Clock::now() - start;
+}
+
+// One load; the scene is destroyed outside the measured time.
+Clock::duration TimeLoad(benchmark::State& state, const std::string& path) {
+  SceneManager& manager = TheFixture().manager;
+  const Clock::time_point start = Clock::now();
+  Scene* scene = manager.LoadScene(path);
+  const Clock::time_point end = Clock::now();
+  if (scene == nullptr) state.SkipWithError("the scene did not load");
+  manager.ReleaseScene();
+  return end - start;
+}
+
+void ReportPerObject(benchmark::State& state) {
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate |
+                             benchmark::Counter::kInvert);
+}
+
+void BM_RawParse(benchmark::State& state) {
+  const std::string& path = SceneFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.SetIterationTime(std::chrono::duration<double>(TimeParse(path)).count());
+  }
+  ReportPerObject(state);
+}
+
+void BM_LoadScene(benchmark::State& state) {
+  const std::string& path = SceneFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.SetIterationTime(std::chrono::duration<double>(TimeLoad(state, path)).count());
+  }
+  ReportPerObject(state);
+}
+
+// Both in turn within every iteration, so that drift of the machine's speed falls on both alike.
+void BM_LoadRatio(benchmark::State& state) {
+  const std::string& path = SceneFile(static_cast<int>(state.range(0)));
+  Clock::duration parse_time{};
+  Clock::duration load_time{};
+  for (auto _ : state) {
+    const Clock::duration parse = TimeParse(path);
+    const Clock::duration load = TimeLoad(state, path);
+    parse_time += parse;
+    load_time += load;
+    state.SetIterationTime(std::chrono::duration<double>(parse + load).count());
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const auto millis = [iterations](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() / iterations;
+  };
+  state.counters["parse_ms"] = millis(parse_time);
+  state.counters["load_ms"] = millis(load_time);
+  state.counters["ratio"] = parse_time.count() > 0 ? static_cast<double>(load_time.count()) /
+                                                         static_cast<double>(parse_time.count())
+                                                   : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadRatio)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+
+namespace {
+
+// What every load starts with: a new scene with the built-in assets and an empty root.
+void BM_NewScene(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  for (auto _ : state) {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>("Untitled Scene", fixture.shaders);
+    benchmark::DoNotOptimize(scene.get());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_NewScene)->Unit(benchmark::kMillisecond);
+
+VORLA_GL_BENCHMARK_MAIN();
