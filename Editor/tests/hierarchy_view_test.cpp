@@ -322,6 +322,46 @@ TEST_F(HierarchyViewTest, DropsBetweenRowsTakeTheParentOfTheNeighbouringRow) {
   EXPECT_EQ(Item(a_)->parent(), Item(b_));
 }
 
+// The dragged object stays the selection wherever it lands, refused drops included: the row that
+// takes its old place must not become the target of the next Delete or typed value.
+TEST_F(HierarchyViewTest, DraggedObjectStaysSelectedAndShown) {
+  struct Case {
+    const char* name;
+    SceneObject* dragged;
+    SceneObject* onto;  // null: empty space
+  };
+  const Case cases[] = {
+      {"onto an item", a_, c_},
+      {"onto empty space", b1_, nullptr},
+      {"onto its own child", b_, b1_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* dragged = c.dragged;
+    view_.SelectObject(*dragged);
+    ASSERT_EQ(inspector_.currentWidget(), Item(dragged)->GetWidget());
+    ClearRecords();
+    DropSelectionAt(c.onto != nullptr ? RectOf(c.onto).center()
+                                      : QPoint(10, view_.viewport()->height() - 5));
+    QApplication::processEvents();
+    EXPECT_EQ(view_.GetSelectedSceneObject(), dragged);
+    EXPECT_EQ(view_.selectedItems().size(), 1);
+    EXPECT_EQ(inspector_.currentWidget(), Item(dragged)->GetWidget());
+    if (!selected_.empty()) {
+      EXPECT_EQ(selected_.back(), dragged->GetUID());
+    }
+    view_.expandAll();
+  }
+  // Delete acts on the dragged object.
+  view_.SelectObject(*a_);
+  DropSelectionAt(RectOf(b_).center());
+  const uint64_t a_id = a_->GetUID();
+  view_.GetDeleteAction()->trigger();
+  EXPECT_EQ(scene().FindSceneObject(a_id), nullptr);
+  EXPECT_NE(Item(c_), nullptr);
+  EXPECT_NE(scene().FindSceneObject(c_->GetUID()), nullptr);
+}
+
 TEST_F(HierarchyViewTest, CopyDropsAndCyclicDropsLeaveTheTreeAsTheSceneHasIt) {
   Select(a_);
   ClearRecords();

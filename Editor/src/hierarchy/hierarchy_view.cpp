@@ -114,6 +114,7 @@ QObjectWidgetItem* HierarchyView::GetSelectedItem() const {
 }
 
 void HierarchyView::OnChanged() {
+  if (dropping_) return;  // the drop announces its final selection once
   QObjectWidgetItem* item = GetSelectedItem();
   emit InspectableSelected(item);
   if (item != nullptr)
@@ -286,6 +287,9 @@ void HierarchyView::dropEvent(QDropEvent* event) {
       break;
   }
 
+  // Taking the dragged rows out of the tree deselects them, and the selection may pass to the row
+  // that takes their place; the dragged objects stay the selection, announced once at the end.
+  dropping_ = true;
   QTreeWidget::dropEvent(event);
 
   const uint64_t parent_id =
@@ -302,7 +306,18 @@ void HierarchyView::dropEvent(QDropEvent* event) {
   for (QObjectWidgetItem* source : moved) {
     if (GetItem(source->GetUID()) == source) PlaceAsInScene(source);
   }
-  emit RedrawRequested();
+  clearSelection();
+  bool current = false;
+  for (QObjectWidgetItem* source : moved) {
+    if (GetItem(source->GetUID()) != source || source->GetSceneObject() == nullptr) continue;
+    if (!current) {
+      setCurrentItem(source, 0, QItemSelectionModel::ClearAndSelect);
+      current = true;
+    }
+    source->setSelected(true);
+  }
+  dropping_ = false;
+  OnChanged();
 }
 
 void HierarchyView::mousePressEvent(QMouseEvent* event) {

@@ -102,4 +102,5 @@ class HierarchyView : public QTreeWidget {
   QAction* focus_action_;
   QAction* duplicate_action_;
   QAction* delete_action_;
+  bool dropping_ = false;  // inside dropEvent: selection changes are announced at its end
 };
