@@ -30,11 +30,7 @@ QAssetWidgetItem::QAssetWidgetItem(Asset& asset)
   spacer->setLayout(spacer_layout);
   GetLayout()->addWidget(spacer);
 
-  asset.name_changed_.Add(this, &QAssetWidgetItem::OnNameChanged);
-}
-
-QAssetWidgetItem::~QAssetWidgetItem() {
-  if (asset_ != nullptr) asset_->name_changed_.Remove(this, &QAssetWidgetItem::OnNameChanged);
+  name_connection_ = asset.name_changed_.Connect(this, &QAssetWidgetItem::OnNameChanged);
 }
 
 QWidget* QAssetWidgetItem::GetWidget() const { return InspectableItem::GetWidget(); }
@@ -47,7 +43,8 @@ void QAssetWidgetItem::OnNameChanged(std::string name) {
   setText(text);
 }
 
-void QAssetWidgetItem::ForgetAsset() {
+void QAssetWidgetItem::ReleaseAsset() {
   asset_ = nullptr;
-  ForgetEngine();
+  name_connection_.Disconnect();
+  ReleaseEngine();
 }

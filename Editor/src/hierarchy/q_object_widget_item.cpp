@@ -53,10 +53,13 @@ QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
 
   for (Component* component : object.GetComponents()) AddComponent(*component);
 
-  object.component_added_.Add(this, &QObjectWidgetItem::AddComponent);
-  object.component_removed_.Add(this, &QObjectWidgetItem::RemoveComponent);
-  object.parent_changed_.Add(this, &QObjectWidgetItem::OnParentChanged);
-  object.hidden_changed_.Add(this, &QObjectWidgetItem::OnHiddenChanged);
+  object_connections_.push_back(object.component_added_.Connect(this, &QObjectWidgetItem::AddComponent));
+  object_connections_.push_back(
+      object.component_removed_.Connect(this, &QObjectWidgetItem::RemoveComponent));
+  object_connections_.push_back(
+      object.parent_changed_.Connect(this, &QObjectWidgetItem::OnParentChanged));
+  object_connections_.push_back(
+      object.hidden_changed_.Connect(this, &QObjectWidgetItem::OnHiddenChanged));
   // The page's editors record their ties to the object, so they leave its sets themselves.
   enabled_box_->AddTarget(&object, enabled_box_->value_changed_, &object,
                           &SceneObject::SetEnabled);
@@ -64,29 +67,20 @@ QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
   enabled_box_->redraw_.Add(static_cast<InspectableItem*>(this),
                             &InspectableItem::OnRedrawRequested);
   name_edit_->AddTarget(&object, name_edit_->value_changed_, &object, &SceneObject::SetName);
-  object.name_changed_.Add(this, &QObjectWidgetItem::OnNameChanged);
+  object_connections_.push_back(object.name_changed_.Connect(this, &QObjectWidgetItem::OnNameChanged));
 
   setFlags(flags() | Qt::ItemIsEditable);
   OnNameChanged(name_);
 }
 
-QObjectWidgetItem::~QObjectWidgetItem() {
-  // The page (deleted by the InspectableItem base next) takes its widgets out of the live sets.
-  Unsubscribe();
-}
+// The connections go with the members; the page (deleted by the InspectableItem base next) takes
+// its widgets' connections along.
+QObjectWidgetItem::~QObjectWidgetItem() = default;
 
-void QObjectWidgetItem::Unsubscribe() {
-  if (object_ == nullptr) return;
-  object_->component_added_.Remove(this, &QObjectWidgetItem::AddComponent);
-  object_->component_removed_.Remove(this, &QObjectWidgetItem::RemoveComponent);
-  object_->parent_changed_.Remove(this, &QObjectWidgetItem::OnParentChanged);
-  object_->hidden_changed_.Remove(this, &QObjectWidgetItem::OnHiddenChanged);
-  object_->name_changed_.Remove(this, &QObjectWidgetItem::OnNameChanged);
-}
-
-void QObjectWidgetItem::Abandon() {
+void QObjectWidgetItem::ReleaseObject() {
   object_ = nullptr;
-  ForgetEngine();
+  object_connections_.clear();
+  ReleaseEngine();
   properties_.clear();
   for (auto& entry : components_) entry.second.offered.clear();
 }
@@ -112,7 +106,7 @@ void QObjectWidgetItem::AddComponent(Component& component) {
   auto* geometry = dynamic_cast<Geometry*>(&component);
   if (geometry != nullptr && type != ComponentType::Geometry && geometry->GetMesh() != nullptr) {
     for (AssetPicker* picker : box->findChildren<AssetPicker*>())
-      picker->Forget(geometry->GetMesh());
+      picker->Release(geometry->GetMesh());
   }
 
   std::vector<Property*>& offered = components_[type].offered;
@@ -140,7 +134,7 @@ void QObjectWidgetItem::RemoveComponent(ComponentType category) {
     // are not, so the pickers leave those sets properly before everything else is forgotten.
     for (AssetPicker* picker : box->findChildren<AssetPicker*>())
       if (picker->GetShownAsset() != nullptr) picker->OnSetValue(nullptr);
-    InspectableWidget::ForgetAllInTree(box);
+    InspectableWidget::ReleaseAllInTree(box);
     box->hide();
     GetLayout()->removeWidget(box);
     // Deferred: the removal may have been started from inside one of the box's widgets.

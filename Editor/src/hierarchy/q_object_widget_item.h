@@ -24,10 +24,10 @@ class SceneObject;
 // enabled flag and name, an "Edit Properties" button running the item's properties dialog, and
 // one group box per component with a row per property.
 //
-// The item follows its object through the object's callback sets. It stays bound until either
-// the item is destroyed while the object lives (the destructor leaves every set of the object,
-// its components and their properties) or Abandon() announces that the object is gone or about
-// to go without notice; after Abandon the item touches nothing of the engine and GetSceneObject
+// The item follows its object through scoped connections to the object's callback sets (and its
+// page's editors through theirs to the properties), so the item may be destroyed before or after
+// its object. ReleaseObject() lets go of an object that is gone or goes without notice: after it
+// the item touches nothing of the engine, the page's edits reach nothing and GetSceneObject
 // returns null.
 class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
  public:
@@ -36,9 +36,9 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
 
   std::string GetName() const override { return name_; }
 
-  // Null once abandoned.
+  // Null once released.
   SceneObject* GetSceneObject() const { return object_; }
-  // The object's uid, kept after Abandon.
+  // The object's uid, kept after ReleaseObject.
   uint64_t GetUID() const { return uid_; }
 
   LineEdit* GetNameEdit() const { return name_edit_; }
@@ -63,8 +63,8 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   // Runs the properties dialog on the property list, then fires properties_changed_.
   void EditProperties();
 
-  // The object is gone (or goes without notice): drop every tie to it untouched.
-  void Abandon();
+  // The object is gone (or goes without notice): drop every tie to it.
+  void ReleaseObject();
 
   // Fired with (the object, its new parent).
   CallbackSet<SceneObject&, SceneObject&> parent_changed_;
@@ -77,10 +77,8 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
     std::vector<Property*> offered;    // its share of properties_, compared by address only
   };
 
-  void Unsubscribe();
-
   std::unique_ptr<PropertiesDialog> dialog_;
-  SceneObject* object_;  // not owned; null once abandoned
+  SceneObject* object_;  // not owned; null once released
   uint64_t uid_;
   std::string name_;
   LineEdit* name_edit_;
@@ -88,4 +86,5 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   QPushButton* edit_button_;
   std::vector<Property*> properties_;
   std::map<ComponentType, ComponentEntry> components_;
+  std::vector<ScopedConnection> object_connections_;  // in the object's own sets
 };
