@@ -157,10 +157,15 @@ void AnimationWidget::ConnectControls() {
 }
 
 void AnimationWidget::SetScene(Scene& scene) {
-  // The previous scene and its objects are gone already: forget them without a look.
+  ReleaseScene();
+  scene_connection_ = scene.object_deleted_.Connect(this, &AnimationWidget::OnObjectDeleted);
+}
+
+void AnimationWidget::ReleaseScene() {
+  scene_connection_.Disconnect();
+  // The shown object may be gone already: it is let go without a look.
   shown_object_ = nullptr;
   ShowSceneObject(nullptr);
-  scene.object_deleted_.Add(this, &AnimationWidget::OnObjectDeleted);
 }
 
 void AnimationWidget::OnObjectDeleted(SceneObject& object) {
