@@ -523,7 +523,7 @@ TEST_F(GLShaderProgramTest, CompileErrorOfAFileIsLabelledWithItsPath) {
 
 TEST_F(GLShaderProgramTest, UnreadableFilesAreLoggedAndChangeNothing) {
   ScopedWorkingDirectory directory;
-  ASSERT_EQ(system("mkdir folder.frag"), 0);
+  ASSERT_EQ(system("mkdir folder.frag && mkfifo fifo.frag && truncate -s 4194305 huge.frag"), 0);
   struct Case {
     const char* path;
     const char* detail;
@@ -531,7 +531,11 @@ TEST_F(GLShaderProgramTest, UnreadableFilesAreLoggedAndChangeNothing) {
   const Case cases[] = {
       {"does/not/exist.frag",
        "    Cannot open file \"does/not/exist.frag\": No such file or directory"},
-      {"folder.frag", "    Error occurred while reading file \"folder.frag\": Is a directory"},
+      {"folder.frag", "    Cannot open file \"folder.frag\": Is a directory"},
+      // Neither blocks nor runs out of memory: refused before anything is read.
+      {"fifo.frag", "    Cannot open file \"fifo.frag\": Not a regular file"},
+      {"/dev/zero", "    Cannot open file \"/dev/zero\": Not a regular file"},
+      {"huge.frag", "    File \"huge.frag\" is larger than 4194304 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

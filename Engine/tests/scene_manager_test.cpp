@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -97,7 +98,7 @@ TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
     const char* reason;    // start of the logged reason
   };
   const Case cases[] = {
-      {"missing file", nullptr, "", "bad file: "},
+      {"missing file", nullptr, "", "Cannot open file \""},
       {"empty file", "empty.yaml", "", "invalid node; first invalid key: \"Name\""},
       {"no name", "no_name.yaml", "Animation Length: 5\nAnimation FPS: 24\n",
        "invalid node; first invalid key: \"Name\""},
@@ -120,6 +121,35 @@ TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
     EXPECT_EQ(manager_->GetScene(), current);
     EXPECT_EQ(current->GetName(), "Current");
     EXPECT_EQ(current->FindSceneObject(object->GetUID()), object);
+  }
+}
+
+// A FIFO without a writer, a directory and an endless device fail at once, like any unreadable
+// file, and the current scene stays.
+TEST_F(SceneManagerTest, PathsThatAreNoRegularFilesFailAtOnce) {
+  const std::string fifo = PathOf("fifo.yaml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = PathOf("folder.yaml");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {fifo, "Not a regular file"},
+      {folder, "Is a directory"},
+      {"/dev/zero", "Not a regular file"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    log_.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager_->LoadScene(c.path), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ExpectFailureLines("Could not load scene \"" + c.path + "\"",
+                       "Cannot open file \"" + c.path + "\": " + c.reason);
+    EXPECT_EQ(manager_->GetScene(), current);
   }
 }
 

@@ -27,7 +27,7 @@
 namespace {
 
 // How a fixture file comes to be.
-enum class FileKind { Text, Missing, Directory, Fifo, Oversized, TooManyPoints, AtPointCap };
+enum class FileKind { Text, Missing, Directory, Fifo, DevZero, Oversized, TooManyPoints, AtPointCap };
 
 struct ProfileCase {
   const char* name;
@@ -85,6 +85,8 @@ const ProfileCase kProfileCases[] = {
     {"Directory", FileKind::Directory, nullptr, 0, kBuiltinVertices, kBuiltinIndices, 5,
      "Cannot open file \"%s\": Is a directory"},
     {"Fifo", FileKind::Fifo, nullptr, 0, kBuiltinVertices, kBuiltinIndices, 5,
+     "Cannot open file \"%s\": Not a regular file"},
+    {"EndlessDevice", FileKind::DevZero, nullptr, 0, kBuiltinVertices, kBuiltinIndices, 5,
      "Cannot open file \"%s\": Not a regular file"},
     {"Oversized", FileKind::Oversized, nullptr, 0, kBuiltinVertices, kBuiltinIndices, 5,
      "File \"%s\" is larger than 1048576 bytes"},
@@ -192,6 +194,8 @@ class SurfaceOfRevolutionTest : public ::testing::Test {
       case FileKind::Fifo:
         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
         return path;
+      case FileKind::DevZero:
+        return "/dev/zero";
       case FileKind::Oversized:
         return WriteFile(row.name, std::string(1048577, '\n'));
       case FileKind::TooManyPoints:

@@ -13,6 +13,9 @@ class Asset;
 // One entry of the asset browser: the asset's name and kind icon in the list, and the inspector
 // page that edits the asset's properties.
 //
+// The page's rows are built the first time the page is asked for (GetWidget), from the asset as
+// it is then.
+//
 // The item follows its asset's renames through a scoped connection to the asset's name-changed
 // set, so it may go before or after its asset; after ReleaseAsset (the whole scene goes, or went,
 // without notice) the item touches neither the asset nor any engine object its page showed. The
@@ -24,8 +27,9 @@ class QAssetWidgetItem : public QListWidgetItem, public InspectableItem {
 
   // The asset shown; null after ReleaseAsset.
   Asset* GetAsset() const { return asset_; }
-  // The titled box of the property rows; null once the page was deleted elsewhere.
-  QGroupBox* GetGroupBox() const { return group_box_; }
+  // The titled box of the property rows (asking fills the page); null once the page was deleted
+  // elsewhere.
+  QGroupBox* GetGroupBox() const;
 
   QWidget* GetWidget() const override;
   std::string GetName() const override;
@@ -35,6 +39,9 @@ class QAssetWidgetItem : public QListWidgetItem, public InspectableItem {
 
   // The asset and every engine object of the page are gone, or go without notice.
   void ReleaseAsset();
+
+ protected:
+  void FillPage() override;
 
  private:
   Asset* asset_;                   // not owned

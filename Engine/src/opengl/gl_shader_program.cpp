@@ -6,6 +6,7 @@
 #include "opengl/current_functions.h"
 #include "opengl/shader_compile_exception.h"
 #include "properties/file_property.h"
+#include "safe_file.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
@@ -13,9 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -296,18 +295,8 @@ ShaderInputType ConvertType(const std::string& name, unsigned int gl_type) {
 }
 
 std::string ReadShaderFile(const std::string& path) {
-  std::ifstream file(path);
-  if (!file.is_open())
-    throw FileIOException("Cannot open file \"" + path + "\": " + std::strerror(errno));
-  std::string text;
-  std::string line;
-  while (std::getline(file, line)) {
-    text += line;
-    text += '\n';
-  }
-  if (file.bad())
-    throw FileIOException("Error occurred while reading file \"" + path + "\": " +
-                          std::strerror(errno));
-  file.close();
+  std::string text = SafeFile::Read(path, SafeFile::Kind::Shader);
+  // Every line ends with a line break, also the last one.
+  if (!text.empty() && text.back() != '\n') text += '\n';
   return text;
 }

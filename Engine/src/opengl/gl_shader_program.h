@@ -89,5 +89,6 @@ bool IsColorType(const std::string& name);
 ShaderInputType ConvertType(const std::string& name, unsigned int gl_type);
 
 // The text of a shader file, every line followed by one line break; throws FileIOException
-// when the file cannot be opened or read. A relative path is taken from the working directory.
+// when the file cannot be opened or read, or is not a regular file within the shader size cap
+// (SafeFile). A relative path is taken from the working directory.
 std::string ReadShaderFile(const std::string& path);

@@ -1,10 +1,7 @@
 #include "scene/components/profile_file.h"
 
 #include "file_io_exception.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "safe_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,21 +15,6 @@
 namespace {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-FileIOException OpenError(const std::string& path, const std::string& reason) {
-  return FileIOException("Cannot open file " + Quoted(path) + ": " + reason);
-}
-
-FileIOException ReadError(const std::string& path, int error) {
-  return FileIOException("Error occurred while reading file " + Quoted(path) + ": " +
-                         std::strerror(error));
-}
-
-// Closes a POSIX file descriptor when the read ends, however it ends.
-struct DescriptorCloser {
-  int fd;
-  ~DescriptorCloser() { ::close(fd); }
-};
 
 bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -94,48 +76,12 @@ bool ParsePoint(std::string_view line, glm::vec2* point) {
 }  // namespace
 
 std::vector<std::vector<glm::vec2>> ProfileFile::Read(const std::string& path) {
-  std::string text;
-  {
-    // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below anyway.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) throw OpenError(path, std::strerror(errno));
-    DescriptorCloser closer{fd};
-
-    struct stat status;
-    if (::fstat(fd, &status) != 0) throw ReadError(path, errno);
-    if (S_ISDIR(status.st_mode)) throw OpenError(path, std::strerror(EISDIR));
-    if (!S_ISREG(status.st_mode)) throw OpenError(path, "Not a regular file");
-    const auto too_large = [&path]() {
-      return FileIOException("File " + Quoted(path) + " is larger than " +
-                             std::to_string(kMaxFileSize) + " bytes");
-    };
-    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > kMaxFileSize)
-      throw too_large();
-
-    // The size is only a hint: the file may change while it is read, so the cap is checked
-    // against what actually arrives.
-    try {
-      text.resize(kMaxFileSize + 1);
-    } catch (const std::bad_alloc&) {
-      throw ReadError(path, ENOMEM);
-    }
-    std::size_t length = 0;
-    while (length < text.size()) {
-      const ssize_t count = ::read(fd, &text[length], text.size() - length);
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        throw ReadError(path, errno);
-      }
-      if (count == 0) break;
-      length += static_cast<std::size_t>(count);
-    }
-    if (length > kMaxFileSize) throw too_large();
-    text.resize(length);
-  }
+  const std::string text = SafeFile::Read(path, SafeFile::Kind::Profile);
   try {
     return Parse(text, path);
   } catch (const std::bad_alloc&) {
-    throw ReadError(path, ENOMEM);
+    throw FileIOException("Error occurred while reading file " + Quoted(path) + ": " +
+                          std::strerror(ENOMEM));
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "safe_file.h"
+
 // Reads the "*.apts" profile files of a surface of revolution: one polyline of (distance from
 // the axis, height) points per quality level.
 //
@@ -18,7 +20,7 @@
 class ProfileFile {
  public:
   // Larger files are refused before anything is parsed.
-  static constexpr std::size_t kMaxFileSize = 1u << 20;
+  static constexpr std::size_t kMaxFileSize = SafeFile::kMaxProfileSize;
   // A polyline with more points is refused: the lathed mesh grows with the square of it.
   static constexpr std::size_t kMaxPointsPerPolyline = 1024;
 

@@ -2,6 +2,7 @@
 
 #include "file_io_exception.h"
 #include "logger.h"
+#include "safe_file.h"
 #include "scene/scene.h"
 
 #include <yaml-cpp/depthguard.h>
@@ -101,7 +102,7 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     YAML::Node document;
     try {
-      document = YAML::LoadFile(path);
+      document = YAML::Load(SafeFile::Read(path, SafeFile::Kind::Scene));
     } catch (const YAML::DeepRecursion& error) {
       // The library reports its nesting limit as a "bad file"; say what happened instead.
       throw std::runtime_error("The scene file nests deeper than the YAML reader allows (line " +
