@@ -540,9 +540,9 @@ TEST_F(AssetBrowserTest, DestroyedBeforeItsSceneLeavesNoEntryBehind) {
   EXPECT_EQ(Manager().GetMaterial("After")->GetName(), "After");
 }
 
-TEST_F(AssetBrowserTest, DetachSceneDropsEverythingBeforeTheSceneGoes) {
+TEST_F(AssetBrowserTest, ReleaseSceneDropsEverythingBeforeTheSceneGoes) {
   browser_->setCurrentRow(0);
-  browser_->DetachScene();
+  browser_->ReleaseScene();
   EXPECT_EQ(browser_->count(), 0);
   EXPECT_EQ(selected_.back(), nullptr);
   EXPECT_EQ(inspector_->count(), 1);

@@ -134,7 +134,7 @@ TEST_F(AssetPickerTest, ForgottenAssetIsNotTouchedAgain) {
   property_.Set(cube_.get());
   auto picker = MakePicker();
   // The whole scene goes without notices: the page forgets its engine objects first.
-  InspectableWidget::ForgetAllInTree(picker.get());
+  InspectableWidget::ReleaseAllInTree(picker.get());
   EXPECT_EQ(picker->GetShownAsset(), nullptr);
   property_.Set(nullptr);
   cube_.reset();

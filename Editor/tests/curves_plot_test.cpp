@@ -185,6 +185,31 @@ TEST_F(CurvesPlotTest, ShorteningTheLengthPullsTheCursorBack) {
   EXPECT_LE(plot_->xAxis->range().upper, 5.0);
 }
 
+// With nothing to fit, the time window still follows a shorter animation.
+TEST_F(CurvesPlotTest, ShorteningTheLengthWithNoCurveShownCutsTheTimeWindow) {
+  struct Case {
+    bool hidden_curve;
+    double lower, upper;
+    unsigned int length;
+    double expected_lower, expected_upper;
+  };
+  const Case cases[] = {
+      {false, 0.0, 20.0, 8, 0.0, 8.0},
+      {true, 0.0, 20.0, 8, 0.0, 8.0},
+      {false, 5.0, 15.0, 12, 2.0, 12.0},
+      {false, 2.0, 6.0, 12, 2.0, 6.0},  // still inside: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lower << ".." << c.upper << " to " << c.length);
+    plot_->SetAnimationLength(20);
+    if (c.hidden_curve) static_cast<Curve*>(plot_->CreateCurveSampler())->AddControlPoint(3, 4);
+    plot_->xAxis->setRange(c.lower, c.upper);
+    plot_->SetAnimationLength(c.length);
+    EXPECT_DOUBLE_EQ(plot_->xAxis->range().lower, c.expected_lower);
+    EXPECT_DOUBLE_EQ(plot_->xAxis->range().upper, c.expected_upper);
+  }
+}
+
 TEST_F(CurvesPlotTest, TimeAxisIsLabelledInFrames) {
   CustomTicker& ticker = plot_->GetTicker();
   const QLocale locale(QLocale::English, QLocale::UnitedStates);

@@ -38,7 +38,8 @@ class GLSceneTest : public ::testing::Test {
     QDir::setCurrent(previous_dir_);
   }
 
-  // Replaces the current scene: the old one is destroyed first, as the scene manager does.
+  // Replaces the current scene: the old one is destroyed before the new one is made (the scene
+  // manager does it the other way round; the panels must not depend on either order).
   Scene& MakeScene(const char* name = "Test Scene") {
     DestroyScene();
     scene_ = std::make_unique<Scene>(name, factory_);

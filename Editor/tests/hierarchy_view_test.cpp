@@ -94,11 +94,8 @@ class HierarchyViewTest : public GLSceneTest {
     ClearRecords();
   }
 
-  // The fixture destroys its scene before the view: the view is told first.
-  void DestroyScene() override {
-    view_.ForgetScene();
-    GLSceneTest::DestroyScene();
-  }
+  // The fixture destroys its scene before the view without telling it: the connections of the
+  // view, its items and their pages are left empty by the dying sets.
 
   void ClearRecords() {
     selected_.clear();
@@ -384,6 +381,46 @@ TEST_F(HierarchyViewTest, DropsBetweenRowsTakeTheParentOfTheNeighbouringRow) {
   EXPECT_EQ(Item(a_)->parent(), Item(b_));
 }
 
+// The dragged object stays the selection wherever it lands, refused drops included: the row that
+// takes its old place must not become the target of the next Delete or typed value.
+TEST_F(HierarchyViewTest, DraggedObjectStaysSelectedAndShown) {
+  struct Case {
+    const char* name;
+    SceneObject* dragged;
+    SceneObject* onto;  // null: empty space
+  };
+  const Case cases[] = {
+      {"onto an item", a_, c_},
+      {"onto empty space", b1_, nullptr},
+      {"onto its own child", b_, b1_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* dragged = c.dragged;
+    view_.SelectObject(*dragged);
+    ASSERT_EQ(inspector_.currentWidget(), Item(dragged)->GetWidget());
+    ClearRecords();
+    DropSelectionAt(c.onto != nullptr ? RectOf(c.onto).center()
+                                      : QPoint(10, view_.viewport()->height() - 5));
+    QApplication::processEvents();
+    EXPECT_EQ(view_.GetSelectedSceneObject(), dragged);
+    EXPECT_EQ(view_.selectedItems().size(), 1);
+    EXPECT_EQ(inspector_.currentWidget(), Item(dragged)->GetWidget());
+    if (!selected_.empty()) {
+      EXPECT_EQ(selected_.back(), dragged->GetUID());
+    }
+    view_.expandAll();
+  }
+  // Delete acts on the dragged object.
+  view_.SelectObject(*a_);
+  DropSelectionAt(RectOf(b_).center());
+  const uint64_t a_id = a_->GetUID();
+  view_.GetDeleteAction()->trigger();
+  EXPECT_EQ(scene().FindSceneObject(a_id), nullptr);
+  EXPECT_NE(Item(c_), nullptr);
+  EXPECT_NE(scene().FindSceneObject(c_->GetUID()), nullptr);
+}
+
 TEST_F(HierarchyViewTest, CopyDropsAndCyclicDropsLeaveTheTreeAsTheSceneHasIt) {
   Select(a_);
   ClearRecords();
@@ -523,8 +560,8 @@ TEST_F(HierarchyViewTest, PropertiesDialogHidesRowsAndReannouncesTheSelection) {
   EXPECT_EQ(selected_, std::vector<uint64_t>{a_->GetUID()});
 }
 
-// A new scene replaces the old one, which is destroyed first without notices: every item lets
-// go untouched and the tree is rebuilt (ASan).
+// A new scene replaces the old one, which is destroyed before the new one exists, without
+// notices: every item lets go untouched and the tree is rebuilt (ASan).
 TEST_F(HierarchyViewTest, NextSceneRebuildsTheTreeAfterTheOldSceneIsGone) {
   view_.SelectObject(*a_);
   Scene& next = MakeScene("Second");
@@ -538,6 +575,29 @@ TEST_F(HierarchyViewTest, NextSceneRebuildsTheTreeAfterTheOldSceneIsGone) {
   EXPECT_EQ(view_.GetSelectedSceneObject(), only);
   next.CreateSceneObject("After");
   EXPECT_EQ(view_.topLevelItemCount(), 2);
+}
+
+// The scene may also still be alive when the view lets go of it, released or handed the same
+// scene again: nothing of the view is left behind in its sets, and edits on the released pages
+// reach nothing (ASan).
+TEST_F(HierarchyViewTest, ReleasingALiveSceneLeavesNothingBehind) {
+  view_.SelectObject(*a_);
+  view_.SetScene(scene());
+  EXPECT_EQ(TopLevelNames(view_), (std::vector<std::string>{"A", "B", "C", "Grid"}));
+  EXPECT_EQ(a_->name_changed_.Size(), 1u);  // the one new item's
+
+  view_.ReleaseScene();
+  EXPECT_EQ(view_.topLevelItemCount(), 0);
+  EXPECT_EQ(inspector_.currentWidget(), inspector_.GetEmptyPage());
+  for (SceneObject* object : {a_, b_, b1_, c_, grid_}) {
+    EXPECT_TRUE(object->name_changed_.Empty()) << object->GetName();
+    EXPECT_TRUE(object->parent_changed_.Empty()) << object->GetName();
+  }
+  EXPECT_TRUE(scene().object_created_.Empty());
+  scene().SetName("After");
+  scene().CreateSphere("New");
+  scene().DeleteSceneObject(b_->GetUID());
+  EXPECT_EQ(view_.topLevelItemCount(), 0);
 }
 
 // The main window destroys its panels before its scene: a view destroyed while the scene lives

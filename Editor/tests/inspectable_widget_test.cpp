@@ -66,7 +66,7 @@ TEST(InspectableWidgetTest, ForgettingOneOwnerKeepsTheOthers) {
   edit.AddTarget(&second, edit.value_changed_, static_cast<Property*>(&second), &Property::Set);
   edit.Subscribe(&second, second.value_changed_, &edit, &IntEdit::OnSetValue);
 
-  edit.Forget(first.get());
+  edit.Release(first.get());
   first.reset();
   EXPECT_TRUE(edit.IsBoundTo(&second));
   EXPECT_EQ(edit.value_changed_.Size(), 1u);
@@ -74,7 +74,7 @@ TEST(InspectableWidgetTest, ForgettingOneOwnerKeepsTheOthers) {
   EXPECT_EQ(second.Get(), 5);
 }
 
-TEST(InspectableWidgetTest, ForgetInTreeReachesNestedWidgets) {
+TEST(InspectableWidgetTest, ReleaseInTreeReachesNestedWidgets) {
   auto property = std::make_unique<DoubleProperty>("Radius", 1.0);
   auto other = std::make_unique<DoubleProperty>("Height", 1.0);
   auto page = std::make_unique<QWidget>();
@@ -85,12 +85,12 @@ TEST(InspectableWidgetTest, ForgetInTreeReachesNestedWidgets) {
   direct->Subscribe(property.get(), property->value_changed_, direct, &DoubleEdit::OnSetValue);
   direct->Subscribe(other.get(), other->value_changed_, direct, &DoubleEdit::OnSetValue);
 
-  InspectableWidget::ForgetInTree(page.get(), property.get());
+  InspectableWidget::ReleaseInTree(page.get(), property.get());
   EXPECT_FALSE(nested->IsBoundTo(property.get()));
   EXPECT_FALSE(direct->IsBoundTo(property.get()));
   EXPECT_TRUE(direct->IsBoundTo(other.get()));
   property.reset();
-  InspectableWidget::ForgetAllInTree(page.get());
+  InspectableWidget::ReleaseAllInTree(page.get());
   other.reset();
   page.reset();  // touches neither dead property
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/q_object_widget_item.h"
 #include "mainwindow/main_window.h"
+#include "opengl/glsl_shader_factory.h"
 #include "properties/color_property.h"
 #include "scene/components/directional_light.h"
 #include "scene/components/transform.h"
@@ -154,6 +156,56 @@ TEST_F(MainWindowScene, NewSceneCarriesThePanelsTiming) {
   EXPECT_EQ(window_->GetScene()->GetFPS(), 24);
   EXPECT_EQ(window_->GetScene()->GetAnimationLength(), 7);
   EXPECT_TRUE(window_->GetScenePath().empty());
+}
+
+// A shown scene may die before the next one exists, and a scene may be handed
+// over while the previous one still lives: the hand-over depends on neither
+// order. ASan reports any touch of the destroyed scene.
+TEST_F(MainWindowScene, ShownSceneDestroyedBeforeTheNextExists) {
+  GLSLShaderFactory factory;
+  auto own = std::make_unique<Scene>("Own", factory);
+  SceneObject* ball = own->CreateSphere("Ball");
+  SceneObject* camera = own->CreateCamera("Cam");
+  // The scene manager's scene is still alive while this one takes over.
+  window_->SetScene(*own);
+  window_->GetHierarchy().SelectObject(*ball);
+  ASSERT_EQ(window_->GetSelectedObject(), ball);
+  SceneWindow* view = window_->GetSceneWindows()[1];
+  ASSERT_NE(view->GetCameraAction(camera), nullptr);
+  view->GetCameraAction(camera)->trigger();
+  ASSERT_EQ(view->GetRenderCamera(), camera);
+
+  own.reset();  // without notices, and nothing has replaced it yet
+  window_->NewScene();
+
+  Scene* next = window_->GetScene();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetName(), "Untitled Scene");
+  EXPECT_EQ(RootChildren(false), (std::vector<std::string>{"Sphere", "Key Light", "Fill Light"}));
+  EXPECT_EQ(window_->GetSelectedObject(), nullptr);
+  for (SceneWindow* each : window_->GetSceneWindows()) {
+    EXPECT_EQ(each->GetScene(), next);
+    EXPECT_EQ(each->GetRenderCamera(), nullptr);
+    each->grabFramebuffer();
+  }
+
+  // The new scene is followed as usual: selection, editing and deletion.
+  SceneObject* sphere = nullptr;
+  for (SceneObject* child : next->GetSceneRoot()->GetChildren())
+    if (child->GetName() == "Sphere") sphere = child;
+  ASSERT_NE(sphere, nullptr);
+  window_->GetHierarchy().SelectObject(*sphere);
+  EXPECT_EQ(window_->GetSelectedObject(), sphere);
+  QObjectWidgetItem* item = window_->GetHierarchy().GetItem(sphere->GetUID());
+  ASSERT_NE(item, nullptr);
+  sphere->SetName("Renamed");
+  EXPECT_EQ(item->text(0), "Renamed");
+  Trigger("Sphere");
+  EXPECT_EQ(window_->GetHierarchy().GetSelectedSceneObject()->GetParent(), sphere);
+  const uint64_t sphere_id = sphere->GetUID();
+  next->DeleteSceneObject(sphere_id);
+  EXPECT_EQ(window_->GetSelectedObject(), nullptr);
+  EXPECT_EQ(window_->GetHierarchy().GetItem(sphere_id), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "logger.h"
 #include "mainwindow/main_window.h"
@@ -80,10 +82,19 @@ TEST_F(MainWindowTest, UnicodeIsKeptAsUtf8) {
   EXPECT_EQ(console_->toPlainText(), QString::fromUtf8("Szene \xC3\xBC \xE2\x9C\x93"));
 }
 
+// The window's listener goes with it: a later line reaches standard error and every other
+// listener, and nothing of the freed window (which ASan would report).
 TEST_F(MainWindowTest, DestroyedWindowNoLongerListens) {
   window_.reset();
-  Debug::Log.WriteLine("after the window is gone", Priority::Error);  // must not touch it
-  SUCCEED();
+  std::vector<std::string> heard;
+  Debug::Log.AttachListener("MainWindowTest",
+                            [&heard](std::string message, Priority) { heard.push_back(message); });
+  testing::internal::CaptureStderr();
+  Debug::Log.WriteLine("after the window is gone", Priority::Error);
+  const std::string written = testing::internal::GetCapturedStderr();
+  Debug::Log.DetachListener("MainWindowTest");
+  EXPECT_EQ(written, "after the window is gone\n");
+  EXPECT_EQ(heard, std::vector<std::string>{"after the window is gone"});
 }
 
 TEST_F(MainWindowTest, FormMatchesTheLayout) {

@@ -93,7 +93,7 @@ class TypedBinding : public Binding {
   void ExternalSet() override { recipe_.external_set(*property_); }
   bool ShowsExternalValue() const override { return recipe_.shows_external_value(*widget_); }
   void DestroyProperty() override {
-    widget_->Forget(property_.get());
+    widget_->Release(property_.get());
     property_.reset();
   }
   void DestroyWidget() override { widget_.reset(); }

@@ -37,7 +37,7 @@
 
 namespace {
 
-TEST(MovieFrameNameTest, PadsToFiveDigitsAndWidensBeyond) {
+TEST(MovieFrameNameTest, PadsToFiveDigitsAndFrameNamesWidenBeyond) {
   struct Case {
     int number;
     int digits;
@@ -45,8 +45,8 @@ TEST(MovieFrameNameTest, PadsToFiveDigitsAndWidensBeyond) {
   };
   const Case pads[] = {
       {7, 5, "00007"},     {0, 5, "00000"},     {99999, 5, "99999"},
-      {123456, 5, "123456"}, {100000, 5, "100000"}, {42, 0, "42"},
-      {-7, 4, "-007"},
+      {123456, 5, "23456"}, {100000, 5, "00000"}, {42, 0, ""},
+      {42, 2, "42"},        {-7, 4, "-007"},    {-12345, 3, "345"},
   };
   for (const Case& c : pads) {
     SCOPED_TRACE(c.number);

@@ -35,6 +35,77 @@
 //
 // Not thread-safe: GUI thread only.
 template <typename... Args>
+class CallbackSet;
+
+// One entry of a CallbackSet held by its subscriber: the entry is removed when the connection is
+// destroyed, reset or moved onto, so a receiver that keeps its connections as members leaves
+// every set it joined just by going away. The set knows its live connections; when the set dies
+// first (its owner destroyed, even from inside one of its own callbacks) each of them becomes
+// disconnected and its destruction touches nothing.
+//
+// A set holds one entry per pair: of several connections (or an Add and a connection) for the
+// same receiver and member function, the first to go takes the entry out.
+class ScopedConnection {
+ public:
+  ScopedConnection() noexcept = default;
+  ScopedConnection(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ScopedConnection(ScopedConnection&& other) noexcept { TakeOver(other); }
+  ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+    if (this != &other) {
+      Disconnect();
+      TakeOver(other);
+    }
+    return *this;
+  }
+  ~ScopedConnection() { Disconnect(); }
+
+  // Removes the entry from its set if the set still exists; afterwards the connection is empty.
+  void Disconnect() noexcept {
+    if (set_ != nullptr) drop_(set_, *this);
+  }
+  // Whether the set still exists and this connection was neither disconnected nor moved from.
+  bool IsConnected() const noexcept { return set_ != nullptr; }
+
+ private:
+  template <typename...>
+  friend class CallbackSet;
+  static constexpr std::size_t kMethodSize = 2 * sizeof(void*);
+
+  void TakeOver(ScopedConnection& other) noexcept {
+    set_ = other.set_;
+    head_ = other.head_;
+    drop_ = other.drop_;
+    receiver_ = other.receiver_;
+    std::memcpy(method_, other.method_, kMethodSize);
+    prev_ = other.prev_;
+    next_ = other.next_;
+    if (set_ != nullptr) {
+      (prev_ != nullptr ? prev_->next_ : *head_) = this;
+      if (next_ != nullptr) next_->prev_ = this;
+    }
+    other.set_ = nullptr;
+    other.prev_ = other.next_ = nullptr;
+  }
+
+  // Takes the connection out of its set's list; the set calls it, the entry is its business.
+  void Unlink() noexcept {
+    (prev_ != nullptr ? prev_->next_ : *head_) = next_;
+    if (next_ != nullptr) next_->prev_ = prev_;
+    set_ = nullptr;
+    prev_ = next_ = nullptr;
+  }
+
+  void* set_ = nullptr;                   // null: not connected
+  ScopedConnection** head_ = nullptr;     // the set's list of connections
+  void (*drop_)(void* set, ScopedConnection& connection) noexcept = nullptr;
+  ScopedConnection* prev_ = nullptr;
+  ScopedConnection* next_ = nullptr;
+  std::uintptr_t receiver_ = 0;
+  alignas(void*) unsigned char method_[kMethodSize] = {};
+};
+
+template <typename... Args>
 class CallbackSet {
  public:
   CallbackSet() = default;
@@ -43,6 +114,7 @@ class CallbackSet {
 
   ~CallbackSet() {
     for (Frame* frame = frames_; frame != nullptr; frame = frame->outer) frame->alive = false;
+    while (connections_ != nullptr) connections_->Unlink();
   }
 
   // Inserts the pair; adding an equal pair again changes nothing.
@@ -60,6 +132,24 @@ class CallbackSet {
                   "the member function must belong to the receiver's class or one of its bases");
     const Class* target = receiver;
     Insert(MakeEntry<const Class, decltype(method)>(target, method));
+  }
+
+  // Adds the pair as Add does and returns the connection that removes it again.
+  template <typename Receiver, typename Class>
+  [[nodiscard]] ScopedConnection Connect(Receiver* receiver, void (Class::*method)(Args...)) {
+    static_assert(std::is_base_of<Class, Receiver>::value,
+                  "the member function must belong to the receiver's class or one of its bases");
+    Class* target = receiver;
+    return Link(MakeEntry<Class, decltype(method)>(target, method));
+  }
+
+  template <typename Receiver, typename Class>
+  [[nodiscard]] ScopedConnection Connect(const Receiver* receiver,
+                                         void (Class::*method)(Args...) const) {
+    static_assert(std::is_base_of<Class, Receiver>::value,
+                  "the member function must belong to the receiver's class or one of its bases");
+    const Class* target = receiver;
+    return Link(MakeEntry<const Class, decltype(method)>(target, method));
   }
 
   // Erases the equal pair; removing a pair that is not present changes nothing.
@@ -255,6 +345,32 @@ class CallbackSet {
     }
   }
 
+  ScopedConnection Link(const Entry& entry) {
+    static_assert(sizeof(entry.method) == ScopedConnection::kMethodSize, "key widths differ");
+    Insert(entry);
+    ScopedConnection connection;
+    connection.set_ = this;
+    connection.head_ = &connections_;
+    connection.drop_ = &CallbackSet::Drop;
+    connection.receiver_ = entry.receiver;
+    std::memcpy(connection.method_, entry.method, kMethodSize);
+    // Linked where it is now; moving it out of this function relinks it at its new address.
+    connection.next_ = connections_;
+    if (connections_ != nullptr) connections_->prev_ = &connection;
+    connections_ = &connection;
+    return connection;
+  }
+
+  static void Drop(void* set, ScopedConnection& connection) noexcept {
+    auto* self = static_cast<CallbackSet*>(set);
+    Entry key;
+    key.receiver = connection.receiver_;
+    std::memcpy(key.method, connection.method_, kMethodSize);
+    key.call = nullptr;
+    connection.Unlink();
+    self->Erase(key);
+  }
+
   // Runs when the outermost Invoke ends: drops tombstones, then merges entries added meanwhile.
   void Compact() {
     dirty_ = false;
@@ -268,6 +384,7 @@ class CallbackSet {
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
   Frame* frames_ = nullptr;
+  ScopedConnection* connections_ = nullptr;  // every live connection made by Connect
   std::size_t size_ = 0;
   bool dirty_ = false;
 };

@@ -278,6 +278,116 @@ TEST_F(CallbackSetTest, SetDestroyedByItsOwnCallbackEndsTheInvoke) {
   EXPECT_EQ(owner, nullptr);
 }
 
+// Scoped connections.
+
+TEST_F(CallbackSetTest, ConnectionRemovesItsEntryWhenItGoes) {
+  {
+    ScopedConnection first = set_.Connect(&receivers_[0], &Receiver::First);
+    ScopedConnection second = set_.Connect(&receivers_[1], &Receiver::First);
+    EXPECT_TRUE(first.IsConnected());
+    EXPECT_EQ(set_.Size(), 2u);
+    set_.Invoke(0);
+    EXPECT_EQ(log_, (std::vector<Call>{{0, 1}, {1, 1}}));
+    first.Disconnect();
+    EXPECT_FALSE(first.IsConnected());
+    EXPECT_FALSE(set_.Contains(&receivers_[0], &Receiver::First));
+    first.Disconnect();  // twice: nothing
+    EXPECT_EQ(set_.Size(), 1u);
+  }
+  EXPECT_TRUE(set_.Empty());
+}
+
+TEST_F(CallbackSetTest, MovedConnectionsKeepTheirEntries) {
+  std::vector<ScopedConnection> connections;
+  // Growing the vector moves every connection to new storage several times.
+  for (int i = 0; i < 4; ++i) {
+    connections.push_back(set_.Connect(&receivers_[i], &Receiver::First));
+    connections.push_back(set_.Connect(&receivers_[i], &Receiver::Second));
+  }
+  EXPECT_EQ(set_.Size(), 8u);
+  for (const ScopedConnection& connection : connections) EXPECT_TRUE(connection.IsConnected());
+
+  ScopedConnection moved(std::move(connections[0]));
+  EXPECT_FALSE(connections[0].IsConnected());
+  EXPECT_TRUE(moved.IsConnected());
+  // Assigning over a connection drops the entry it held.
+  moved = std::move(connections[1]);
+  EXPECT_FALSE(set_.Contains(&receivers_[0], &Receiver::First));
+  EXPECT_TRUE(set_.Contains(&receivers_[0], &Receiver::Second));
+  moved = ScopedConnection();
+  EXPECT_FALSE(set_.Contains(&receivers_[0], &Receiver::Second));
+  EXPECT_EQ(set_.Size(), 6u);
+
+  // Out of the middle of the set's list, then the rest in reverse order.
+  connections.erase(connections.begin() + 4);
+  EXPECT_FALSE(set_.Contains(&receivers_[2], &Receiver::First));
+  EXPECT_EQ(set_.Size(), 5u);
+  while (!connections.empty()) connections.pop_back();
+  EXPECT_TRUE(set_.Empty());
+}
+
+TEST_F(CallbackSetTest, ConnectionsOutlivingTheirSetTouchNothing) {
+  ScopedConnection kept;
+  std::vector<ScopedConnection> many;
+  {
+    CallbackSet<int> set;
+    kept = set.Connect(&receivers_[0], &Receiver::First);
+    for (int i = 1; i < 4; ++i) many.push_back(set.Connect(&receivers_[i], &Receiver::First));
+    many.erase(many.begin());
+    EXPECT_TRUE(kept.IsConnected());
+  }
+  EXPECT_FALSE(kept.IsConnected());
+  for (const ScopedConnection& connection : many) EXPECT_FALSE(connection.IsConnected());
+  // ASan reports any touch of the freed set from here on.
+  kept.Disconnect();
+  ScopedConnection moved(std::move(many.back()));
+  many.clear();
+}
+
+// A subscriber whose connection goes while the set is calling it, or whose callback destroys the
+// set that holds its connection.
+struct Subscriber {
+  ScopedConnection connection;
+  int calls = 0;
+  void DropOwn(int) {
+    ++calls;
+    connection = ScopedConnection();
+  }
+};
+
+TEST_F(CallbackSetTest, ConnectionsDroppedDuringInvokeAndSetsDestroyedByTheirCallbacks) {
+  Subscriber subscribers[2];
+  subscribers[0].connection = set_.Connect(&subscribers[0], &Subscriber::DropOwn);
+  subscribers[1].connection = set_.Connect(&subscribers[1], &Subscriber::DropOwn);
+  set_.Invoke(0);
+  set_.Invoke(0);
+  EXPECT_EQ(subscribers[0].calls, 1);
+  EXPECT_EQ(subscribers[1].calls, 1);
+  EXPECT_TRUE(set_.Empty());
+
+  Destroyer destroyers[1];
+  auto owner = std::make_unique<Owner>();
+  destroyers[0].owner = &owner;
+  ScopedConnection destroying = owner->changed.Connect(&destroyers[0], &Destroyer::Destroy);
+  ScopedConnection other = owner->changed.Connect(&receivers_[1], &Receiver::First);
+  owner->changed.Invoke(0);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_FALSE(destroying.IsConnected());
+  EXPECT_FALSE(other.IsConnected());
+}
+
+TEST_F(CallbackSetTest, OnePairHoldsOneEntryWhicheverConnectionGoesFirst) {
+  ScopedConnection first = set_.Connect(&receivers_[0], &Receiver::First);
+  ScopedConnection second = set_.Connect(&receivers_[0], &Receiver::First);
+  EXPECT_EQ(set_.Size(), 1u);
+  set_.Invoke(0);
+  EXPECT_EQ(log_.size(), 1u);
+  second.Disconnect();
+  EXPECT_TRUE(set_.Empty());
+  first.Disconnect();
+  EXPECT_TRUE(set_.Empty());
+}
+
 TEST_F(CallbackSetTest, ExceptionStopsTheInvokeAndLeavesTheSetUsable) {
   struct Thrower {
     CallbackSet<int>* set;

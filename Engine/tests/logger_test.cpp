@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,16 +48,20 @@ TEST_F(LoggerTest, CallsListenersInNameOrderAfterStandardError) {
   EXPECT_EQ(priorities_, std::vector<Priority>(3, Priority::Warning));
 }
 
+// Each listener looks at what has reached the captured standard error when it is called, without
+// flushing anything itself: the whole line must be there already.
 TEST_F(LoggerTest, StandardErrorIsWrittenBeforeAnyListenerRuns) {
   testing::internal::CaptureStderr();
-  std::string at_call;
-  log_.AttachListener("x", [&](std::string, Priority) {
-    std::fflush(stderr);
-    at_call = "called";
-  });
+  std::vector<long long> written_at_call;
+  auto probe = [&written_at_call](std::string, Priority) {
+    struct stat status {};
+    written_at_call.push_back(fstat(fileno(stderr), &status) == 0 ? status.st_size : -1);
+  };
+  log_.AttachListener("a", probe);
+  log_.AttachListener("b", probe);
   log_.WriteLine("first", Priority::Info);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "first\n");
-  EXPECT_EQ(at_call, "called");
+  EXPECT_EQ(written_at_call, (std::vector<long long>{6, 6}));
 }
 
 TEST_F(LoggerTest, AttachReplacesAndDetachRemoves) {

@@ -268,10 +268,20 @@ TEST_F(MaterialTest, UnloadedProgramEmptiesInputsAndIsNeverTouchedAgain) {
   b_->Relink({});
 }
 
+// The material lives on after its program was unloaded: it shows no program and no inputs, a
+// later Set(nullptr) keeps it so, and its destruction reaches neither the freed program (ASan)
+// nor the other one.
 TEST_F(MaterialTest, MaterialOutlivesItsUnloadedProgramUntilDestruction) {
   Unload(a_);
+  EXPECT_EQ(material_->GetShaderProgram(), nullptr);
+  EXPECT_TRUE(material_->GetInputs()->GetProperties().empty());
   material_->GetShaderProperty()->Set(nullptr);
+  EXPECT_EQ(material_->GetShaderProgram(), nullptr);
+  EXPECT_TRUE(material_->GetInputs()->GetProperties().empty());
+  EXPECT_TRUE(b_->changed_.Empty());
+  EXPECT_TRUE(b_->deleted_.Empty());
   material_.reset();
+  EXPECT_TRUE(b_->changed_.Empty());
 }
 
 TEST_F(MaterialTest, DestroyedMaterialLeavesNothingInTheProgramsSets) {

@@ -743,15 +743,36 @@ TEST_F(SceneTest, CreateArrowBuildsHeadAndShaftUnderAParent) {
   }
 }
 
-// Destroying a scene whose objects refer to its assets touches no destroyed asset.
+// Destroying a scene whose objects refer to its assets: the objects go first, so their resource
+// properties leave the sets of assets that still exist. The order itself is what ASan checks (the
+// other order reads freed assets); the test checks that the objects really are subscribed to the
+// assets beforehand and that every set of both is gone afterwards.
 TEST_F(SceneTest, DestroyingTheSceneReleasesObjectsBeforeAssets) {
-  scene().CreateSphere("Sphere");
+  SceneObject* sphere = scene().CreateSphere("Sphere");
   scene().CreateMesh("Pot", "Teapot");
   scene().CreateParticleSystem("Particles");
   SceneObject* parent = Create("parent");
   scene().CreateCone("Cone")->SetParent(*parent);
+  AssetManager& assets = scene().GetAssetManager();
+  Material* material =
+      sphere->GetComponent<MeshRenderer>(ComponentType::MeshRenderer)->GetMaterial();
+  Mesh* teapot = assets.GetMesh("Teapot");
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(teapot, nullptr);
+  EXPECT_GE(material->deleted_.Size(), 1u);
+  EXPECT_GE(teapot->deleted_.Size(), 1u);
+
+  struct Watcher {
+    void On() {}
+    void OnName(std::string) {}
+  } watcher;
+  ScopedConnection to_material = material->deleted_.Connect(&watcher, &Watcher::On);
+  ScopedConnection to_mesh = teapot->deleted_.Connect(&watcher, &Watcher::On);
+  ScopedConnection to_object = sphere->name_changed_.Connect(&watcher, &Watcher::OnName);
   scene_.reset();
-  SUCCEED();
+  EXPECT_FALSE(to_material.IsConnected());
+  EXPECT_FALSE(to_mesh.IsConnected());
+  EXPECT_FALSE(to_object.IsConnected());
 }
 
 }  // namespace

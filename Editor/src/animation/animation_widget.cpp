@@ -159,10 +159,8 @@ void AnimationWidget::ConnectControls() {
 }
 
 void AnimationWidget::SetScene(Scene& scene) {
-  // The previous scene and its objects are gone already: forget them without a look.
-  shown_object_ = nullptr;
-  ShowSceneObject(nullptr);
-  scene.object_deleted_.Add(this, &AnimationWidget::OnObjectDeleted);
+  ReleaseScene();
+  scene_connection_ = scene.object_deleted_.Connect(this, &AnimationWidget::OnObjectDeleted);
   // A scene starts at time 0, and shows the values it was given: the cursor goes back without
   // announcing a time, so no curve is sampled over them (and a length shorter than the old
   // cursor cannot move it either).
@@ -172,6 +170,13 @@ void AnimationWidget::SetScene(Scene& scene) {
   }
   elapsed_ = 0.0f;
   UpdateSeekbar();
+}
+
+void AnimationWidget::ReleaseScene() {
+  scene_connection_.Disconnect();
+  // The shown object may be gone already: it is let go without a look.
+  shown_object_ = nullptr;
+  ShowSceneObject(nullptr);
 }
 
 void AnimationWidget::OnObjectDeleted(SceneObject& object) {

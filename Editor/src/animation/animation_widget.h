@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "callback_set.h"
+
 class Curve;
 class CurvesPlot;
 class CurveSamplerFactory;
@@ -28,8 +30,9 @@ class Ui_AnimationWidget;
 // the animation clock that announces every cursor move as AnimationUpdate.
 //
 // The tree rows and the active curves point into the components of the shown object only; the
-// panel drops them when that object is deleted (it follows the scene handed to SetScene) and
-// whenever another object or none is shown. Curves belong to the plot, which lives as long as
+// panel drops them when that object is deleted (it follows the scene handed to SetScene through a
+// scoped connection, so the scene may go before or after the panel) and whenever another object
+// or none is shown. Curves belong to the plot, which lives as long as
 // the panel. While playing, a 17 ms precise timer advances `elapsed_` by the time the clock
 // reports since the previous tick, so slow ticks skip frames instead of slowing the animation.
 class AnimationWidget : public QWidget {
@@ -41,10 +44,10 @@ class AnimationWidget : public QWidget {
   explicit AnimationWidget(QWidget* parent = nullptr);
   ~AnimationWidget() override;
 
-  // Follows the scene's deletions from now on. The previous scene is not touched (it is already
-  // gone when a new one is handed over), and the panel must not be destroyed before a scene it
-  // follows.
+  // Releases the previous scene, then follows this scene's deletions.
   void SetScene(Scene& scene);
+  // Lets go of the current scene, alive or already destroyed, and shows no object.
+  void ReleaseScene();
   // Fills the property tree for the object; null empties it.
   void ShowSceneObject(SceneObject* object);
 
@@ -137,4 +140,5 @@ class AnimationWidget : public QWidget {
   // Only compared with the objects the scene announces as deleted; never dereferenced once its
   // scene may be gone.
   SceneObject* shown_object_ = nullptr;
+  ScopedConnection scene_connection_;
 };

@@ -135,6 +135,9 @@ void CurvesPlot::Replot() { replot(rpRefreshHint); }
 
 void CurvesPlot::Rescale() {
   rescaleAxes(true);
+  // With no visible graph nothing was fitted and no range change announced: the window may still
+  // reach past a length that just shrank.
+  OnTimeRangeChanged(xAxis->range());
   Replot();
 }
 

@@ -41,20 +41,15 @@ AssetBrowser::AssetBrowser(QWidget* parent)
 }
 
 AssetBrowser::~AssetBrowser() {
-  // The current scene, if any, is still alive (see DetachScene otherwise): leave its sets.
-  if (asset_manager_ != nullptr) {
-    asset_manager_->asset_created_.Remove(this, &AssetBrowser::OnAssetCreated);
-    asset_manager_->asset_deleted_.Remove(this, &AssetBrowser::OnAssetDeleted);
-  }
+  // The connections, the browser's and its items', leave whatever sets still exist.
   items_.clear();
   QSignalBlocker blocker(this);
   clear();
 }
 
-void AssetBrowser::RemoveAllItems(bool assets_alive) {
+void AssetBrowser::RemoveAllItems() {
   const bool had_selection = !selectedItems().isEmpty();
-  if (!assets_alive)
-    for (auto& entry : items_) entry.second->ForgetAsset();
+  for (auto& entry : items_) entry.second->ReleaseAsset();
   items_.clear();
   {
     QSignalBlocker blocker(this);
@@ -64,21 +59,21 @@ void AssetBrowser::RemoveAllItems(bool assets_alive) {
 }
 
 void AssetBrowser::SetScene(Scene& scene) {
+  ReleaseScene();
   AssetManager& manager = scene.GetAssetManager();
-  // Another manager means the previous scene is already gone with its assets.
-  RemoveAllItems(&manager == asset_manager_);
   for (Texture* texture : manager.GetTextures()) CreateWidgetItem(*texture);
   for (Material* material : manager.GetMaterials()) CreateWidgetItem(*material);
   for (Mesh* mesh : manager.GetMeshes()) CreateWidgetItem(*mesh);
   for (ShaderProgram* program : manager.GetShaderPrograms()) CreateWidgetItem(*program);
   asset_manager_ = &manager;
-  manager.asset_created_.Add(this, &AssetBrowser::OnAssetCreated);
-  manager.asset_deleted_.Add(this, &AssetBrowser::OnAssetDeleted);
+  manager_connections_.push_back(manager.asset_created_.Connect(this, &AssetBrowser::OnAssetCreated));
+  manager_connections_.push_back(manager.asset_deleted_.Connect(this, &AssetBrowser::OnAssetDeleted));
 }
 
-void AssetBrowser::DetachScene() {
-  RemoveAllItems(false);
+void AssetBrowser::ReleaseScene() {
+  manager_connections_.clear();
   asset_manager_ = nullptr;
+  RemoveAllItems();
 }
 
 QIcon AssetBrowser::GetIcon(AssetType type) {

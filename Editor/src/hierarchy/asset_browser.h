@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include "callback_set.h"
 
 #include "resource/asset.h"
 
@@ -20,13 +23,10 @@ class Scene;
 // The panel listing the current scene's textures, materials, meshes and shader programs: rename
 // in place, unload with the delete key, and the "Select Asset" dialog behind every asset picker.
 //
-// Subscriptions: the browser is a receiver in the current manager's asset-created and
-// asset-deleted sets. A scene is destroyed before the browser is given the next one, so SetScene
-// with another scene drops the items without touching any asset of the previous one, and never
-// leaves that manager's sets; SetScene with the current scene again lets the items leave their
-// live assets' sets properly. The destructor takes the current scene to be still alive (the main
-// window keeps it until its panels are gone) and leaves every set of it; when the scene is gone
-// or about to go without notice, call DetachScene first.
+// Subscriptions: the browser holds scoped connections to the current manager's asset-created and
+// asset-deleted sets, and its items hold theirs to their assets, so the browser and its items may
+// go before or after the scene, and SetScene works whether the previous scene is still alive or
+// already destroyed.
 class AssetBrowser : public QListWidget {
   Q_OBJECT
 
@@ -35,11 +35,11 @@ class AssetBrowser : public QListWidget {
   ~AssetBrowser() override;
 
   // Replaces the list by the listed assets of the scene: textures, materials, meshes, shader
-  // programs, each kind in the manager's order.
+  // programs, each kind in the manager's order; the previous scene is released first.
   void SetScene(Scene& scene);
-  // The current scene is gone or about to go without notice: drops every item untouched and
-  // forgets the manager.
-  void DetachScene();
+  // Lets go of the current scene, alive or already destroyed: drops every item and the
+  // manager's connections.
+  void ReleaseScene();
 
   static QIcon GetIcon(AssetType type);
 
@@ -67,13 +67,14 @@ class AssetBrowser : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // Takes every item out and deletes it; `assets_alive` false first makes each forget its asset.
-  void RemoveAllItems(bool assets_alive);
+  // Takes every item out and deletes it.
+  void RemoveAllItems();
   // Whether another asset of the same kind (or the kind's default) already has `name`.
   bool IsNameTaken(const Asset& asset, const std::string& name) const;
   void Unload(const Asset& asset);
 
   std::unordered_map<uint64_t, QAssetWidgetItem*> items_;  // items owned by the list
   AssetManager* asset_manager_ = nullptr;                  // not owned
+  std::vector<ScopedConnection> manager_connections_;
   std::unique_ptr<AssetPickerDialog> picker_dialog_;
 };

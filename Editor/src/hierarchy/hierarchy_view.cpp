@@ -60,21 +60,15 @@ HierarchyView::HierarchyView(QWidget* parent)
 HierarchyView::~HierarchyView() {
   // The deletion of the selection must not reach this half-destroyed view.
   QObject::disconnect(this, nullptr, this, nullptr);
-  if (scene_ != nullptr) {
-    // The scene outlives the view: leave its sets; the items leave their objects' sets and their
-    // pages' widgets those of the properties and assets as they are deleted.
-    scene_->name_changed_.Remove(this, &HierarchyView::OnSceneNameChanged);
-    scene_->object_created_.Remove(this, &HierarchyView::OnObjectCreated);
-    scene_->object_deleted_.Remove(this, &HierarchyView::OnObjectDeleted);
-    scene_->object_hide_toggled_.Remove(this, &HierarchyView::OnObjectHideToggled);
-  }
+  // The connections of the view, its items and their pages leave whatever sets still exist.
   clear();
 }
 
-void HierarchyView::ForgetScene() {
+void HierarchyView::ReleaseScene() {
+  scene_connections_.clear();
   for (auto& entry : items_)
-    if (entry.second != nullptr) entry.second->Abandon();
-  // The old root is gone too: clearing the selection announces no object.
+    if (entry.second != nullptr) entry.second->ReleaseObject();
+  // The old root is let go too: clearing the selection announces no object.
   scene_ = nullptr;
   root_ = nullptr;
   clear();
@@ -82,18 +76,18 @@ void HierarchyView::ForgetScene() {
 }
 
 void HierarchyView::SetScene(Scene& scene) {
-  // Every object of the previous scene is gone: the items let go before they are deleted.
-  ForgetScene();
+  ReleaseScene();
 
   scene_ = &scene;
   OnSceneNameChanged(scene.GetName());
   root_ = scene.GetSceneRoot();
   for (SceneObject* child : root_->GetChildren()) BuildSubtree(*child, nullptr);
 
-  scene.name_changed_.Add(this, &HierarchyView::OnSceneNameChanged);
-  scene.object_created_.Add(this, &HierarchyView::OnObjectCreated);
-  scene.object_deleted_.Add(this, &HierarchyView::OnObjectDeleted);
-  scene.object_hide_toggled_.Add(this, &HierarchyView::OnObjectHideToggled);
+  scene_connections_.push_back(scene.name_changed_.Connect(this, &HierarchyView::OnSceneNameChanged));
+  scene_connections_.push_back(scene.object_created_.Connect(this, &HierarchyView::OnObjectCreated));
+  scene_connections_.push_back(scene.object_deleted_.Connect(this, &HierarchyView::OnObjectDeleted));
+  scene_connections_.push_back(
+      scene.object_hide_toggled_.Connect(this, &HierarchyView::OnObjectHideToggled));
 }
 
 SceneObject* HierarchyView::GetSelectedSceneObject() const {
@@ -114,6 +108,7 @@ QObjectWidgetItem* HierarchyView::GetSelectedItem() const {
 }
 
 void HierarchyView::OnChanged() {
+  if (dropping_) return;  // the drop announces its final selection once
   QObjectWidgetItem* item = GetSelectedItem();
   emit InspectableSelected(item);
   if (item != nullptr)
@@ -286,6 +281,9 @@ void HierarchyView::dropEvent(QDropEvent* event) {
       break;
   }
 
+  // Taking the dragged rows out of the tree deselects them, and the selection may pass to the row
+  // that takes their place; the dragged objects stay the selection, announced once at the end.
+  dropping_ = true;
   QTreeWidget::dropEvent(event);
 
   const uint64_t parent_id =
@@ -302,7 +300,18 @@ void HierarchyView::dropEvent(QDropEvent* event) {
   for (QObjectWidgetItem* source : moved) {
     if (GetItem(source->GetUID()) == source) PlaceAsInScene(source);
   }
-  emit RedrawRequested();
+  clearSelection();
+  bool current = false;
+  for (QObjectWidgetItem* source : moved) {
+    if (GetItem(source->GetUID()) != source || source->GetSceneObject() == nullptr) continue;
+    if (!current) {
+      setCurrentItem(source, 0, QItemSelectionModel::ClearAndSelect);
+      current = true;
+    }
+    source->setSelected(true);
+  }
+  dropping_ = false;
+  OnChanged();
 }
 
 void HierarchyView::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "callback_set.h"
 
 #include "resource/asset.h"
 #include "widgets/inspectable_item.h"
@@ -26,11 +29,10 @@ class SceneObject;
 // objects exist but are hidden. The item of a deleted object is destroyed during the scene's
 // deletion notice (its uid then maps to null).
 //
-// Scene lifetime: the scene given to SetScene is followed until the next SetScene, which
-// expects the previous scene to be destroyed already (the scene manager does so) and lets its
-// items go untouched. A view destroyed while its scene lives leaves every set of that scene, its
-// objects, their properties and the assets its pickers follow. An owner that destroys the scene
-// first, without giving the view another, calls ForgetScene before.
+// Scene lifetime: the scene given to SetScene is followed until ReleaseScene (which the next
+// SetScene runs first). The view, its items and their pages follow the scene through scoped
+// connections, so the previous scene may still be alive or already destroyed when it is
+// released, and the view may be destroyed before or after its scene.
 class HierarchyView : public QTreeWidget {
   Q_OBJECT
 
@@ -38,11 +40,11 @@ class HierarchyView : public QTreeWidget {
   explicit HierarchyView(QWidget* parent = nullptr);
   ~HierarchyView() override;
 
-  // Rebuilds the tree for `scene`; the previous scene must be gone already.
+  // Releases the previous scene, then builds the tree for `scene`.
   void SetScene(Scene& scene);
-  // The scene is gone, or goes next without notices: the tree is emptied and nothing of the
-  // scene is touched any more.
-  void ForgetScene();
+  // Lets go of the current scene, alive or already destroyed: the tree is emptied and nothing
+  // of the scene is touched any more.
+  void ReleaseScene();
 
   // The object of the selected item, or null.
   SceneObject* GetSelectedSceneObject() const;
@@ -99,7 +101,9 @@ class HierarchyView : public QTreeWidget {
   Scene* scene_ = nullptr;  // not owned; the scene followed, null when none
   SceneObject* root_ = nullptr;
   std::unordered_map<uint64_t, QObjectWidgetItem*> items_;
+  std::vector<ScopedConnection> scene_connections_;
   QAction* focus_action_;
   QAction* duplicate_action_;
   QAction* delete_action_;
+  bool dropping_ = false;  // inside dropEvent: selection changes are announced at its end
 };

@@ -15,7 +15,7 @@ QAssetWidgetItem::QAssetWidgetItem(Asset& asset)
   setText(name);
   setIcon(AssetBrowser::GetIcon(asset.GetType()));
   setFlags(flags() | Qt::ItemIsEditable);
-  asset.name_changed_.Add(this, &QAssetWidgetItem::OnNameChanged);
+  name_connection_ = asset.name_changed_.Connect(this, &QAssetWidgetItem::OnNameChanged);
 }
 
 void QAssetWidgetItem::FillPage() {
@@ -24,7 +24,7 @@ void QAssetWidgetItem::FillPage() {
   auto* form = new QFormLayout();
   group_box_->setLayout(form);
   GetLayout()->addWidget(group_box_);
-  // A forgotten asset is gone: its page keeps the title only.
+  // A released asset may be gone: its page keeps the title only.
   if (asset_ != nullptr)
     for (Property* property : asset_->GetProperties()) Inspector::AddProperty(*form, property, *this);
 
@@ -42,10 +42,6 @@ QGroupBox* QAssetWidgetItem::GetGroupBox() const {
   return group_box_;
 }
 
-QAssetWidgetItem::~QAssetWidgetItem() {
-  if (asset_ != nullptr) asset_->name_changed_.Remove(this, &QAssetWidgetItem::OnNameChanged);
-}
-
 QWidget* QAssetWidgetItem::GetWidget() const { return InspectableItem::GetWidget(); }
 
 std::string QAssetWidgetItem::GetName() const { return text().toStdString(); }
@@ -56,7 +52,8 @@ void QAssetWidgetItem::OnNameChanged(std::string name) {
   setText(text);
 }
 
-void QAssetWidgetItem::ForgetAsset() {
+void QAssetWidgetItem::ReleaseAsset() {
   asset_ = nullptr;
-  ForgetEngine();
+  name_connection_.Disconnect();
+  ReleaseEngine();
 }

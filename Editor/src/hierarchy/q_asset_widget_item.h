@@ -16,16 +16,16 @@ class Asset;
 // The page's rows are built the first time the page is asked for (GetWidget), from the asset as
 // it is then.
 //
-// The item follows its asset's renames through the asset's name-changed set. While the asset is
-// alive the item holds that one entry and removes it when destroyed; after ForgetAsset (the whole
-// scene went without notice) the item touches neither the asset nor any engine object its page
-// showed. The page belongs to the item (see InspectableItem) and is deleted with it.
+// The item follows its asset's renames through a scoped connection to the asset's name-changed
+// set, so it may go before or after its asset; after ReleaseAsset (the whole scene goes, or went,
+// without notice) the item touches neither the asset nor any engine object its page showed. The
+// page belongs to the item (see InspectableItem) and is deleted with it.
 class QAssetWidgetItem : public QListWidgetItem, public InspectableItem {
  public:
   explicit QAssetWidgetItem(Asset& asset);
-  ~QAssetWidgetItem() override;
+  ~QAssetWidgetItem() override = default;
 
-  // The asset shown; null after ForgetAsset.
+  // The asset shown; null after ReleaseAsset.
   Asset* GetAsset() const { return asset_; }
   // The titled box of the property rows (asking fills the page); null once the page was deleted
   // elsewhere.
@@ -37,8 +37,8 @@ class QAssetWidgetItem : public QListWidgetItem, public InspectableItem {
   // Subscribed to the asset's name-changed set: the page title and the list text follow.
   void OnNameChanged(std::string name);
 
-  // The asset and every engine object of the page are gone, or about to go without notice.
-  void ForgetAsset();
+  // The asset and every engine object of the page are gone, or go without notice.
+  void ReleaseAsset();
 
  protected:
   void FillPage() override;
@@ -46,4 +46,5 @@ class QAssetWidgetItem : public QListWidgetItem, public InspectableItem {
  private:
   Asset* asset_;                   // not owned
   QPointer<QGroupBox> group_box_;  // owned by the page
+  ScopedConnection name_connection_;
 };

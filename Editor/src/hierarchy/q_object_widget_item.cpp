@@ -33,11 +33,14 @@ QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
       name_(object.GetName()) {
   for (Component* component : object.GetComponents()) AddComponent(*component);
 
-  object.component_added_.Add(this, &QObjectWidgetItem::AddComponent);
-  object.component_removed_.Add(this, &QObjectWidgetItem::RemoveComponent);
-  object.parent_changed_.Add(this, &QObjectWidgetItem::OnParentChanged);
-  object.hidden_changed_.Add(this, &QObjectWidgetItem::OnHiddenChanged);
-  object.name_changed_.Add(this, &QObjectWidgetItem::OnNameChanged);
+  object_connections_.push_back(object.component_added_.Connect(this, &QObjectWidgetItem::AddComponent));
+  object_connections_.push_back(
+      object.component_removed_.Connect(this, &QObjectWidgetItem::RemoveComponent));
+  object_connections_.push_back(
+      object.parent_changed_.Connect(this, &QObjectWidgetItem::OnParentChanged));
+  object_connections_.push_back(
+      object.hidden_changed_.Connect(this, &QObjectWidgetItem::OnHiddenChanged));
+  object_connections_.push_back(object.name_changed_.Connect(this, &QObjectWidgetItem::OnNameChanged));
 
   setFlags(flags() | Qt::ItemIsEditable);
   OnNameChanged(name_);
@@ -61,7 +64,7 @@ void QObjectWidgetItem::FillPage() {
 
   QObject::connect(edit_button_, &QPushButton::clicked, edit_button_, [this] { EditProperties(); });
 
-  // An abandoned item's object and components are gone: its page shows the last name only.
+  // A released item's object and components may be gone: its page shows the last name only.
   if (object_ == nullptr) return;
   for (ComponentType type : order_) AddComponentBox(type, components_.at(type));
 
@@ -99,23 +102,14 @@ PropertiesDialog* QObjectWidgetItem::GetPropertiesDialog() const {
   return dialog_.get();
 }
 
-QObjectWidgetItem::~QObjectWidgetItem() {
-  // The page (deleted by the InspectableItem base next) takes its widgets out of the live sets.
-  Unsubscribe();
-}
+// The connections go with the members; the page (deleted by the InspectableItem base next) takes
+// its widgets' connections along.
+QObjectWidgetItem::~QObjectWidgetItem() = default;
 
-void QObjectWidgetItem::Unsubscribe() {
-  if (object_ == nullptr) return;
-  object_->component_added_.Remove(this, &QObjectWidgetItem::AddComponent);
-  object_->component_removed_.Remove(this, &QObjectWidgetItem::RemoveComponent);
-  object_->parent_changed_.Remove(this, &QObjectWidgetItem::OnParentChanged);
-  object_->hidden_changed_.Remove(this, &QObjectWidgetItem::OnHiddenChanged);
-  object_->name_changed_.Remove(this, &QObjectWidgetItem::OnNameChanged);
-}
-
-void QObjectWidgetItem::Abandon() {
+void QObjectWidgetItem::ReleaseObject() {
   object_ = nullptr;
-  ForgetEngine();
+  object_connections_.clear();
+  ReleaseEngine();
   properties_.clear();
   for (auto& entry : components_) {
     entry.second.component = nullptr;
@@ -141,7 +135,7 @@ void QObjectWidgetItem::AddComponentBox(ComponentType type, ComponentEntry& entr
   auto* geometry = dynamic_cast<Geometry*>(entry.component);
   if (geometry != nullptr && type != ComponentType::Geometry && geometry->GetMesh() != nullptr) {
     for (AssetPicker* picker : box->findChildren<AssetPicker*>())
-      picker->Forget(geometry->GetMesh());
+      picker->Release(geometry->GetMesh());
   }
 }
 
@@ -177,10 +171,10 @@ void QObjectWidgetItem::RemoveComponent(ComponentType category) {
     }
     if (QComponent* box = it->second.box) {
       // The component and its properties are destroyed already; the assets its pickers follow
-      // are not, so the pickers leave those sets properly before everything else is forgotten.
+      // are not, so the pickers leave those sets properly before everything else is released.
       for (AssetPicker* picker : box->findChildren<AssetPicker*>())
         if (picker->GetShownAsset() != nullptr) picker->OnSetValue(nullptr);
-      InspectableWidget::ForgetAllInTree(box);
+      InspectableWidget::ReleaseAllInTree(box);
       box->hide();
       GetLayout()->removeWidget(box);
       // Deferred: the removal may have been started from inside one of the box's widgets.

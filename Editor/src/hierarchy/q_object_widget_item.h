@@ -29,10 +29,10 @@ class SceneObject;
 // itself keeps the property list and the components' order from the start. A scene of many
 // objects thus costs a tree item and an empty page per object until an object is inspected.
 //
-// The item follows its object through the object's callback sets. It stays bound until either
-// the item is destroyed while the object lives (the destructor leaves every set of the object,
-// its components and their properties) or Abandon() announces that the object is gone or about
-// to go without notice; after Abandon the item touches nothing of the engine and GetSceneObject
+// The item follows its object through scoped connections to the object's callback sets (and its
+// page's editors through theirs to the properties), so the item may be destroyed before or after
+// its object. ReleaseObject() lets go of an object that is gone or goes without notice: after it
+// the item touches nothing of the engine, the page's edits reach nothing and GetSceneObject
 // returns null.
 class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
  public:
@@ -41,9 +41,9 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
 
   std::string GetName() const override { return name_; }
 
-  // Null once abandoned.
+  // Null once released.
   SceneObject* GetSceneObject() const { return object_; }
-  // The object's uid, kept after Abandon.
+  // The object's uid, kept after ReleaseObject.
   uint64_t GetUID() const { return uid_; }
 
   // The page's widgets; asking for one fills the page.
@@ -70,8 +70,8 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   // Runs the properties dialog on the property list, then fires properties_changed_.
   void EditProperties();
 
-  // The object is gone (or goes without notice): drop every tie to it untouched.
-  void Abandon();
+  // The object is gone (or goes without notice): drop every tie to it.
+  void ReleaseObject();
 
   // Fired with (the object, its new parent).
   CallbackSet<SceneObject&, SceneObject&> parent_changed_;
@@ -88,12 +88,11 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
     std::vector<Property*> offered;    // its share of properties_, compared by address only
   };
 
-  void Unsubscribe();
   // The group box of a component, inserted before the page's bottom frame.
   void AddComponentBox(ComponentType type, ComponentEntry& entry);
 
   mutable std::unique_ptr<PropertiesDialog> dialog_;
-  SceneObject* object_;  // not owned; null once abandoned
+  SceneObject* object_;  // not owned; null once released
   uint64_t uid_;
   std::string name_;
   // The page's widgets, null while the page is unfilled.
@@ -104,4 +103,5 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   std::map<ComponentType, ComponentEntry> components_;
   // The component types in the order their components were added: the order of the boxes.
   std::vector<ComponentType> order_;
+  std::vector<ScopedConnection> object_connections_;  // in the object's own sets
 };

@@ -79,9 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
   // The listener captures this window; it must not outlive it.
   Debug::Log.DetachListener(kLogListenerName);
-  if (scene_ != nullptr) scene_->object_deleted_.Remove(this, &MainWindow::OnSceneObjectDeleted);
-  closing_scene_ = scene_manager_.ReleaseScene();
-  scene_ = nullptr;
+  ReleaseScene();
 }
 
 void MainWindow::InitializeContext() {
@@ -165,15 +163,28 @@ void MainWindow::PlacePanels() {
           &Inspector::OnRemoveInspectable);
 }
 
+// The only place where the editor changes scenes. The previous scene may still
+// be alive or already destroyed (the scene manager destroys it while making the
+// next one, or it may go before the next one exists): everything that follows a
+// scene does so through scoped connections, so nothing here depends on which.
+//   1. Release: the main window lets go of the previous scene (its deletion
+//      notices, the selection, the grid; "Filter Selected" off), then every view,
+//      the hierarchy, the asset browser and the animation panel (no object shown).
+//   2. The main window takes the scene and follows its deletions.
+//   3. Every view shows it from the scene's own navigation camera; view 2, 3
+//      and 0 take the X, Y and Z presets, view 1 stays perspective.
+//   4. The hierarchy, the asset browser and the animation panel show it; the
+//      panel takes its length, then its FPS.
+//   5. The handlers of the hierarchy's and the animation panel's signals are
+//      connected again, once each.
+//   6. The editor grid is built in the scene.
 void MainWindow::SetScene(Scene& scene) {
-  // The previous scene is gone already: nothing may keep pointing into it.
+  ReleaseScene();
+
   scene_ = &scene;
-  selected_object_ = nullptr;
-  action_manager_["Filter Selected"]->setEnabled(false);
-  animation_widget_.ShowSceneObject(nullptr);
   // Deleting the selected object need not produce a new selection; the main
   // window lets go of it in the deletion notice.
-  scene.object_deleted_.Add(this, &MainWindow::OnSceneObjectDeleted);
+  scene_connection_ = scene.object_deleted_.Connect(this, &MainWindow::OnSceneObjectDeleted);
 
   for (SceneWindow* view : scene_windows_) view->SetScene(scene, nullptr);
   if (scene_windows_.size() >= 4) {
@@ -190,6 +201,18 @@ void MainWindow::SetScene(Scene& scene) {
 
   ConnectSceneHandlers();
   BuildGrid();
+}
+
+void MainWindow::ReleaseScene() {
+  scene_connection_.Disconnect();
+  scene_ = nullptr;
+  selected_object_ = nullptr;
+  grid_ = nullptr;
+  if (QAction* filter = action_manager_["Filter Selected"]) filter->setEnabled(false);
+  for (SceneWindow* view : scene_windows_) view->ReleaseScene();
+  hierarchy_.ReleaseScene();
+  asset_browser_.ReleaseScene();
+  animation_widget_.ReleaseScene();
 }
 
 void MainWindow::ConnectSceneHandlers() {
@@ -225,7 +248,7 @@ void MainWindow::ConnectSceneHandlers() {
 }
 
 void MainWindow::OnObjectSelected(uint64_t uid) {
-  selected_object_ = scene_->FindSceneObject(uid);
+  selected_object_ = scene_ != nullptr ? scene_->FindSceneObject(uid) : nullptr;
   animation_widget_.ShowSceneObject(selected_object_);
   UpdateFilterAction();
 }

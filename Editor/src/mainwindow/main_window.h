@@ -34,9 +34,9 @@ class Ui_MainWindow;
 // status bar, and hands each new scene to every view and panel.
 //
 // Members are declared in construction order; destruction runs the other way.
-// The current scene is handed to closing_scene_ first, so it dies after the
-// panels (whose widgets still listen to it) and before the views, which are
-// children of the form and go last with the QMainWindow base.
+// The destructor releases the scene first (ReleaseScene), so the scene, the
+// panels and the views, which are children of the form and go last with the
+// QMainWindow base, may then go in any order.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -51,7 +51,9 @@ class MainWindow : public QMainWindow {
   // current on an offscreen surface; throws RenderingException.
   static void InitializeContext();
 
-  // Shows a scene the scene manager has just made current.
+  // The whole hand-over to a scene the scene manager has just made current:
+  // everything lets go of the previous scene, then shows this one. The order
+  // is written down in the definition.
   void SetScene(Scene& scene);
   // Builds the default scene.
   void NewScene();
@@ -88,6 +90,9 @@ class MainWindow : public QMainWindow {
   void AppendToConsole(const QString& text);
   void ArrangeDocks();
   void PlacePanels();
+  // The main window and every view and panel let go of the current scene,
+  // alive or already destroyed; nothing keeps pointing into it.
+  void ReleaseScene();
   void ConnectSceneHandlers();
   void BuildGrid();
   void OnObjectSelected(uint64_t uid);
@@ -115,9 +120,7 @@ class MainWindow : public QMainWindow {
   void TearOff(SceneCamera* camera);
 
   Scene* scene_ = nullptr;
-  // At shut-down the current scene moves here, so that it outlives the panels:
-  // their editor widgets unsubscribe from its properties as they go.
-  std::unique_ptr<Scene> closing_scene_;
+  ScopedConnection scene_connection_;  // in the current scene's object-deleted set
   AssetBrowser asset_browser_;
   HierarchyView hierarchy_;
   AnimationWidget animation_widget_;

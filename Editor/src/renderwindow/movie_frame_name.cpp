@@ -18,7 +18,12 @@ std::string Pad(Number number, int digits) {
 
 }  // namespace
 
-std::string ZeroPadNumber(int number, int digits) { return Pad(number, digits); }
+std::string ZeroPadNumber(int number, int digits) {
+  std::string text = Pad(number, digits);
+  const size_t keep = digits > 0 ? static_cast<size_t>(digits) : 0;
+  if (text.size() > keep) text.erase(0, text.size() - keep);
+  return text;
+}
 
 std::string MovieFrameStem(const std::string& base, uint64_t frame) {
   return base + "_" + Pad(frame, kFrameDigits);

@@ -12,16 +12,12 @@ CameraMenuItem::CameraMenuItem(SceneObject& camera, SceneWindow* window)
       action_(new QAction(QString::fromStdString(camera.GetName()), window)) {
   SceneObject* object = &camera_;
   connect(action_, &QAction::triggered, window_, [this, object] { window_->SetRenderCam(object); });
-  camera_.name_changed_.Add(this, &CameraMenuItem::NameChanged);
+  name_connection_ = camera_.name_changed_.Connect(this, &CameraMenuItem::NameChanged);
 }
 
 CameraMenuItem::~CameraMenuItem() { delete action_; }
 
-void CameraMenuItem::Detach() {
-  if (!attached_) return;
-  camera_.name_changed_.Remove(this, &CameraMenuItem::NameChanged);
-  attached_ = false;
-}
+void CameraMenuItem::Release() { name_connection_.Disconnect(); }
 
 void CameraMenuItem::NameChanged(std::string name) {
   action_->setText(QString::fromStdString(name));

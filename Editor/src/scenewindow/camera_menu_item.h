@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "callback_set.h"
+
 class QAction;
 class SceneObject;
 class SceneWindow;
@@ -12,8 +14,8 @@ class SceneWindow;
 // the view look through it, renamed whenever the object is.
 //
 // The action is a Qt child of the view; the item itself is owned by the view. The item follows
-// the object's name changes until Detach, which must be called while the object still exists
-// (the view detaches before deleting an item of an object that lives on).
+// the object's name changes through a scoped connection until Release or its destruction, which
+// may come before or after the object's.
 class CameraMenuItem : public QObject {
   Q_OBJECT
 
@@ -22,7 +24,7 @@ class CameraMenuItem : public QObject {
   ~CameraMenuItem() override;
 
   // Stops following the object's name.
-  void Detach();
+  void Release();
   void NameChanged(std::string name);
 
   QAction* GetAction() const { return action_; }
@@ -32,5 +34,5 @@ class CameraMenuItem : public QObject {
   SceneWindow* window_;
   SceneObject& camera_;
   QAction* action_;
-  bool attached_ = true;
+  ScopedConnection name_connection_;
 };

@@ -48,7 +48,7 @@ SceneWindow::SceneWindow(QVBoxLayout& layout, QWidget* parent)
 }
 
 SceneWindow::~SceneWindow() {
-  ClearCameraMenu(false);
+  ClearCameraMenu();
   // The GL names and the renderer's GPU copies belong to this widget's context.
   if (context() != nullptr) {
     makeCurrent();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include <glm/mat4x4.hpp>
@@ -12,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "callback_set.h"
 #include "scene/components/transform.h"
 #include "scenewindow/mouse_mode.h"
 #include "translator.h"
@@ -49,18 +51,22 @@ class SceneObject;
 // A view that is out of sight (IsShown false) draws nothing when asked to paint.
 //
 // Ownership: the view owns its renderer, navigation camera, gizmo manager and the GL names of the
-// picking target (in this widget's context). `scene_` and `render_camera_` are not owned; the main
-// window destroys a scene before handing the next one to the views.
+// picking target (in this widget's context). `scene_` and `render_camera_` are not owned; the view
+// follows the scene through scoped connections, so the scene may go before or after the view.
 class SceneWindow : public QOpenGLWidget {
   Q_OBJECT
 
  public:
   SceneWindow(QVBoxLayout& layout, QWidget* parent);
-  // Does not touch the scene: the main window destroys it before its views.
+  // Touches no scene: its connections leave whatever sets still exist.
   ~SceneWindow() override;
 
-  // Shows a scene; a null camera starts from the scene's own navigation camera.
+  // Shows a scene, the previous one released first; a null camera starts from the scene's own
+  // navigation camera.
   void SetScene(Scene& scene, SceneCamera* camera);
+  // Lets go of the current scene, alive or already destroyed: the camera menu is emptied, the
+  // view looks through its navigation camera and draws nothing until the next SetScene.
+  void ReleaseScene();
   // Starts the animated move of the camera's pivot to a world point.
   void SetFocus(glm::vec3 target);
 
@@ -170,8 +176,8 @@ class SceneWindow : public QOpenGLWidget {
   // Shows the navigation camera's action on the camera button (the matching orthographic
   // preset or "Perspective") and clears the "Scene Camera" menu's default entry.
   void ShowNavigationCameraAction();
-  // Deletes every camera entry; detach tells whether their objects still exist.
-  void ClearCameraMenu(bool detach);
+  // Deletes every camera entry.
+  void ClearCameraMenu();
 
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
@@ -217,4 +223,6 @@ class SceneWindow : public QOpenGLWidget {
   float orbit_speed_ = 0.25f;
   float pan_speed_ = 0.01f;
   float zoom_speed_ = 0.001f;
+  // In the scene's sets, for this view and its gizmo manager; declared last, so they go first.
+  std::vector<ScopedConnection> scene_connections_;
 };

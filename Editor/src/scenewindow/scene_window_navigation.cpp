@@ -24,13 +24,23 @@
 #include <algorithm>
 #include <cmath>
 
+void SceneWindow::ReleaseScene() {
+  scene_connections_.clear();
+  ClearCameraMenu();
+  render_camera_ = nullptr;
+  scene_ = nullptr;
+  renderer_->default_texture_ = nullptr;
+  ShowNavigationCameraAction();
+  update();
+}
+
 void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
-  // The entries of a previous scene name objects that are gone with it; those of this scene
-  // still exist and stop following their names.
-  const bool same_scene = scene_ == &scene;
+  // A copy of the camera first: it may be the navigation camera of the view being released.
+  auto next_camera = std::make_unique<SceneCamera>(camera != nullptr ? *camera
+                                                                     : scene.GetSceneCamera());
+  ReleaseScene();
   scene_ = &scene;
-  scene_camera_ = std::make_unique<SceneCamera>(camera != nullptr ? *camera
-                                                                  : scene.GetSceneCamera());
+  scene_camera_ = std::move(next_camera);
   scene_camera_->SetScreenSize(static_cast<unsigned>(std::max(width(), 1)),
                                static_cast<unsigned>(std::max(height(), 1)));
   if (camera == nullptr) {
@@ -41,12 +51,10 @@ void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
   }
   navigation_translator_.SetSceneCamera(scene_camera_.get());
 
-  scene.camera_created_.Add(this, &SceneWindow::OnCameraAdded);
-  scene.object_deleted_.Add(this, &SceneWindow::OnCameraRemoved);
-  render_camera_ = nullptr;
+  scene_connections_.push_back(scene.camera_created_.Connect(this, &SceneWindow::OnCameraAdded));
+  scene_connections_.push_back(scene.object_deleted_.Connect(this, &SceneWindow::OnCameraRemoved));
   ShowNavigationCameraAction();
 
-  ClearCameraMenu(same_scene);
   for (SceneObject* render_camera : scene.GetRenderCams()) OnCameraAdded(*render_camera);
 
   renderer_->default_texture_ = scene.GetAssetManager().GetTexture("Default Texture");
@@ -64,7 +72,8 @@ void SceneWindow::SetScene(Scene& scene, SceneCamera* camera) {
     connect(this, &SceneWindow::ObjectScaled, gizmo, &GizmoManager::ObjectScaled);
   }
   gizmo_manager_->InitializeGizmos(&scene);
-  scene.object_deleted_.Add(gizmo_manager_.get(), &GizmoManager::OnObjectDeleted);
+  scene_connections_.push_back(
+      scene.object_deleted_.Connect(gizmo_manager_.get(), &GizmoManager::OnObjectDeleted));
   update();
 }
 
@@ -87,11 +96,9 @@ void SceneWindow::ShowNavigationCameraAction() {
   camera_button_->setDefaultAction(action);
 }
 
-void SceneWindow::ClearCameraMenu(bool detach) {
-  for (auto& entry : camera_item_objects_) {
-    if (detach) entry.first->Detach();
-    delete entry.first;
-  }
+void SceneWindow::ClearCameraMenu() {
+  // Each entry's connection leaves its object's set if the object still exists.
+  for (auto& entry : camera_item_objects_) delete entry.first;
   camera_items_.clear();
   camera_item_objects_.clear();
   if (scene_camera_menu_ != nullptr) scene_camera_menu_->clear();
@@ -120,7 +127,6 @@ void SceneWindow::OnCameraRemoved(SceneObject& camera) {
   camera_items_.erase(it);
   camera_item_objects_.erase(item);
   scene_camera_menu_->removeAction(item->GetAction());
-  item->Detach();
   delete item;
 }
 

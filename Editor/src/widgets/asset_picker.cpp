@@ -20,13 +20,14 @@ AssetPicker::AssetPicker(const std::string& name, AssetType type, QWidget* paren
 }
 
 Asset* AssetPicker::GetShownAsset() const {
-  // A forgotten asset may be gone: only one still recorded is trusted.
+  // A released asset, or one destroyed without notice, may be gone: only one still connected
+  // is trusted.
   return shown_asset_ != nullptr && IsBoundTo(shown_asset_) ? shown_asset_ : nullptr;
 }
 
 void AssetPicker::OnAssetPicked(Asset* asset) { value_changed_.Invoke(asset); }
 
-void AssetPicker::Release() {
+void AssetPicker::StopFollowing() {
   if (Asset* asset = GetShownAsset()) {
     Unsubscribe(asset->name_changed_, this, &AssetPicker::OnAssetNameChanged);
     Unsubscribe(asset->deleted_, this, &AssetPicker::OnAssetDeleted);
@@ -35,7 +36,7 @@ void AssetPicker::Release() {
 }
 
 void AssetPicker::OnSetValue(Asset* asset) {
-  Release();
+  StopFollowing();
   shown_asset_ = asset;
   if (asset != nullptr) {
     Subscribe(asset, asset->name_changed_, this, &AssetPicker::OnAssetNameChanged);
@@ -53,7 +54,7 @@ void AssetPicker::OnAssetNameChanged(std::string name) {
 }
 
 void AssetPicker::OnAssetDeleted() {
-  Release();
+  StopFollowing();
   name_field_->setText(QString());
   redraw_.Invoke();
 }

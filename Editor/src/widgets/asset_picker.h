@@ -18,7 +18,7 @@ class QPushButton;
 // The picker follows the asset it shows: a new name is shown at once, and an unloaded asset
 // leaves the field empty. Its entries in the shown asset's sets are recorded with the asset as
 // owner, so they are removed when the picker dies or moves to another asset, and dropped
-// untouched after Forget(asset).
+// untouched after Release(asset).
 class AssetPicker : public QWidget, public InspectableWidget {
   Q_OBJECT
 
@@ -26,7 +26,7 @@ class AssetPicker : public QWidget, public InspectableWidget {
   AssetPicker(const std::string& name, AssetType type, QWidget* parent = nullptr);
 
   AssetType GetAssetType() const { return type_; }
-  // The asset shown, null when none (or when it was forgotten).
+  // The asset shown, null when none (or when it was released or destroyed without notice).
   Asset* GetShownAsset() const;
   QLineEdit* GetNameField() const { return name_field_; }
   QPushButton* GetButton() const { return button_; }
@@ -51,7 +51,8 @@ class AssetPicker : public QWidget, public InspectableWidget {
   void OnAssetDeleted();
 
  private:
-  void Release();
+  // Leaves the shown asset's sets and shows nothing.
+  void StopFollowing();
 
   QHBoxLayout* layout_;
   QLineEdit* name_field_;

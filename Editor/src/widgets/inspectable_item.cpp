@@ -37,4 +37,4 @@ void InspectableItem::OnAssetPickerRequested(AssetType type, AssetPicker& picker
   asset_picker_requested_.Invoke(type, picker);
 }
 
-void InspectableItem::ForgetEngine() { InspectableWidget::ForgetAllInTree(page_.data()); }
+void InspectableItem::ReleaseEngine() { InspectableWidget::ReleaseAllInTree(page_.data()); }

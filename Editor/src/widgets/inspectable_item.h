@@ -22,9 +22,9 @@ class QWidget;
 //
 // Ownership: the page is created without parent and handed to the inspector, whose stack adopts
 // it. The item's destructor deletes the page wherever it is (a stack drops a deleted page by
-// itself); its widgets then take their entries out of every engine set they recorded. An item
-// whose engine objects are already destroyed without notice (a whole scene gone) must call
-// ForgetEngine() before it is destroyed, so that nothing touches their sets.
+// itself); its widgets' connections to engine sets go with them, whether those sets still exist
+// or not. An item whose engine objects go (or went) without notice (a whole scene replaced)
+// calls ReleaseEngine(), so that the page's edits reach nothing any more.
 class InspectableItem {
  public:
   InspectableItem();
@@ -52,9 +52,9 @@ class InspectableItem {
   // Set for items of internal objects (grid, gizmos); nothing clears it in the editor.
   void SetRedrawSuppressed(bool suppressed) { redraw_suppressed_ = suppressed; }
 
-  // Every engine object the page's widgets follow is gone (or about to go without notice): they
-  // drop their subscriptions untouched and their edits reach nothing any more.
-  void ForgetEngine();
+  // Every engine object the page's widgets follow is gone (or goes without notice): they drop
+  // their subscriptions and their edits reach nothing any more.
+  void ReleaseEngine();
 
   // The owning panel adds its RedrawRequested signal here.
   CallbackSet<> redraw_;

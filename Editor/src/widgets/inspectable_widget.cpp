@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-InspectableWidget::~InspectableWidget() {
-  // The widget's own sets are already gone; only the owners' sets need cleaning.
-  for (Record& record : records_)
-    if (record.in_owner_set) record.remove();
-}
-
 std::vector<InspectableWidget::Record>::iterator InspectableWidget::Find(const Record& key) {
   return std::find_if(records_.begin(), records_.end(), [&key](const Record& record) {
     return record.set == key.set && record.receiver == key.receiver &&
@@ -18,45 +12,44 @@ std::vector<InspectableWidget::Record>::iterator InspectableWidget::Find(const R
 }
 
 bool InspectableWidget::IsBoundTo(const void* owner) const {
-  return std::any_of(records_.begin(), records_.end(),
-                     [owner](const Record& record) { return record.owner == owner; });
+  // A subscription whose set died with its owner binds nothing any more.
+  return std::any_of(records_.begin(), records_.end(), [owner](const Record& record) {
+    return record.owner == owner && record.connection.IsConnected();
+  });
 }
 
 bool InspectableWidget::IsSubscribed(const void* set, const void* receiver) const {
   return std::any_of(records_.begin(), records_.end(), [set, receiver](const Record& record) {
-    return record.in_owner_set && record.set == set && record.receiver == receiver;
+    return record.in_owner_set && record.set == set && record.receiver == receiver &&
+           record.connection.IsConnected();
   });
 }
 
-void InspectableWidget::Forget(const void* owner) {
-  // Take the records out first: removing an own entry runs no callback, but keep the list
-  // consistent whatever a removal does.
-  std::vector<Record> forgotten;
+void InspectableWidget::Release(const void* owner) {
+  // Take the records out first, then let their connections go: the list stays consistent
+  // whatever a removal does.
+  std::vector<Record> released;
   auto keep = std::stable_partition(records_.begin(), records_.end(),
                                     [owner](const Record& record) { return record.owner != owner; });
-  std::move(keep, records_.end(), std::back_inserter(forgotten));
+  std::move(keep, records_.end(), std::back_inserter(released));
   records_.erase(keep, records_.end());
-  for (Record& record : forgotten)
-    if (!record.in_owner_set) record.remove();
 }
 
-void InspectableWidget::ForgetAll() {
-  std::vector<Record> forgotten;
-  forgotten.swap(records_);
-  for (Record& record : forgotten)
-    if (!record.in_owner_set) record.remove();
+void InspectableWidget::ReleaseAll() {
+  std::vector<Record> released;
+  released.swap(records_);
 }
 
-void InspectableWidget::ForgetInTree(QWidget* root, const void* owner) {
+void InspectableWidget::ReleaseInTree(QWidget* root, const void* owner) {
   if (root == nullptr) return;
-  if (auto* widget = dynamic_cast<InspectableWidget*>(root)) widget->Forget(owner);
+  if (auto* widget = dynamic_cast<InspectableWidget*>(root)) widget->Release(owner);
   for (QWidget* child : root->findChildren<QWidget*>())
-    if (auto* widget = dynamic_cast<InspectableWidget*>(child)) widget->Forget(owner);
+    if (auto* widget = dynamic_cast<InspectableWidget*>(child)) widget->Release(owner);
 }
 
-void InspectableWidget::ForgetAllInTree(QWidget* root) {
+void InspectableWidget::ReleaseAllInTree(QWidget* root) {
   if (root == nullptr) return;
-  if (auto* widget = dynamic_cast<InspectableWidget*>(root)) widget->ForgetAll();
+  if (auto* widget = dynamic_cast<InspectableWidget*>(root)) widget->ReleaseAll();
   for (QWidget* child : root->findChildren<QWidget*>())
-    if (auto* widget = dynamic_cast<InspectableWidget*>(child)) widget->ForgetAll();
+    if (auto* widget = dynamic_cast<InspectableWidget*>(child)) widget->ReleaseAll();
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -13,15 +12,15 @@
 class QWidget;
 
 // Mix-in of every property editor widget: the redraw set that the widget fires after showing a
-// value from its property, and the bookkeeping that keeps the widget's subscriptions in engine
-// callback sets sound whichever of the two dies first.
+// value from its property, and the widget's subscriptions, each a ScopedConnection recorded with
+// its owner (the engine object that holds the set, a property or an asset).
 //
-// Subscriptions are recorded per owner (the engine object that holds the set, a property or an
-// asset). While a record is held the widget's destructor removes the entry from the owner's set,
-// so no notice reaches a destroyed widget. An owner that is about to be destroyed while the
-// widget lives on (a page left in the inspector after its object or scene is gone) is announced
-// with Forget: its records are dropped without touching its sets, and the entries of the widget's
-// own sets that call into it (AddTarget) are removed, so a later user edit reaches nothing.
+// A subscription in an owner's set goes with the widget, and is dropped by itself when the owner
+// dies first, so neither order of destruction leaves a dangling entry. What a connection cannot
+// know is that the receiver of an entry in one of the widget's own sets (AddTarget: its value set
+// calling into the property) is gone: an owner that goes while the widget lives on (a page left
+// in the inspector after its object or its scene is gone) is released with Release(owner), which
+// drops its records, so a later user edit reaches nothing.
 //
 // Method parameters are deduced from the set, so an overloaded name such as &Property::Set picks
 // the overload of the set's argument types.
@@ -42,60 +41,52 @@ class InspectableWidget {
   template <typename... Args, typename Receiver>
   void Subscribe(const void* owner, CallbackSet<Args...>& set, Receiver* receiver,
                  void (NoDeduce<Receiver>::*method)(NoDeduce<Args>...)) {
-    set.Add(receiver, method);
-    Record record = MakeRecord(owner, &set, receiver, method, true);
-    if (Find(record) != records_.end()) return;
-    record.remove = [&set, receiver, method] { set.Remove(receiver, method); };
-    records_.push_back(std::move(record));
+    Keep(MakeRecord(owner, &set, receiver, method, true), [&] { return set.Connect(receiver, method); });
   }
 
   // Removes (receiver, method) from `set` if this widget recorded it; an unrecorded pair is left
-  // alone, since its set may belong to an owner that was forgotten.
+  // alone, since its set may belong to an owner that was released.
   template <typename... Args, typename Receiver>
   void Unsubscribe(CallbackSet<Args...>& set, Receiver* receiver,
                    void (NoDeduce<Receiver>::*method)(NoDeduce<Args>...)) {
     auto it = Find(MakeRecord(nullptr, &set, receiver, method, true));
-    if (it == records_.end()) return;
-    records_.erase(it);
-    set.Remove(receiver, method);
+    if (it != records_.end()) records_.erase(it);
   }
 
   // Adds (target, method) to one of this widget's own sets (its value set), where target belongs
-  // to `owner`; Forget(owner) takes the entry out again.
+  // to `owner`; Release(owner) takes the entry out again.
   template <typename... Args, typename Target>
   void AddTarget(const void* owner, CallbackSet<Args...>& own_set, Target* target,
                  void (NoDeduce<Target>::*method)(NoDeduce<Args>...)) {
-    own_set.Add(target, method);
-    Record record = MakeRecord(owner, &own_set, target, method, false);
-    if (Find(record) != records_.end()) return;
-    record.remove = [&own_set, target, method] { own_set.Remove(target, method); };
-    records_.push_back(std::move(record));
+    Keep(MakeRecord(owner, &own_set, target, method, false),
+         [&] { return own_set.Connect(target, method); });
   }
 
-  // Whether the widget still holds a subscription in a set of `owner`, or a target in it.
+  // Whether the widget still holds a live subscription in a set of `owner`, or a target in it.
   bool IsBoundTo(const void* owner) const;
   bool IsSubscribed(const void* set, const void* receiver) const;
 
-  // `owner` is about to be destroyed: drops its records without touching its sets and removes
-  // this widget's own entries that call into it.
-  void Forget(const void* owner);
+  // Lets go of `owner`, alive or already destroyed: drops its subscriptions and this widget's own
+  // entries that call into it.
+  void Release(const void* owner);
   // The same for every owner.
-  void ForgetAll();
+  void ReleaseAll();
 
-  // Forget(owner) on every inspectable widget in the tree of `root`, root included.
-  static void ForgetInTree(QWidget* root, const void* owner);
-  // ForgetAll on every inspectable widget in the tree of `root`, root included (the whole scene
-  // the page showed is about to go).
-  static void ForgetAllInTree(QWidget* root);
+  // Release(owner) on every inspectable widget in the tree of `root`, root included.
+  static void ReleaseInTree(QWidget* root, const void* owner);
+  // ReleaseAll on every inspectable widget in the tree of `root`, root included (the whole scene
+  // the page showed goes, or went).
+  static void ReleaseAllInTree(QWidget* root);
 
   // Fired after the widget has shown a value that came from its property.
   CallbackSet<> redraw_;
 
  protected:
   InspectableWidget() = default;
-  // Removes every recorded entry from the owners' sets. Runs before the Qt base of the widget is
-  // destroyed (the mix-in is the second base), after the concrete widget's own members.
-  ~InspectableWidget();
+  // The connections go with the records: entries in the owners' sets that still exist are
+  // removed. Runs before the Qt base of the widget is destroyed (the mix-in is the second base),
+  // after the concrete widget's own members.
+  ~InspectableWidget() = default;
 
  private:
   static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
@@ -106,7 +97,7 @@ class InspectableWidget {
     const void* receiver;
     std::array<unsigned char, kMethodBytes> method;
     bool in_owner_set;  // the set belongs to the owner, not to this widget
-    std::function<void()> remove;
+    ScopedConnection connection;
   };
 
   template <typename Method>
@@ -119,6 +110,18 @@ class InspectableWidget {
   }
 
   std::vector<Record>::iterator Find(const Record& key);
+
+  // Records the pair unless it is recorded already with its entry still in place.
+  template <typename MakeConnection>
+  void Keep(Record record, MakeConnection connect) {
+    auto it = Find(record);
+    if (it != records_.end()) {
+      if (!it->connection.IsConnected()) it->connection = connect();
+      return;
+    }
+    record.connection = connect();
+    records_.push_back(std::move(record));
+  }
 
   std::vector<Record> records_;
 };

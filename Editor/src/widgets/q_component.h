@@ -16,7 +16,7 @@ class QFormLayout;
 // group property nested in another box.
 //
 // It is an InspectableWidget only for the bookkeeping of its subscription to a group property's
-// children-changed set, so that the inspector's Forget walks reach it like any editor widget.
+// children-changed set, so that the inspector's Release walks reach it like any editor widget.
 class QComponent : public QGroupBox, public InspectableWidget {
   Q_OBJECT
 
