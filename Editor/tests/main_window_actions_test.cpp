@@ -231,16 +231,24 @@ TEST_F(MainWindowActions, SpaceButtonFollowsTheLastChoice) {
   for (const char* choice : {"World", "Local", "World"}) {
     SCOPED_TRACE(choice);
     QAction* chosen = Action(choice);
-    // The button's menu runs its own loop; the click into it comes from a timer.
+    // The button's menu runs its own loop; the click into it comes from a timer that waits
+    // for the menu to show.
     bool clicked = false;
-    QTimer::singleShot(200, menu, [&] {
-      clicked = menu->isVisible();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, menu, [&] {
+      if (!menu->isVisible()) return;
+      poll.stop();
+      clicked = true;
       QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                         menu->actionGeometry(chosen).center());
       if (menu->isVisible()) menu->close();
     });
+    poll.start();
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }));
     QTest::mouseClick(button, Qt::LeftButton);
-    if (!clicked) QTest::qWait(300);
+    for (int waited = 0; !clicked && waited < 5000; waited += 50) QTest::qWait(50);
+    poll.stop();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(button->defaultAction(), chosen);
     EXPECT_EQ(button->text().toStdString(), choice);
