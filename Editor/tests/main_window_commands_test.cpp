@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mainwindow/main_window.h"
+#include "mesh_processing.h"
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "resource/texture.h"
+#include "scene/components/geometry.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "widget_test_support.h"
+#include "widgets/file_picker.h"
+#include "widgets/filter_dialog.h"
+#include "widgets/ui_filter_dialog.h"
+
+namespace {
+
+// Reads QObject's protected receiver count without casting the object to a type it is not.
+struct SignalPeek : QObject {
+  using QObject::receivers;
+};
+int Receivers(const QObject& sender, const char* signal) {
+  return (sender.*(&SignalPeek::receivers))(signal);
+}
+
+// One main window for the suite; every test starts from a new default scene and picks files in
+// a temporary folder through the real file dialogs.
+class MainWindowCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = new MainWindow(); }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    saved_last_path_ = FilePicker::LastPath;
+    window_->NewScene();
+  }
+  void TearDown() override { FilePicker::LastPath = saved_last_path_; }
+
+  // Triggers `action` and picks `file` (cancels for an empty name) in the file dialog it opens.
+  static void Pick(const char* action, const QString& file, QString* caption = nullptr) {
+    RunOnNextModal([file, caption](QDialog& dialog) {
+      auto& files = static_cast<QFileDialog&>(dialog);
+      if (caption != nullptr) *caption = files.windowTitle();
+      if (file.isEmpty()) {
+        files.reject();
+        return;
+      }
+      files.selectFile(file);
+      dialog.accept();
+    });
+    window_->GetActions()[action]->trigger();
+  }
+
+  // Triggers "Filter Selected" and answers the dialog with weight `a` and `iterations`, or
+  // cancels it.
+  static void Filter(double a, int iterations, bool ok = true) {
+    RunOnNextModal([=](QDialog& dialog) {
+      const Ui_FilterDialog& form = static_cast<FilterDialog&>(dialog).GetForm();
+      form.a_spinbox->setValue(a);
+      form.it_spinbox->setValue(iterations);
+      form.button_box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    window_->GetActions()["Filter Selected"]->trigger();
+  }
+
+  QString WriteTriangle(const QString& name) const {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    return path;
+  }
+
+  static AssetManager& Assets() { return window_->GetScene()->GetAssetManager(); }
+  static Mesh* ShownMesh(SceneObject* object) {
+    auto* geometry = object->GetComponent<Geometry>(ComponentType::Geometry);
+    return geometry != nullptr ? geometry->GetMesh() : nullptr;
+  }
+  static std::vector<std::string> MeshNames() {
+    std::vector<std::string> names;
+    for (Mesh* mesh : Assets().GetMeshes()) names.push_back(mesh->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static MainWindow* window_;
+  QTemporaryDir folder_;
+  QString saved_last_path_;
+};
+
+MainWindow* MainWindowCommands::window_ = nullptr;
+
+// An imported file is named after its base name (case-sensitive, up to the first dot), stored
+// with its path relative to the working directory, and replaces only an asset of exactly that
+// name.
+TEST_F(MainWindowCommands, ImportedMeshesAreNamedAfterTheirFiles) {
+  Mesh* built_in_teapot = Assets().GetMesh("Teapot");
+  ASSERT_NE(built_in_teapot, nullptr);
+  const std::size_t teapot_floats = built_in_teapot->GetPositions().size();
+  ASSERT_GT(teapot_floats, 9u);
+  struct Case {
+    const char* file;
+    const char* name;
+  };
+  for (const Case& c : {Case{"teapot.obj", "teapot"}, Case{"tri.v2.obj", "tri"}}) {
+    SCOPED_TRACE(c.file);
+    const std::size_t meshes = Assets().GetMeshes().size();
+    const QString path = WriteTriangle(c.file);
+    QString caption;
+    Pick("Import Mesh", path, &caption);
+    EXPECT_EQ(caption, QString("Open File"));
+    Mesh* mesh = Assets().GetMesh(c.name);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPositions().size(), 9u);
+    EXPECT_EQ(mesh->GetPath(), QDir::current().relativeFilePath(path).toStdString());
+    EXPECT_EQ(Assets().GetMeshes().size(), meshes + 1);
+    EXPECT_EQ(FilePicker::LastPath, folder_.path());
+  }
+  // The built-in "Teapot" is still there, untouched.
+  EXPECT_EQ(Assets().GetMesh("Teapot"), built_in_teapot);
+  EXPECT_EQ(built_in_teapot->GetPositions().size(), teapot_floats);
+
+  // Exactly "Teapot" replaces the built-in mesh.
+  const std::size_t meshes = Assets().GetMeshes().size();
+  Pick("Import Mesh", WriteTriangle("Teapot.obj"));
+  ASSERT_NE(Assets().GetMesh("Teapot"), nullptr);
+  EXPECT_EQ(Assets().GetMesh("Teapot")->GetPositions().size(), 9u);
+  EXPECT_EQ(Assets().GetMeshes().size(), meshes);
+}
+
+TEST_F(MainWindowCommands, ImportedTextureIsNamedAfterItsFile) {
+  const QString path = folder_.filePath("wood.grain.png");
+  QImage image(4, 2, QImage::Format_RGBA8888);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path));
+  QString caption;
+  Pick("Texture", path, &caption);
+  EXPECT_EQ(caption, QString("Open File"));
+  Texture* texture = Assets().GetTexture("wood");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetPath(), QDir::current().relativeFilePath(path).toStdString());
+  EXPECT_EQ(FilePicker::LastPath, folder_.path());
+}
+
+TEST_F(MainWindowCommands, CancelledImportChangesNothing) {
+  FilePicker::LastPath = "/nowhere/before";
+  for (const char* action : {"Import Mesh", "Texture"}) {
+    SCOPED_TRACE(action);
+    const std::vector<std::string> meshes = MeshNames();
+    const std::size_t textures = Assets().GetTextures().size();
+    Pick(action, QString());
+    EXPECT_EQ(MeshNames(), meshes);
+    EXPECT_EQ(Assets().GetTextures().size(), textures);
+    EXPECT_EQ(FilePicker::LastPath, QString("/nowhere/before"));
+  }
+}
+
+// The filter makes "Filtered <source>", the result of the dialog's number of passes each on the
+// previous result, and shows it on the object; the same source name overwrites that mesh.
+TEST_F(MainWindowCommands, FilterResultsAreNamedAndStacked) {
+  Mesh* cube = Assets().GetMesh("Cube");
+  ASSERT_NE(cube, nullptr);
+  auto expected = [&](const Mesh& source, double a, int passes) {
+    Mesh* scratch = Assets().CreateMesh("scratch", MeshType::Triangles, true, true);
+    if (scratch == nullptr) scratch = Assets().GetMesh("scratch");
+    MeshProcessing::FilterMesh(source, *scratch, a);
+    for (int i = 1; i < passes; ++i) MeshProcessing::FilterMesh(*scratch, *scratch, a);
+    return scratch->GetPositions();
+  };
+
+  window_->GetActions()["Cube"]->trigger();
+  SceneObject* first = window_->GetSelectedObject();
+  ASSERT_NE(first, nullptr);
+  Filter(0.3, 3);
+  Mesh* filtered = Assets().GetMesh("Filtered Cube");
+  ASSERT_NE(filtered, nullptr);
+  EXPECT_EQ(ShownMesh(first), filtered);
+  EXPECT_EQ(filtered->GetPositions(), expected(*cube, 0.3, 3));
+  EXPECT_NE(filtered->GetPositions(), expected(*cube, 0.3, 1));
+  EXPECT_NE(filtered->GetPositions(), cube->GetPositions());
+  EXPECT_EQ(Assets().GetMesh("Cube"), cube);  // the source stays as it was
+
+  // A second object still showing "Cube" overwrites the same mesh, which both then show.
+  window_->GetHierarchy().SelectObject(*window_->GetScene()->GetSceneRoot());
+  window_->GetActions()["Cube"]->trigger();
+  SceneObject* second = window_->GetSelectedObject();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  Filter(-0.2, 1);
+  EXPECT_EQ(Assets().GetMesh("Filtered Cube"), filtered);
+  EXPECT_EQ(ShownMesh(second), filtered);
+  EXPECT_EQ(ShownMesh(first), filtered);
+  EXPECT_EQ(filtered->GetPositions(), expected(*cube, -0.2, 1));
+
+  // Filtering the result again prefixes once more.
+  Filter(0.5, 2);
+  Mesh* twice = Assets().GetMesh("Filtered Filtered Cube");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(ShownMesh(second), twice);
+  EXPECT_EQ(twice->GetPositions(), expected(*filtered, 0.5, 2));
+}
+
+TEST_F(MainWindowCommands, CancelledFilterChangesNothing) {
+  window_->GetActions()["Cube"]->trigger();
+  SceneObject* object = window_->GetSelectedObject();
+  ASSERT_NE(object, nullptr);
+  Mesh* before = ShownMesh(object);
+  const std::vector<std::string> meshes = MeshNames();
+  Filter(0.1, 4, false);
+  EXPECT_EQ(ShownMesh(object), before);
+  EXPECT_EQ(MeshNames(), meshes);
+}
+
+// Opening the same file again renews the scene's handler connections instead of adding to them:
+// one duplicate request duplicates once, and every signal keeps the receiver count it had.
+TEST_F(MainWindowCommands, OpeningTheSameFileTwiceKeepsOneConnectionPerHandler) {
+  const QString path = folder_.filePath("twice.yaml");
+  Pick("Save Scene As", path);
+  ASSERT_TRUE(QFile::exists(path));
+
+  HierarchyView& hierarchy = window_->GetHierarchy();
+  AnimationWidget& animation = window_->GetAnimationWidget();
+  const char* hierarchy_signals[] = {
+      SIGNAL(ObjectSelected(uint64_t)), SIGNAL(ObjectParentChanged(uint64_t, uint64_t)),
+      SIGNAL(ObjectDuplicated(uint64_t)), SIGNAL(ObjectDeleted(uint64_t)),
+      SIGNAL(ObjectFocused(uint64_t)),   SIGNAL(RedrawRequested()),
+  };
+  const char* animation_signals[] = {
+      SIGNAL(AnimationUpdate(float)), SIGNAL(AnimationStart()), SIGNAL(AnimationStop()),
+      SIGNAL(AnimationReset()),       SIGNAL(FPSChanged(uint)), SIGNAL(AnilengthChanged(uint)),
+  };
+  auto counts = [&] {
+    std::vector<int> n;
+    for (const char* s : hierarchy_signals) n.push_back(Receivers(hierarchy, s));
+    for (const char* s : animation_signals) n.push_back(Receivers(animation, s));
+    return n;
+  };
+  const std::vector<int> after_new_scene = counts();
+  for (int n : after_new_scene) EXPECT_GT(n, 0);
+
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE(open);
+    Scene* before = window_->GetScene();
+    Pick("Open Scene", path);
+    ASSERT_NE(window_->GetScene(), before);
+    EXPECT_EQ(window_->GetScenePath(), path.toStdString());
+    EXPECT_EQ(counts(), after_new_scene);
+  }
+
+  SceneObject* sphere = nullptr;
+  for (SceneObject* child : window_->GetScene()->GetSceneRoot()->GetChildren()) {
+    if (child->GetName() == "Sphere") sphere = child;
+  }
+  ASSERT_NE(sphere, nullptr);
+  hierarchy.SelectObject(*sphere);
+  EXPECT_EQ(window_->GetSelectedObject(), sphere);
+  const std::size_t children = window_->GetScene()->GetSceneRoot()->GetChildren().size();
+  emit hierarchy.ObjectDuplicated(sphere->GetUID());
+  EXPECT_EQ(window_->GetScene()->GetSceneRoot()->GetChildren().size(), children + 1);
+}
+
+}  // namespace
