@@ -154,6 +154,29 @@ TEST_F(AssetBrowserTest, ListsTheVisibleAssetsKindByKind) {
   EXPECT_EQ(ItemNamed("Unlit Material"), nullptr);
 }
 
+
+// Every asset's page is in the inspector from the start and gets its rows when first shown,
+// under the asset's name as it is then.
+TEST_F(AssetBrowserTest, AssetPagesAreFilledWhenFirstShown) {
+  for (int i = 0; i < browser_->count(); ++i) {
+    auto* item = dynamic_cast<QAssetWidgetItem*>(browser_->item(i));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->IsPageFilled()) << item->GetName();
+    EXPECT_GT(inspector_->indexOf(item->GetPage()), 0) << item->GetName();
+  }
+  QAssetWidgetItem* material = ItemNamed("Blinn-Phong Material");
+  ASSERT_NE(material, nullptr);
+  material->setText("Shiny");  // renamed through the list
+  ASSERT_NE(Manager().GetMaterial("Shiny"), nullptr);
+  ASSERT_FALSE(material->IsPageFilled());
+
+  browser_->setCurrentItem(material);
+  EXPECT_TRUE(material->IsPageFilled());
+  EXPECT_EQ(inspector_->currentWidget(), material->GetPage());
+  EXPECT_EQ(material->GetGroupBox()->title(), "Shiny");
+  EXPECT_NE(PickerOn(*material), nullptr);
+  EXPECT_FALSE(ItemNamed("Cube")->IsPageFilled());
+}
 TEST_F(AssetBrowserTest, IconsAreCompiledInOnePerKind) {
   struct Case {
     AssetType type;

@@ -25,6 +25,7 @@
 #include "properties/double_property.h"
 #include "properties/vec3_property.h"
 #include "resource/material.h"
+#include "scene/components/mesh_renderer.h"
 #include "scene/components/plane.h"
 #include "scene/components/transform.h"
 #include "scene/scene.h"
@@ -197,6 +198,67 @@ TEST_F(HierarchyViewTest, PageHoldsOneGroupBoxPerComponentAndOneEditorPerPropert
   EXPECT_FALSE(a_->IsEnabled());
   a_->SetEnabled(true);
   EXPECT_TRUE(item->GetEnabledBox()->isChecked());
+}
+
+// A scene of many objects costs a tree item and an empty page per object: the inspector holds
+// every page, but a page gets its rows, and an item its properties dialog, only once needed.
+TEST_F(HierarchyViewTest, PagesAndDialogsAreBuiltWhenFirstNeeded) {
+  for (const SceneObject* object : {a_, b_, b1_, c_, grid_}) {
+    QObjectWidgetItem* item = Item(object);
+    EXPECT_FALSE(item->IsPageFilled()) << object->GetName();
+    EXPECT_TRUE(item->GetPage()->findChildren<QWidget*>().isEmpty()) << object->GetName();
+    EXPECT_GT(inspector_.indexOf(item->GetPage()), 0) << object->GetName();
+  }
+  EXPECT_EQ(Item(a_)->GetPropertyList().size(), 9u + 3u + 1u) << "the list needs no page";
+  EXPECT_TRUE(Item(a_)->GetPage()->findChildren<PropertiesDialog*>().isEmpty());
+
+  view_.SelectObject(*a_);
+  EXPECT_TRUE(Item(a_)->IsPageFilled());
+  EXPECT_EQ(inspector_.currentWidget(), Item(a_)->GetPage());
+  EXPECT_EQ(inspector_.count(), 1 + 5) << "filling adds no page";
+  EXPECT_FALSE(Item(b_)->IsPageFilled());
+  EXPECT_FALSE(Item(grid_)->IsPageFilled());
+}
+
+// Whatever happened to an object before its page was first shown, the page shows the object as
+// it is then: name, enabled flag, components in the order they were added, hidden rows; and it
+// follows the object from there on.
+TEST_F(HierarchyViewTest, APageFilledLateShowsTheObjectAsItIsThen) {
+  c_->SetName("C renamed");
+  c_->SetEnabled(false);
+  c_->AddComponent<MeshRenderer>();
+  c_->AddComponent<Plane>();
+  c_->RemoveComponent(ComponentType::MeshRenderer);
+  c_->AddComponent<MeshRenderer>();
+  c_->GetTransform()->scale_.SetHidden(true);
+  QObjectWidgetItem* item = Item(c_);
+  ASSERT_FALSE(item->IsPageFilled());
+
+  view_.SelectObject(*c_);
+  ASSERT_TRUE(item->IsPageFilled());
+  EXPECT_EQ(item->GetNameEdit()->text(), "C renamed");
+  EXPECT_FALSE(item->GetEnabledBox()->isChecked());
+  QLayout* page = item->GetWidget()->layout();
+  ASSERT_EQ(page->count(), 3 + 3);
+  const ComponentType order[] = {ComponentType::Transform, ComponentType::Plane,
+                                 ComponentType::MeshRenderer};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(item->GetComponentBox(order[i]), nullptr) << i;
+    EXPECT_EQ(page->itemAt(2 + i)->widget(), item->GetComponentBox(order[i])) << i;
+  }
+  const auto vectors = item->GetComponentBox(ComponentType::Transform)->findChildren<Vec3Edit*>();
+  ASSERT_EQ(vectors.size(), 3);
+  EXPECT_FALSE(vectors[0]->isHidden());
+  EXPECT_TRUE(vectors[2]->isHidden()) << "the scale was hidden before the page existed";
+  EXPECT_EQ(item->GetPropertyList().size(),
+            9u + c_->GetComponent<Plane>(ComponentType::Geometry)->GetProperties().size() + 1u);
+
+  c_->SetName("C again");
+  EXPECT_EQ(item->GetNameEdit()->text(), "C again");
+  item->GetEnabledBox()->click();
+  EXPECT_TRUE(c_->IsEnabled());
+  c_->GetTransform()->scale_.SetHidden(false);
+  EXPECT_FALSE(vectors[2]->isHidden());
 }
 
 TEST_F(HierarchyViewTest, TreeFollowsCreationReparentingAndDeletion) {

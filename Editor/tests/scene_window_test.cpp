@@ -266,6 +266,25 @@ TEST_F(SceneWindowTest, ViewGivenNoCameraSettlesAfterItsFocusAnimation) {
   EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f);
 }
 
+// A view given a scene already looks at the origin it focuses on: it takes the focus at once and
+// paints once, rather than animating ten identical steps.
+TEST_F(SceneWindowTest, FocusOnThePointAlreadyInViewTakesNoAnimation) {
+  view_->SetScene(*scene_, nullptr);
+  EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f);
+  QSignalSpy frames(view_, &QOpenGLWidget::frameSwapped);
+  QTest::qWait(400);  // the span of ten 17 ms steps
+  EXPECT_LE(frames.count(), 2) << "one paint, and at most one expose by another window";
+
+  // A focus elsewhere still moves there step by step.
+  view_->SetFocus(glm::vec3(10.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f) << "no step taken yet";
+  // A loaded machine may stretch the ten steps.
+  for (int attempt = 0; attempt < 100 && NavCamera().pivot_.translation_.Get().x < 9.999f;
+       ++attempt)
+    QTest::qWait(20);
+  EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(10.0f, 0.0f, 0.0f)), 3.0f, 1e-3f);
+}
+
 TEST_F(SceneWindowTest, PressBeforeTheFirstPaintFindsNothing) {
   SceneObject* sphere = MakeSphere("Ball", glm::vec3(0.0f));
   QWidget container;

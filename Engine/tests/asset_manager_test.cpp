@@ -20,6 +20,7 @@
 #include "resource/asset_manager.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
+#include "resource/mesh_import_process.h"
 #include "resource/shader_program.h"
 #include "resource/texture.h"
 
@@ -228,7 +229,8 @@ TEST_F(AssetManagerTest, FailedReloadKeepsTheExistingAsset) {
   EXPECT_EQ(m.GetTexture("Checkers Texture"), checkers);
   EXPECT_TRUE(events_.empty());
   ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_EQ(errors_[0], "Failed to import mesh \"assets/missing-teapot.obj\"");
+  EXPECT_EQ(errors_[0],
+            "Failed to import mesh \"assets/missing-teapot.obj\": No such file or directory");
   EXPECT_EQ(errors_[1].rfind("Failed to import image \"assets/missing.png\"", 0), 0u) << errors_[1];
   m.asset_deleted_.Remove(this, &AssetManagerTest::OnDeleted);
 }
@@ -284,6 +286,44 @@ TEST_F(AssetManagerTest, RenamedAssetsAreFiledUnderTheirNewName) {
   EXPECT_EQ(Names(m.GetMeshes()).size(), 7u);
 }
 
+// The files found by fuzzing, loaded as the editor's import commands load them: each is logged
+// as a failed import naming the file, and the asset already filed under the name stays.
+TEST_F(AssetManagerTest, HostileFilesAreLoggedAndKeepTheExistingAsset) {
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits shortened = previous;
+  shortened.wall_seconds = 10;  // more than the processor time: a crash must not time out
+  shortened.cpu_seconds = 3;
+  MeshImportProcess::SetLimits(shortened);
+  AssetManager& m = Manager();
+  m.asset_deleted_.Add(this, &AssetManagerTest::OnDeleted);
+  Mesh* teapot = m.GetMesh("Teapot");
+  Texture* checkers = m.GetTexture("Checkers Texture");
+  const std::string dir = VORLA_HOSTILE_DATA_DIR;
+  for (const char* file : {"ply-triangulate-abort.ply", "ply-postprocess-sigbus.ply",
+                           "ply-header-endless-loop.ply"}) {
+    SCOPED_TRACE(file);
+    errors_.clear();
+    m.LoadMesh("Teapot", dir + "/" + file);
+    ASSERT_EQ(errors_.size(), 1u);
+    const std::string head = "Failed to import mesh \"" + dir + "/" + file + "\": ";
+    EXPECT_EQ(errors_[0].rfind(head, 0), 0u) << errors_[0];
+    EXPECT_GT(errors_[0].size(), head.size());
+    EXPECT_EQ(m.GetMesh("Teapot"), teapot);
+  }
+  for (const char* file : {"tga-17-bytes-2GB.tga", "tga-segfault-in-decoder.tga"}) {
+    SCOPED_TRACE(file);
+    errors_.clear();
+    m.LoadTexture("Checkers Texture", dir + "/" + file);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("Failed to import image \"" + dir + "/" + file + "\": ", 0), 0u)
+        << errors_[0];
+    EXPECT_EQ(m.GetTexture("Checkers Texture"), checkers);
+  }
+  EXPECT_TRUE(events_.empty());
+  m.asset_deleted_.Remove(this, &AssetManagerTest::OnDeleted);
+  MeshImportProcess::SetLimits(previous);
+}
+
 // A folder without the asset files still gives a complete manager; every
 // missing file is logged and the materials that needed it fall back.
 TEST_F(AssetManagerTest, MissingAssetFilesAreLoggedNotFatal) {
@@ -295,9 +335,11 @@ TEST_F(AssetManagerTest, MissingAssetFilesAreLoggedNotFatal) {
   EXPECT_TRUE(m.GetTextures().empty());
   EXPECT_EQ(m.GetMaterials().size(), 12u);
   for (const char* line :
-       {"Failed to import mesh \"assets/teapot.obj\"", "Failed to import mesh \"assets/dragon.ply\"",
-        "Failed to import mesh \"assets/buddha.ply\"", "Failed to import mesh \"assets/spikey.obj\"",
-        "Texture not imported \"Checkers Texture\""}) {
+       {"Failed to import mesh \"assets/teapot.obj\": No such file or directory",
+       "Failed to import mesh \"assets/dragon.ply\": No such file or directory",
+       "Failed to import mesh \"assets/buddha.ply\": No such file or directory",
+       "Failed to import mesh \"assets/spikey.obj\": No such file or directory",
+       "Texture not imported \"Checkers Texture\""}) {
     EXPECT_TRUE(Logged(line)) << line;
   }
   auto* map = dynamic_cast<ResourceProperty<Texture>*>(

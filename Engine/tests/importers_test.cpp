@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <chrono>
+
 #include "file_io_exception.h"
 #include "resource/mesh.h"
+#include "resource/mesh_import_process.h"
 #include "resource/texture.h"
 
 // Every importer test writes its input files into a fresh folder of its own.
@@ -279,7 +288,8 @@ TEST_F(ImportersTest, MissingMeshFailsNamingTheFile) {
     Importers::ImportMesh("Model", path);
     FAIL() << "no exception";
   } catch (const FileIOException& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to import mesh \"" + path + "\"");
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to import mesh \"" + path + "\": No such file or directory");
   }
 }
 
@@ -343,4 +353,190 @@ TEST(Assimp2VectorTest, AppendsTheRequestedComponentsInOrder) {
   out.clear();
   assimp2vector(c, 1, out, 4);
   EXPECT_EQ(out, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+}
+
+// --- Files that are hostile to the libraries, and paths that are no files ---
+
+static std::string HostileFile(const char* name) {
+  return std::string(VORLA_HOSTILE_DATA_DIR) + "/" + name;
+}
+
+static std::string ImportError(bool mesh, const std::string& path) {
+  try {
+    if (mesh)
+      Importers::ImportMesh("Hostile", path);
+    else
+      Importers::ImportTexture("Hostile", path);
+  } catch (const FileIOException& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+// Shortens the helper's limits for one test, so that an endless import ends soon. The wall
+// clock gets more than the processor: a loaded machine must not turn a crash into a time-out.
+class ScopedMeshImportLimits {
+ public:
+  ScopedMeshImportLimits(double wall_seconds, std::uint32_t cpu_seconds)
+      : previous_(MeshImportProcess::GetLimits()) {
+    MeshImportProcess::Limits limits = previous_;
+    limits.wall_seconds = wall_seconds;
+    limits.cpu_seconds = cpu_seconds;
+    MeshImportProcess::SetLimits(limits);
+  }
+  ~ScopedMeshImportLimits() { MeshImportProcess::SetLimits(previous_); }
+
+ private:
+  MeshImportProcess::Limits previous_;
+};
+
+// Each file crashed, hung or exhausted the editor inside a library; now each is one clear
+// error that names the file, and the program goes on.
+TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
+  ScopedMeshImportLimits limits(10, 3);
+  struct Case {
+    const char* file;
+    bool mesh;
+    const char* reason;  // the start of what follows "\"path\": "
+  };
+  const Case cases[] = {
+      {"ply-triangulate-abort.ply", true, "the mesh library crashed on this file (signal 6"},
+      // Under AddressSanitizer the helper reports the fault and exits instead of dying of it.
+      {"ply-postprocess-sigbus.ply", true,
+#if defined(__SANITIZE_ADDRESS__)
+       "the import helper failed with exit status 1"
+#else
+       "the mesh library crashed on this file (signal 7"
+#endif
+      },
+      {"ply-header-endless-loop.ply", true, "the import took longer than"},
+      {"tga-17-bytes-2GB.tga", false,
+       "32772 x 15622 pixels exceed the largest texture side of "},
+      {"tga-segfault-in-decoder.tga", false,
+       "32768 x 32768 pixels exceed the largest texture side of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = HostileFile(c.file);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = ImportError(c.mesh, path);
+    const std::string head =
+        std::string(c.mesh ? "Failed to import mesh \"" : "Failed to import image \"") + path +
+        "\": " + c.reason;
+    EXPECT_EQ(message.substr(0, head.size()), head) << message;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  }
+}
+
+// A FIFO without a writer, a directory and an endless device, named as an image or a mesh:
+// each fails at once, before any library or helper process sees the path.
+TEST_F(ImportersTest, PathsThatAreNoRegularFilesFailAtOnce) {
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string directory = (dir_ / "folder").string();
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {fifo, "Not a regular file"},
+      {directory, "Is a directory"},
+      {"/dev/zero", "Not a regular file"},
+  };
+  for (bool mesh : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path + (mesh ? " as a mesh" : " as an image"));
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(ImportError(mesh, c.path),
+                std::string(mesh ? "Failed to import mesh \"" : "Failed to import image \"") +
+                    c.path + "\": " + c.reason);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+  }
+}
+
+// An 18-byte TGA header declaring the size; no pixels follow, so only the header check can
+// answer before the decoder would run out of data.
+static std::string TgaHeader(uint16_t width, uint16_t height) {
+  std::string header = Tga(0, 0, {});
+  header[12] = char(width & 0xFF);
+  header[13] = char(width >> 8);
+  header[14] = char(height & 0xFF);
+  header[15] = char(height >> 8);
+  return header;
+}
+
+TEST_F(ImportersTest, ImagesOverTheTextureLimitsAreRefusedFromTheirHeader) {
+  const unsigned previous = Importers::GetMaxTextureSize();
+  struct Case {
+    const char* file;
+    uint16_t width;
+    uint16_t height;
+    unsigned largest;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"wide.tga", 16385, 1, 16384, "16385 x 1 pixels exceed the largest texture side of 16384"},
+      {"tall.tga", 1, 4097, 4096, "1 x 4097 pixels exceed the largest texture side of 4096"},
+      {"many.tga", 8193, 8193, 16384, "8193 x 8193 pixels exceed the limit of 67108864 pixels"},
+      {"empty.tga", 0, 5, 16384, "image without pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Importers::SetMaxTextureSize(c.largest);
+    const std::string path = Write(c.file, TgaHeader(c.width, c.height));
+    EXPECT_EQ(ImportError(false, path), "Failed to import image \"" + path + "\": " + c.reason);
+  }
+  // At the limit the header passes, and the decoder has its say.
+  Importers::SetMaxTextureSize(64);
+  const std::string at_limit = Write("at_limit.tga", TgaHeader(64, 64));
+  const std::string message = ImportError(false, at_limit);
+  EXPECT_EQ(message.find("exceed"), std::string::npos) << message;
+  Importers::SetMaxTextureSize(previous);
+}
+
+// The header reader must agree with the decoder on real files of every common format.
+TEST_F(ImportersTest, HeaderSizeMatchesTheDecoderForCommonFormats) {
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  for (const char* format : {"PNG", "JPG", "BMP"}) {
+    SCOPED_TRACE(format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, format));
+    const std::string path = Write(std::string("image.") + format, bytes.toStdString());
+    std::unique_ptr<Texture> texture = Importers::ImportTexture("Image", path);
+    EXPECT_EQ(texture->GetWidth(), 5u);
+    EXPECT_EQ(texture->GetHeight(), 3u);
+  }
+}
+
+// An import that needs more memory than the helper may take ends as an import error; the same
+// file imports within the normal limits.
+TEST_F(ImportersTest, MemoryLimitEndsAnImportThatNeedsMore) {
+  constexpr int kSide = 160;  // about 50,000 triangles
+  std::string obj;
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x)
+      obj += "v " + std::to_string(x) + " 0 " + std::to_string(z) + "\n";
+  for (int z = 0; z + 1 < kSide; ++z)
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int a = z * kSide + x + 1, b = a + 1, c = a + kSide, d = c + 1;
+      obj += "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) +
+             "\nf " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) +
+             "\n";
+    }
+  const std::string path = Write("field.obj", obj);
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits tight = previous;
+  tight.memory_bytes = 48u << 20;
+  MeshImportProcess::SetLimits(tight);
+  const std::string message = ImportError(true, path);
+  MeshImportProcess::SetLimits(previous);
+  const std::string head = "Failed to import mesh \"" + path + "\"";
+  EXPECT_EQ(message.substr(0, head.size()), head) << message;
+  EXPECT_EQ(Importers::ImportMesh("Field", path)->GetTriangles().size(),
+            3u * 2 * (kSide - 1) * (kSide - 1));
 }

@@ -115,12 +115,11 @@ TEST_F(SafeFileTest, RefusesFilesOverTheKindsCap) {
   }
 }
 
-TEST_F(SafeFileTest, UnreadableFileNamesTheSystemReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string path = Write("locked", "secret");
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+TEST_F(SafeFileTest, UnopenableFileNamesTheSystemReason) {
+  // A path through a regular file fails for every user, root included.
+  const std::string path = Write("plain", "bytes") + "/inside";
   EXPECT_EQ(Message(path, SafeFile::Kind::Scene),
-            "Cannot open file \"" + path + "\": Permission denied");
+            "Cannot open file \"" + path + "\": Not a directory");
 }
 
 TEST_F(SafeFileTest, OpenedFileBlocksNormallyAndClosesWithItsOwner) {

@@ -38,6 +38,10 @@ CurvesPlot::CurvesPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new Custo
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   // Hovering decides what a press grabs, so moves without a button must arrive too.
   setMouseTracking(true);
+  // A replot redraws the plot's buffers at once and the screen with the window's next paint:
+  // several replots inside one command (a new scene sets both length and rate) then cost one
+  // paint of the window instead of one each, with every viewport in it.
+  setPlottingHint(QCP::phImmediateRefresh, false);
 
   cursor_line_ = new QCPItemStraightLine(this);
   cursor_line_->setPen(QPen(QBrush(Qt::red), 1, Qt::SolidLine));

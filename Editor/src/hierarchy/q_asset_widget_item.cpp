@@ -10,17 +10,23 @@
 #include <QVBoxLayout>
 
 QAssetWidgetItem::QAssetWidgetItem(Asset& asset)
-    : QListWidgetItem(), InspectableItem(), asset_(&asset), group_box_(new QGroupBox()) {
+    : QListWidgetItem(), InspectableItem(FillLater{}), asset_(&asset) {
   const QString name = QString::fromStdString(asset.GetName());
   setText(name);
   setIcon(AssetBrowser::GetIcon(asset.GetType()));
   setFlags(flags() | Qt::ItemIsEditable);
+  asset.name_changed_.Add(this, &QAssetWidgetItem::OnNameChanged);
+}
 
-  group_box_->setTitle(name);
+void QAssetWidgetItem::FillPage() {
+  group_box_ = new QGroupBox();
+  group_box_->setTitle(text());
   auto* form = new QFormLayout();
   group_box_->setLayout(form);
   GetLayout()->addWidget(group_box_);
-  for (Property* property : asset.GetProperties()) Inspector::AddProperty(*form, property, *this);
+  // A forgotten asset is gone: its page keeps the title only.
+  if (asset_ != nullptr)
+    for (Property* property : asset_->GetProperties()) Inspector::AddProperty(*form, property, *this);
 
   // Keeps the rows at the top of the page.
   auto* spacer = new QGroupBox();
@@ -29,8 +35,11 @@ QAssetWidgetItem::QAssetWidgetItem(Asset& asset)
   spacer_layout->addStretch();
   spacer->setLayout(spacer_layout);
   GetLayout()->addWidget(spacer);
+}
 
-  asset.name_changed_.Add(this, &QAssetWidgetItem::OnNameChanged);
+QGroupBox* QAssetWidgetItem::GetGroupBox() const {
+  GetWidget();
+  return group_box_;
 }
 
 QAssetWidgetItem::~QAssetWidgetItem() {

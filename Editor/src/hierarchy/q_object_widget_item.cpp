@@ -27,14 +27,26 @@
 
 QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
     : QTreeWidgetItem(),
-      InspectableItem(),
-      dialog_(new PropertiesDialog()),
+      InspectableItem(FillLater{}),
       object_(&object),
       uid_(object.GetUID()),
-      name_(object.GetName()),
-      name_edit_(new LineEdit(name_)),
-      enabled_box_(new CheckBox(object.IsEnabled())),
-      edit_button_(new QPushButton(QObject::tr("Edit Properties"))) {
+      name_(object.GetName()) {
+  for (Component* component : object.GetComponents()) AddComponent(*component);
+
+  object.component_added_.Add(this, &QObjectWidgetItem::AddComponent);
+  object.component_removed_.Add(this, &QObjectWidgetItem::RemoveComponent);
+  object.parent_changed_.Add(this, &QObjectWidgetItem::OnParentChanged);
+  object.hidden_changed_.Add(this, &QObjectWidgetItem::OnHiddenChanged);
+  object.name_changed_.Add(this, &QObjectWidgetItem::OnNameChanged);
+
+  setFlags(flags() | Qt::ItemIsEditable);
+  OnNameChanged(name_);
+}
+
+void QObjectWidgetItem::FillPage() {
+  name_edit_ = new LineEdit(name_);
+  enabled_box_ = new CheckBox(object_ != nullptr && object_->IsEnabled());
+  edit_button_ = new QPushButton(QObject::tr("Edit Properties"));
   auto* header = new QFrame();
   auto* header_layout = new QHBoxLayout(header);
   header_layout->setContentsMargins(0, 0, 0, 0);
@@ -48,26 +60,43 @@ QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
   GetLayout()->addWidget(bottom);
 
   QObject::connect(edit_button_, &QPushButton::clicked, edit_button_, [this] { EditProperties(); });
-  QObject::connect(dialog_.get(), &PropertiesDialog::PropertyChanged, dialog_.get(),
-                   [](Property& prop, bool hidden) { prop.SetHidden(hidden); });
 
-  for (Component* component : object.GetComponents()) AddComponent(*component);
+  // An abandoned item's object and components are gone: its page shows the last name only.
+  if (object_ == nullptr) return;
+  for (ComponentType type : order_) AddComponentBox(type, components_.at(type));
 
-  object.component_added_.Add(this, &QObjectWidgetItem::AddComponent);
-  object.component_removed_.Add(this, &QObjectWidgetItem::RemoveComponent);
-  object.parent_changed_.Add(this, &QObjectWidgetItem::OnParentChanged);
-  object.hidden_changed_.Add(this, &QObjectWidgetItem::OnHiddenChanged);
   // The page's editors record their ties to the object, so they leave its sets themselves.
+  SceneObject& object = *object_;
   enabled_box_->AddTarget(&object, enabled_box_->value_changed_, &object,
                           &SceneObject::SetEnabled);
   enabled_box_->Subscribe(&object, object.enabled_changed_, enabled_box_, &CheckBox::SetChecked);
   enabled_box_->redraw_.Add(static_cast<InspectableItem*>(this),
                             &InspectableItem::OnRedrawRequested);
   name_edit_->AddTarget(&object, name_edit_->value_changed_, &object, &SceneObject::SetName);
-  object.name_changed_.Add(this, &QObjectWidgetItem::OnNameChanged);
+}
 
-  setFlags(flags() | Qt::ItemIsEditable);
-  OnNameChanged(name_);
+LineEdit* QObjectWidgetItem::GetNameEdit() const {
+  GetWidget();
+  return name_edit_;
+}
+
+CheckBox* QObjectWidgetItem::GetEnabledBox() const {
+  GetWidget();
+  return enabled_box_;
+}
+
+QPushButton* QObjectWidgetItem::GetEditButton() const {
+  GetWidget();
+  return edit_button_;
+}
+
+PropertiesDialog* QObjectWidgetItem::GetPropertiesDialog() const {
+  if (dialog_ == nullptr) {
+    dialog_ = std::make_unique<PropertiesDialog>();
+    QObject::connect(dialog_.get(), &PropertiesDialog::PropertyChanged, dialog_.get(),
+                     [](Property& prop, bool hidden) { prop.SetHidden(hidden); });
+  }
+  return dialog_.get();
 }
 
 QObjectWidgetItem::~QObjectWidgetItem() {
@@ -88,34 +117,45 @@ void QObjectWidgetItem::Abandon() {
   object_ = nullptr;
   ForgetEngine();
   properties_.clear();
-  for (auto& entry : components_) entry.second.offered.clear();
+  for (auto& entry : components_) {
+    entry.second.component = nullptr;
+    entry.second.offered.clear();
+  }
 }
 
 QComponent* QObjectWidgetItem::GetComponentBox(ComponentType type) const {
+  GetWidget();
   auto it = components_.find(type);
   return it == components_.end() ? nullptr : it->second.box;
 }
 
-void QObjectWidgetItem::AddComponent(Component& component) {
+void QObjectWidgetItem::AddComponentBox(ComponentType type, ComponentEntry& entry) {
   const int n = GetLayout()->count();
-  const ComponentType type = component.GetType();
-  // A box still filed under this type belongs to a component that is gone.
-  if (components_.count(type) > 0) RemoveComponent(Component::TypeToCategory(type));
-
   auto* box = new QComponent(QString::fromStdString(Component::TypeToString(type)), *this);
-  components_[type].box = box;
-  assert(components_[type].box != nullptr);
+  entry.box = box;
+  assert(entry.box != nullptr);
   GetLayout()->insertWidget(n - 1, box);
-  box->SetProperties(component.GetProperties());
+  box->SetProperties(entry.component->GetProperties());
   // A shape's "Mesh" is the shape's own generated mesh, which it replaces and frees silently:
   // the picker shows its name but must not follow it.
-  auto* geometry = dynamic_cast<Geometry*>(&component);
+  auto* geometry = dynamic_cast<Geometry*>(entry.component);
   if (geometry != nullptr && type != ComponentType::Geometry && geometry->GetMesh() != nullptr) {
     for (AssetPicker* picker : box->findChildren<AssetPicker*>())
       picker->Forget(geometry->GetMesh());
   }
+}
 
-  std::vector<Property*>& offered = components_[type].offered;
+void QObjectWidgetItem::AddComponent(Component& component) {
+  const ComponentType type = component.GetType();
+  // A box still filed under this type belongs to a component that is gone.
+  if (components_.count(type) > 0) RemoveComponent(Component::TypeToCategory(type));
+
+  ComponentEntry& entry = components_[type];
+  entry.component = &component;
+  order_.push_back(type);
+  if (IsPageFilled()) AddComponentBox(type, entry);
+
+  std::vector<Property*>& offered = entry.offered;
   for (Property* property : component.GetProperties()) {
     if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
       offered.push_back(vector->GetPropertyX());
@@ -135,16 +175,18 @@ void QObjectWidgetItem::RemoveComponent(ComponentType category) {
       ++it;
       continue;
     }
-    QComponent* box = it->second.box;
-    // The component and its properties are destroyed already; the assets its pickers follow
-    // are not, so the pickers leave those sets properly before everything else is forgotten.
-    for (AssetPicker* picker : box->findChildren<AssetPicker*>())
-      if (picker->GetShownAsset() != nullptr) picker->OnSetValue(nullptr);
-    InspectableWidget::ForgetAllInTree(box);
-    box->hide();
-    GetLayout()->removeWidget(box);
-    // Deferred: the removal may have been started from inside one of the box's widgets.
-    box->deleteLater();
+    if (QComponent* box = it->second.box) {
+      // The component and its properties are destroyed already; the assets its pickers follow
+      // are not, so the pickers leave those sets properly before everything else is forgotten.
+      for (AssetPicker* picker : box->findChildren<AssetPicker*>())
+        if (picker->GetShownAsset() != nullptr) picker->OnSetValue(nullptr);
+      InspectableWidget::ForgetAllInTree(box);
+      box->hide();
+      GetLayout()->removeWidget(box);
+      // Deferred: the removal may have been started from inside one of the box's widgets.
+      box->deleteLater();
+    }
+    order_.erase(std::remove(order_.begin(), order_.end(), type), order_.end());
 
     const std::vector<Property*>& offered = it->second.offered;
     properties_.erase(std::remove_if(properties_.begin(), properties_.end(),
@@ -168,12 +210,12 @@ void QObjectWidgetItem::OnHiddenChanged(bool hidden) {
 }
 
 void QObjectWidgetItem::OnNameChanged(std::string name) {
-  name_edit_->OnSetValue(name);
+  if (name_edit_ != nullptr) name_edit_->OnSetValue(name);
   name_ = name;
   setText(0, QString::fromStdString(name_));
 }
 
 void QObjectWidgetItem::EditProperties() {
-  dialog_->exec(properties_);
+  GetPropertiesDialog()->exec(properties_);
   properties_changed_.Invoke();
 }

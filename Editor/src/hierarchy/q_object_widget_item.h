@@ -24,6 +24,11 @@ class SceneObject;
 // enabled flag and name, an "Edit Properties" button running the item's properties dialog, and
 // one group box per component with a row per property.
 //
+// The page's rows and the properties dialog are built the first time they are needed (the page
+// shown or asked for, the dialog run or asked for), from the object as it is then; the item
+// itself keeps the property list and the components' order from the start. A scene of many
+// objects thus costs a tree item and an empty page per object until an object is inspected.
+//
 // The item follows its object through the object's callback sets. It stays bound until either
 // the item is destroyed while the object lives (the destructor leaves every set of the object,
 // its components and their properties) or Abandon() announces that the object is gone or about
@@ -41,11 +46,13 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   // The object's uid, kept after Abandon.
   uint64_t GetUID() const { return uid_; }
 
-  LineEdit* GetNameEdit() const { return name_edit_; }
-  CheckBox* GetEnabledBox() const { return enabled_box_; }
-  QPushButton* GetEditButton() const { return edit_button_; }
-  PropertiesDialog* GetPropertiesDialog() const { return dialog_.get(); }
-  // The group box of a component type, or null.
+  // The page's widgets; asking for one fills the page.
+  LineEdit* GetNameEdit() const;
+  CheckBox* GetEnabledBox() const;
+  QPushButton* GetEditButton() const;
+  // Made on first use.
+  PropertiesDialog* GetPropertiesDialog() const;
+  // The group box of a component type, or null; fills the page.
   QComponent* GetComponentBox(ComponentType type) const;
   // What the properties dialog offers: the components' properties, vectors replaced by their
   // X, Y, Z children.
@@ -71,21 +78,30 @@ class QObjectWidgetItem : public QTreeWidgetItem, public InspectableItem {
   // Fired after the properties dialog closed.
   CallbackSet<> properties_changed_;
 
+ protected:
+  void FillPage() override;
+
  private:
   struct ComponentEntry {
-    QComponent* box;                   // child of the page
+    Component* component = nullptr;    // not owned; the entry goes when the component does
+    QComponent* box = nullptr;         // child of the page; null while the page is unfilled
     std::vector<Property*> offered;    // its share of properties_, compared by address only
   };
 
   void Unsubscribe();
+  // The group box of a component, inserted before the page's bottom frame.
+  void AddComponentBox(ComponentType type, ComponentEntry& entry);
 
-  std::unique_ptr<PropertiesDialog> dialog_;
+  mutable std::unique_ptr<PropertiesDialog> dialog_;
   SceneObject* object_;  // not owned; null once abandoned
   uint64_t uid_;
   std::string name_;
-  LineEdit* name_edit_;
-  CheckBox* enabled_box_;
-  QPushButton* edit_button_;
+  // The page's widgets, null while the page is unfilled.
+  LineEdit* name_edit_ = nullptr;
+  CheckBox* enabled_box_ = nullptr;
+  QPushButton* edit_button_ = nullptr;
   std::vector<Property*> properties_;
   std::map<ComponentType, ComponentEntry> components_;
+  // The component types in the order their components were added: the order of the boxes.
+  std::vector<ComponentType> order_;
 };

@@ -169,6 +169,15 @@ void SceneWindow::SetFocus(glm::vec3 target) {
   focus_start_ = scene_camera_->pivot_.translation_.Get();
   focus_target_ = target;
   focus_progress_ = 0.0;
+  if (focus_start_ == focus_target_) {
+    // Every step would put the pivot on the same point: take the last one at once, rather than
+    // ten identical paints (a new scene focuses each view on where its camera already looks).
+    focus_timer_->stop();
+    focus_progress_ = 1.0;
+    scene_camera_->SetFocus(focus_target_);
+    update();
+    return;
+  }
   focus_timer_->start(17);
 }
 

@@ -15,7 +15,18 @@ InspectableItem::~InspectableItem() {
   delete page_.data();
 }
 
-QWidget* InspectableItem::GetWidget() const { return page_.data(); }
+InspectableItem::InspectableItem(FillLater) : page_(new QWidget()), layout_(nullptr) {}
+
+QWidget* InspectableItem::GetWidget() const {
+  if (layout_ == nullptr && page_ != nullptr) {
+    // Filling is invisible to the item's users: the page looks as if it had always been built.
+    auto* self = const_cast<InspectableItem*>(this);
+    self->layout_ = new QVBoxLayout();
+    self->page_->setLayout(self->layout_);
+    self->FillPage();
+  }
+  return page_.data();
+}
 
 void InspectableItem::OnRedrawRequested() {
   if (redraw_suppressed_) return;

@@ -15,6 +15,11 @@ class QWidget;
 // with its vertical layout, and the callback sets through which the page's widgets reach the
 // owning panel (redraw requests, asset-picker requests).
 //
+// An item may fill its page the first time the page is asked for (GetWidget) rather than up
+// front: it is then built with the FillLater constructor and builds its rows in FillPage. The
+// page itself exists from the start either way, so the inspector can hold it; until it is filled
+// it is empty and has no layout.
+//
 // Ownership: the page is created without parent and handed to the inspector, whose stack adopts
 // it. The item's destructor deletes the page wherever it is (a stack drops a deleted page by
 // itself); its widgets then take their entries out of every engine set they recorded. An item
@@ -28,8 +33,12 @@ class InspectableItem {
   InspectableItem(const InspectableItem&) = delete;
   InspectableItem& operator=(const InspectableItem&) = delete;
 
-  // The page the inspector shows for this item (null only once the page was deleted elsewhere).
+  // The page the inspector shows for this item, filled (null only once the page was deleted
+  // elsewhere).
   virtual QWidget* GetWidget() const;
+  // The page as it stands, filled or not: what a stack of pages holds before it shows one.
+  QWidget* GetPage() const { return page_.data(); }
+  bool IsPageFilled() const { return layout_ != nullptr; }
   // A copy of the item's cached name.
   virtual std::string GetName() const = 0;
 
@@ -53,7 +62,13 @@ class InspectableItem {
   CallbackSet<AssetType, AssetPicker&> asset_picker_requested_;
 
  protected:
-  // The page's layout: rows, group boxes and spacers go here.
+  struct FillLater {};
+  // The page stays empty until GetWidget is first called; FillPage then fills it.
+  explicit InspectableItem(FillLater);
+  // Builds the rows of a page filled on first use; the layout is in place already.
+  virtual void FillPage() {}
+
+  // The page's layout: rows, group boxes and spacers go here. Null while the page is unfilled.
   QVBoxLayout* GetLayout() const { return layout_; }
 
  private:

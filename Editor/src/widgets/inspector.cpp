@@ -75,12 +75,13 @@ Inspector::Inspector(QWidget* parent) : QStackedWidget(parent), empty_page_(new 
 }
 
 void Inspector::OnAddInspectable(InspectableItem& item) {
-  QWidget* page = item.GetWidget();
-  if (page != nullptr && indexOf(page) < 0) addWidget(page);
+  // The page is filled when it is first shown; a page that is not ours yet needs no search.
+  QWidget* page = item.GetPage();
+  if (page != nullptr && (page->parentWidget() != this || indexOf(page) < 0)) addWidget(page);
 }
 
 void Inspector::OnRemoveInspectable(InspectableItem& item) {
-  QWidget* page = item.GetWidget();
+  QWidget* page = item.GetPage();
   if (page != nullptr && indexOf(page) >= 0) removeWidget(page);
 }
 

@@ -9,5 +9,9 @@
 class GLSLShaderFactory : public ShaderFactory {
  public:
   // Needs a current OpenGL context.
+  // The first call also tells the texture importer the largest texture side of the context.
   std::unique_ptr<ShaderProgram> CreateShaderProgram(const std::string& name) override;
+
+ private:
+  bool max_texture_size_reported_ = false;
 };

@@ -164,9 +164,19 @@ Material* AssetManager::CreateMaterial(const std::string& name, bool internal) {
 }
 
 void AssetManager::LoadMesh(const std::string& name, const std::string& path) {
+  LoadMeshWith(name, path, &Importers::ImportMesh);
+}
+
+void AssetManager::LoadBuiltinMesh(const std::string& name, const std::string& path) {
+  LoadMeshWith(name, path, &Importers::ImportMeshInProcess);
+}
+
+template <typename Import>
+void AssetManager::LoadMeshWith(const std::string& name, const std::string& path,
+                                Import import) {
   std::unique_ptr<Mesh> mesh;
   try {
-    mesh = Importers::ImportMesh(name, path);
+    mesh = import(name, path);
   } catch (const std::exception& e) {
     Debug::Log.WriteLine(e.what(), Priority::Error);
     return;
@@ -287,10 +297,10 @@ void AssetManager::BuildLibrary() {
   arrow->Append(*pyramid, ComposeMatrix({0, 0, 0}, {180, 0, 0}, {0.07f, 0.07f, 0.07f}));
 
   // 8-11: imported meshes.
-  LoadMesh("Teapot", "assets/teapot.obj");
-  LoadMesh("Dragon", "assets/dragon.ply");
-  LoadMesh("Buddha", "assets/buddha.ply");
-  LoadMesh("Spikey", "assets/spikey.obj");
+  LoadBuiltinMesh("Teapot", "assets/teapot.obj");
+  LoadBuiltinMesh("Dragon", "assets/dragon.ply");
+  LoadBuiltinMesh("Buddha", "assets/buddha.ply");
+  LoadBuiltinMesh("Spikey", "assets/spikey.obj");
 
   // 12-14: the textured program and material with the checker texture.
   ShaderProgram* textured = CreateShaderProgram("Textured Shader", false);

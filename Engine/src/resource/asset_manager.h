@@ -46,7 +46,8 @@ class AssetManager {
 
   // Import a file under `name`. A failed import is logged and keeps any
   // asset already filed under that name; a successful one unloads it first
-  // (its deletion announced before the new asset's creation).
+  // (its deletion announced before the new asset's creation). A mesh file is
+  // imported in the helper process (Importers::ImportMesh).
   void LoadMesh(const std::string& name, const std::string& path);
   void LoadTexture(const std::string& name, const std::string& path);
 
@@ -110,6 +111,11 @@ class AssetManager {
   void OnAssetRenamed(NameWatcher& watcher, const std::string& new_name);
 
   void BuildLibrary();
+  // LoadMesh for the mesh files shipped with the editor: imported in this
+  // process, which keeps a new scene's library fast.
+  void LoadBuiltinMesh(const std::string& name, const std::string& path);
+  template <typename Import>
+  void LoadMeshWith(const std::string& name, const std::string& path, Import import);
 
   uint64_t shape_material_uid_ = 0;
   std::string blinn_phong_vertex_source_;

@@ -1,132 +1,112 @@
 #include "resource/importers.h"
 
 #include "file_io_exception.h"
+#include "resource/image_header.h"
 #include "resource/mesh.h"
+#include "resource/mesh_arrays.h"
+#include "resource/mesh_import_process.h"
 #include "resource/texture.h"
+#include "safe_file.h"
 
 #include <SOIL/SOIL.h>
-#include <assimp/cimport.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
-// Post-processing of every mesh import: polygons arrive triangulated, points and lines in meshes
-// of their own, with smooth normals where the file has none.
-static constexpr unsigned kMeshImportFlags = 0x379ECB;
-static_assert(kMeshImportFlags == aiProcessPreset_TargetRealtime_MaxQuality,
-              "mesh import flags must be Assimp's real-time maximum-quality preset");
+namespace {
 
-static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+// The largest side the GL accepts for a texture; the renderer sets the real one.
+std::atomic<unsigned> max_texture_size{Importers::kDefaultMaxTextureSize};
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+FileIOException ImageFailure(const std::string& path, const std::string& reason) {
+  return FileIOException("Failed to import image " + Quoted(path) + ": " + reason);
+}
+
+void SOILFree(unsigned char* pixels) { SOIL_free_image_data(pixels); }
+
+std::unique_ptr<Mesh> MakeMesh(const std::string& name, const std::string& path,
+                               const MeshArrays& arrays) {
+  auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
+  mesh->SetPath(path);
+  mesh->SetPositions(arrays.positions);
+  mesh->SetTriangles(arrays.triangles);
+  if (!arrays.colors.empty()) mesh->SetColors(arrays.colors);
+  if (!arrays.uvs.empty()) mesh->SetUVs(arrays.uvs);
+  if (!arrays.normals.empty()) mesh->SetNormals(arrays.normals);
+  return mesh;
+}
+
+}  // namespace
+
+void Importers::SetMaxTextureSize(unsigned size) {
+  max_texture_size = size > 0 ? size : kDefaultMaxTextureSize;
+}
+
+unsigned Importers::GetMaxTextureSize() { return max_texture_size; }
 
 std::unique_ptr<Texture> Importers::ImportTexture(const std::string& name,
                                                   const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = SafeFile::Read(path, SafeFile::Kind::Image);
+  } catch (const SafeFile::Error& e) {
+    throw ImageFailure(path, e.reason());
+  }
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+
+  // The declared size decides before the image library allocates anything for it.
+  ImageHeader::Size size;
+  std::string reason;
+  if (!ImageHeader::ReadSize(data, bytes.size(), &size, &reason)) throw ImageFailure(path, reason);
+  const unsigned largest = GetMaxTextureSize();
+  const std::string dimensions = std::to_string(size.width) + " x " + std::to_string(size.height);
+  if (size.width > largest || size.height > largest)
+    throw ImageFailure(path, dimensions + " pixels exceed the largest texture side of " +
+                                 std::to_string(largest));
+  if (static_cast<std::uint64_t>(size.width) * size.height > kMaxImagePixels)
+    throw ImageFailure(path, dimensions + " pixels exceed the limit of " +
+                                 std::to_string(kMaxImagePixels) + " pixels");
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    throw ImageFailure(path, "file too large for the image library");
+
   int width = 0;
   int height = 0;
   // SOIL reads through this pointer for some TGA files even when the caller does not want the
   // channel count, so it must point somewhere.
   int channels = 0;
   errno = 0;
-  std::unique_ptr<unsigned char, void (*)(unsigned char*)> pixels(
-      SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGBA),
-      &SOIL_free_image_data);
+  Texture::Pixels pixels(SOIL_load_image_from_memory(data, static_cast<int>(bytes.size()),
+                                                     &width, &height, &channels, SOIL_LOAD_RGBA),
+                         &SOILFree);
   if (pixels == nullptr || width <= 0 || height <= 0) {
     // A decoding failure leaves errno at 0; SOIL's own reason says more than "Success" then.
     const int error = errno;
-    const char* reason = error != 0 ? std::strerror(error) : SOIL_last_result();
-    throw FileIOException("Failed to import image " + Quoted(path) + ": " +
-                          (reason != nullptr ? reason : "unknown error"));
+    const char* soil_reason = error != 0 ? std::strerror(error) : SOIL_last_result();
+    throw ImageFailure(path, soil_reason != nullptr ? soil_reason : "unknown error");
   }
+  // The library decodes what the header declared; anything else would not match the checks.
+  if (static_cast<unsigned>(width) != size.width || static_cast<unsigned>(height) != size.height)
+    throw ImageFailure(path, "the decoded size " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " differs from the declared " +
+                                 dimensions);
+  bytes.clear();
+  bytes.shrink_to_fit();
   auto texture = std::make_unique<Texture>(name, static_cast<unsigned>(width),
-                                           static_cast<unsigned>(height), pixels.get());
+                                           static_cast<unsigned>(height), std::move(pixels));
   texture->SetPath(path);
   return texture;
 }
 
-// Reads the index lists of a triangle mesh, checking each face on the way.
-static bool ReadTriangles(const aiMesh& mesh, std::vector<uint32_t>& triangles) {
-  triangles.reserve(static_cast<std::size_t>(mesh.mNumFaces) * 3);
-  for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-    const aiFace& face = mesh.mFaces[f];
-    if (face.mNumIndices != 3 || face.mIndices == nullptr) return false;
-    for (unsigned i = 0; i < 3; ++i) {
-      if (face.mIndices[i] >= mesh.mNumVertices) return false;
-      triangles.push_back(face.mIndices[i]);
-    }
-  }
-  return true;
-}
-
 std::unique_ptr<Mesh> Importers::ImportMesh(const std::string& name, const std::string& path) {
-  // Owns the imported scene on every path out of this function.
-  std::unique_ptr<const aiScene, void (*)(const aiScene*)> scene(
-      aiImportFile(path.c_str(), kMeshImportFlags), &aiReleaseImport);
-  if (scene == nullptr) throw FileIOException("Failed to import mesh " + Quoted(path));
-  if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr)
-    throw FileIOException("Invalid mesh " + Quoted(path));
-
-  // The first mesh whose faces are triangles; a mesh without faces is not skipped here and fails
-  // the checks below.
-  const aiMesh* chosen = nullptr;
-  for (unsigned i = 0; i < scene->mNumMeshes && chosen == nullptr; ++i) {
-    const aiMesh* candidate = scene->mMeshes[i];
-    if (candidate == nullptr) continue;
-    const bool has_face = candidate->mNumFaces > 0 && candidate->mFaces != nullptr;
-    if (has_face && candidate->mFaces[0].mNumIndices != 3) continue;
-    chosen = candidate;
-  }
-  if (chosen == nullptr) throw FileIOException("Mesh with non-triangular faces " + Quoted(path));
-
-  if (chosen->mVertices == nullptr || chosen->mNumVertices == 0 || chosen->mFaces == nullptr ||
-      chosen->mNumFaces == 0)
-    throw FileIOException("Invalid mesh " + Quoted(path));
-
-  std::vector<uint32_t> triangles;
-  if (!ReadTriangles(*chosen, triangles)) throw FileIOException("Invalid mesh " + Quoted(path));
-
-  auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
-  mesh->SetPath(path);
-
-  const unsigned count = chosen->mNumVertices;
-  std::vector<float> values;
-  assimp2vector(chosen->mVertices, count, values, 3);
-  mesh->SetPositions(values);
-  mesh->SetTriangles(triangles);
-  if (chosen->mColors[0] != nullptr) {
-    values.clear();
-    assimp2vector(chosen->mColors[0], count, values, 3);
-    mesh->SetColors(values);
-  }
-  if (chosen->mTextureCoords[0] != nullptr) {
-    values.clear();
-    assimp2vector(chosen->mTextureCoords[0], count, values, 2);
-    mesh->SetUVs(values);
-  }
-  if (chosen->mNormals != nullptr) {
-    values.clear();
-    assimp2vector(chosen->mNormals, count, values, 3);
-    mesh->SetNormals(values);
-  }
-  return mesh;
+  return MakeMesh(name, path, MeshImportProcess::Import(path));
 }
 
-void assimp2vector(const aiVector3D* values, unsigned count, std::vector<float>& out,
-                   int components) {
-  for (unsigned i = 0; i < count; ++i) {
-    out.push_back(values[i].x);
-    if (components > 1) out.push_back(values[i].y);
-    if (components > 2) out.push_back(values[i].z);
-  }
-}
-
-void assimp2vector(const aiColor4D* values, unsigned count, std::vector<float>& out,
-                   int components) {
-  for (unsigned i = 0; i < count; ++i) {
-    out.push_back(values[i].r);
-    if (components > 1) out.push_back(values[i].g);
-    if (components > 2) out.push_back(values[i].b);
-    if (components > 3) out.push_back(values[i].a);
-  }
+std::unique_ptr<Mesh> Importers::ImportMeshInProcess(const std::string& name,
+                                                     const std::string& path) {
+  return MakeMesh(name, path, MeshArraysImport::Import(path));
 }

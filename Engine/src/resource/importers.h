@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,30 @@ class Texture;
 // names the file in double quotes.
 namespace Importers {
 
-// Decodes the image forced to 8-bit RGBA, top row first; the texture's path is `path`.
+// Images declaring more pixels than this are refused before they are decoded (8192 x 8192).
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{8192} * 8192;
+// The largest texture side assumed until the renderer reports its own (GL 4.1's minimum).
+inline constexpr unsigned kDefaultMaxTextureSize = 16384;
+
+// The largest texture side the GL accepts; an image with a longer side is refused. Zero
+// restores the default.
+void SetMaxTextureSize(unsigned size);
+unsigned GetMaxTextureSize();
+
+// Decodes the image forced to 8-bit RGBA, top row first; the texture's path is `path`. The file
+// is read as a user's image file (SafeFile), and its header must declare a size within the
+// largest texture side and kMaxImagePixels before the image library decodes it.
 std::unique_ptr<Texture> ImportTexture(const std::string& name, const std::string& path);
 
 // Imports the first triangle mesh of the file with Assimp's real-time maximum-quality
-// post-processing, in the mesh's own coordinates; the mesh's path is `path`.
+// post-processing, in the mesh's own coordinates; the mesh's path is `path`. The import runs in
+// the helper process (MeshImportProcess): a file that crashes or hangs the mesh library fails
+// with a FileIOException like any other.
 std::unique_ptr<Mesh> ImportMesh(const std::string& name, const std::string& path);
+
+// The same import in this process, for the mesh files shipped with the editor, which are
+// trusted and must load within a new scene's time budget.
+std::unique_ptr<Mesh> ImportMeshInProcess(const std::string& name, const std::string& path);
 
 }  // namespace Importers
 

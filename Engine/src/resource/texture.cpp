@@ -1,12 +1,38 @@
 #include "resource/texture.h"
 
 #include <cassert>
+#include <cstring>
+
+namespace {
+
+void DeleteArray(unsigned char* pixels) { delete[] pixels; }
+
+// Computed in size_t: width * height * 4 overflows 32 bits from 32768 x 32768 on.
+std::size_t SizeOf(unsigned width, unsigned height) {
+  return static_cast<std::size_t>(width) * height * 4;
+}
+
+}  // namespace
 
 Texture::Texture(const std::string& name, unsigned width, unsigned height,
                  const unsigned char* rgba)
-    : Asset(name), width_(width), height_(height) {
-  // Computed in size_t: width * height * 4 overflows 32 bits from 32768 x 32768 on.
-  const std::size_t size = static_cast<std::size_t>(width) * height * 4;
-  assert(rgba != nullptr || size == 0);
-  if (size != 0) pixels_.assign(rgba, rgba + size);
+    : Asset(name),
+      width_(width),
+      height_(height),
+      size_(SizeOf(width, height)),
+      pixels_(nullptr, &DeleteArray) {
+  assert(rgba != nullptr || size_ == 0);
+  if (size_ != 0) {
+    pixels_.reset(new unsigned char[size_]);
+    std::memcpy(pixels_.get(), rgba, size_);
+  }
+}
+
+Texture::Texture(const std::string& name, unsigned width, unsigned height, Pixels rgba)
+    : Asset(name),
+      width_(width),
+      height_(height),
+      size_(SizeOf(width, height)),
+      pixels_(std::move(rgba)) {
+  assert(pixels_ != nullptr || size_ == 0);
 }

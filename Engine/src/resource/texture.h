@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "resource/asset.h"
 #include "resource/cacheable.h"
@@ -17,15 +17,23 @@ class Texture : public Asset, public Cacheable {
   // Copies width * height * 4 bytes from rgba; the caller keeps its buffer.
   Texture(const std::string& name, unsigned width, unsigned height, const unsigned char* rgba);
 
+  // A pixel buffer together with the function that frees it.
+  using Pixels = std::unique_ptr<unsigned char[], void (*)(unsigned char*)>;
+
+  // Takes over width * height * 4 bytes as they are, without copying them (an importer hands
+  // over the image library's buffer).
+  Texture(const std::string& name, unsigned width, unsigned height, Pixels rgba);
+
   AssetType GetType() const override { return AssetType::Texture; }
 
   unsigned GetWidth() const { return width_; }
   unsigned GetHeight() const { return height_; }
-  const unsigned char* GetPixels() const { return pixels_.data(); }
-  std::size_t GetPixelsSize() const { return pixels_.size(); }
+  const unsigned char* GetPixels() const { return pixels_.get(); }
+  std::size_t GetPixelsSize() const { return size_; }
 
  private:
   unsigned width_;
   unsigned height_;
-  std::vector<unsigned char> pixels_;
+  std::size_t size_;
+  Pixels pixels_;
 };

@@ -1,0 +1,96 @@
+#include "resource/mesh_arrays.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+MeshArrays Triangle() {
+  MeshArrays arrays;
+  arrays.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  arrays.triangles = {0, 1, 2};
+  arrays.uvs = {0, 0, 1, 0, 0, 1};
+  arrays.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  return arrays;
+}
+
+void Set32(std::string& bytes, std::size_t at, uint32_t value) {
+  std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+TEST(MeshWireTest, MeshAndErrorRoundTrip) {
+  MeshArrays decoded;
+  std::string error;
+  std::string problem;
+  ASSERT_TRUE(MeshWire::Decode(MeshWire::EncodeMesh(Triangle()), &decoded, &error, &problem))
+      << problem;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(decoded.positions, Triangle().positions);
+  EXPECT_EQ(decoded.triangles, Triangle().triangles);
+  EXPECT_TRUE(decoded.colors.empty());
+  EXPECT_EQ(decoded.uvs, Triangle().uvs);
+  EXPECT_EQ(decoded.normals, Triangle().normals);
+
+  MeshArrays untouched = Triangle();
+  ASSERT_TRUE(MeshWire::Decode(MeshWire::EncodeError("Invalid mesh \"a.obj\""), &untouched,
+                               &error, &problem));
+  EXPECT_EQ(error, "Invalid mesh \"a.obj\"");
+  EXPECT_EQ(untouched.positions, Triangle().positions);
+}
+
+// Every count is checked against the caps and against the bytes that arrived.
+TEST(MeshWireTest, RefusesMalformedResults) {
+  const std::string good = MeshWire::EncodeMesh(Triangle());
+  // Offsets: magic 0, version 4, status 8, vertices 12, indices 16, flags 20, data 24.
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string wrong_magic = good;
+  wrong_magic[0] = 'X';
+  std::string wrong_version = good;
+  Set32(wrong_version, 4, 2);
+  std::string wrong_status = good;
+  Set32(wrong_status, 8, 7);
+  std::string more_vertices = good;
+  Set32(more_vertices, 12, 4);
+  std::string too_many_vertices = good;
+  Set32(too_many_vertices, 12, MeshWire::kMaxVertices + 1);
+  std::string partial_triangle = good;
+  Set32(partial_triangle, 16, 4);
+  std::string unknown_flag = good;
+  Set32(unknown_flag, 20, 8 | 6);
+  std::string index_beyond = good;
+  Set32(index_beyond, 24 + 9 * 4 + 8, 3);
+  std::string long_error = MeshWire::EncodeError("x");
+  Set32(long_error, 12, MeshWire::kMaxErrorLength + 1);
+  const Case cases[] = {
+      {"Empty", ""},
+      {"WrongMagic", wrong_magic},
+      {"WrongVersion", wrong_version},
+      {"UnknownStatus", wrong_status},
+      {"Truncated", good.substr(0, good.size() - 1)},
+      {"TrailingByte", good + "x"},
+      {"CountsBeyondTheBytes", more_vertices},
+      {"VertexCountOverTheCap", too_many_vertices},
+      {"IndicesNotInTriangles", partial_triangle},
+      {"UnknownFlag", unknown_flag},
+      {"IndexBeyondTheVertices", index_beyond},
+      {"ErrorTextOverTheCap", long_error},
+      {"ErrorTextTruncated", MeshWire::EncodeError("some text").substr(0, 18)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshArrays arrays;
+    std::string error;
+    std::string problem;
+    EXPECT_FALSE(MeshWire::Decode(c.bytes, &arrays, &error, &problem));
+    EXPECT_FALSE(problem.empty());
+    EXPECT_TRUE(arrays.positions.empty());
+  }
+}
+
+}  // namespace

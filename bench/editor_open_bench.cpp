@@ -1,0 +1,442 @@
+// Opening a scene file in the real, shown main window (every panel filled, events processed until
+// the window is idle) next to the engine's own LoadScene of the same file, in the same run; the
+// resident memory each side keeps per loaded object; the viewport paints and the CPU time of the
+// second after an open; and New Scene in the window (four views) next to the engine's NewScene
+// building the same default objects.
+//
+// The scene files are generated with the engine: groups of eight objects, an empty parent with
+// spheres, cubes, lights and a collider under it. The suite runs the 1,000-object case; pass
+// --with_10k for the 10,000-object case as well (run under a display, Release build, with
+// --benchmark_repetitions=5 or so). VORLA_BENCH_TRACE=1 prints the phases of each open.
+//
+// Counters of BM_OpenScene: "ratio" is the window's open over the engine's load, "ratio_panels"
+// the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
+// open over the 1,000-object one; "extra_KB_per_obj" is the resident memory the window keeps per
+// object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
+// "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
+// "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
+// command itself, before the events it causes (layouts, paints of the window and the views).
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "animation/curves_plot.h"
+#include "mainwindow/main_window.h"
+#include "opengl/glsl_shader_factory.h"
+#include "opengl/surface_format.h"
+#include "scene/components/directional_light.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene/scenemanager/scene_manager.h"
+#include "scenewindow/scene_window.h"
+#include "widgets/file_picker.h"
+
+namespace {
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Resident bytes after freed heap memory went back to the system.
+double ResidentBytes() {
+  malloc_trim(0);
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Processes events until a few rounds in a row find nothing to do (at most `limit` seconds).
+void DrainEvents(double limit = 60.0) {
+  QElapsedTimer timer;
+  timer.start();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  int rounds = 0;
+  for (int quiet = 0; quiet < 3 && Seconds(timer) < limit; ++rounds) {
+    QElapsedTimer round;
+    round.start();
+    QCoreApplication::sendPostedEvents();
+    const double posted = Seconds(round);
+    quiet = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quiet + 1;
+    if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+      std::fprintf(stderr, "  round %d: posted %.1f ms, then %.1f ms\n", rounds, 1e3 * posted,
+                   1e3 * (Seconds(round) - posted));
+  }
+  if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+    std::fprintf(stderr, "drained in %.3f s, %d rounds, resident %.1f MB\n", Seconds(timer),
+                 rounds, ResidentBytes() / 1048576.0);
+}
+
+// Counts the paint events that reach the viewports and any other widget.
+class PaintCounter : public QObject {
+ public:
+  int view_paints = 0;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      if (qobject_cast<SceneWindow*>(watched) != nullptr) ++view_paints;
+    }
+    return false;
+  }
+};
+
+// Times the paints of the viewports: the renderer's share of an open, which the panels do not
+// decide. Delivers each viewport paint itself, as the application would next.
+class ViewPaintTimer : public QObject {
+ public:
+  double seconds = 0.0;
+  double cpu_seconds = 0.0;  // of the whole process (the renderer's threads included)
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || qobject_cast<SceneWindow*>(watched) == nullptr)
+      return false;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = CpuSeconds();
+    static_cast<QObject*>(watched)->event(event);
+    seconds += Seconds(timer);
+    cpu_seconds += CpuSeconds() - cpu;
+    if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+      std::fprintf(stderr, "view %p painted in %.3f s\n", static_cast<void*>(watched),
+                   Seconds(timer));
+    return true;
+  }
+};
+
+// The engine side: a scene manager of its own with the window's kind of factories. It works with
+// whichever context of the process's one share group is current, as the window's manager does.
+class Engine {
+ public:
+  SceneManager& Manager() { return manager_; }
+
+ private:
+  GLSLShaderFactory shaders_;
+  CurvesPlot curves_;
+  SceneManager manager_{shaders_, curves_};
+};
+
+struct Fixture {
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<Engine> engine;
+  QTemporaryDir dir;
+  std::map<int, std::string> files;
+  std::vector<double> editor_1k_seconds;
+};
+
+Fixture* the_fixture = nullptr;
+
+Fixture& F() { return *the_fixture; }
+
+MainWindow& Window() { return *F().window; }
+
+// The window's default scene, with the events it caused processed; returns the seconds spent
+// painting viewports meanwhile, and adds the CPU time of those paints to `paint_cpu`.
+double ResetWindow(double* paint_cpu = nullptr, double* command_seconds = nullptr) {
+  ViewPaintTimer paints;
+  qApp->installEventFilter(&paints);
+  QElapsedTimer timer;
+  timer.start();
+  Window().NewScene();
+  if (command_seconds != nullptr) *command_seconds += Seconds(timer);
+  if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+    std::fprintf(stderr, "new scene in %.3f s\n", Seconds(timer));
+  DrainEvents();
+  qApp->removeEventFilter(&paints);
+  if (paint_cpu != nullptr) *paint_cpu += paints.cpu_seconds;
+  return paints.seconds;
+}
+
+// The file of `count` objects, written once per run.
+const std::string& SceneFile(int count) {
+  auto it = F().files.find(count);
+  if (it != F().files.end()) return it->second;
+  Engine& engine = *F().engine;
+  Scene* scene = engine.Manager().NewScene("Generated");
+  SceneObject* parent = nullptr;
+  for (int i = 0; i < count; ++i) {
+    SceneObject* object = nullptr;
+    const std::string name = "object " + std::to_string(i);
+    switch (i % 8) {
+      case 0: object = scene->CreateSceneObject(name); break;
+      case 1: case 2: object = scene->CreateSphere(name); break;
+      case 3: case 4: object = scene->CreateMesh(name, "Cube"); break;
+      case 5: object = scene->CreatePointLight(name); break;
+      case 6: object = scene->CreateDirectionalLight(name); break;
+      default: object = scene->CreateSphereCollider(name); break;
+    }
+    object->GetTransform()->translation_.Set(
+        glm::vec3(0.01f * static_cast<float>(i % 500), 0.02f * static_cast<float>(i / 500), 0.0f));
+    if (i % 8 == 0)
+      parent = object;
+    else
+      object->SetParent(*parent);
+  }
+  const std::string path =
+      QDir(F().dir.path()).filePath(QStringLiteral("scene_%1.yaml").arg(count)).toStdString();
+  engine.Manager().SaveScene("Generated", path, *scene);
+  engine.Manager().NewScene("Untitled Scene");
+  return F().files.emplace(count, path).first->second;
+}
+
+// Opens `path` through the window's "Open Scene" command, answering its file dialog; returns the
+// seconds from the dialog's acceptance until the window is idle again, in `paint_seconds` the
+// part of it spent painting viewports, and in `command_bytes` the resident memory when the
+// command has returned, before any event (a paint among them) is processed. Reading the memory
+// is not timed.
+double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes,
+                    double& command_time) {
+  ViewPaintTimer paints;
+  qApp->installEventFilter(&paints);
+  QElapsedTimer timer;
+  bool answered = false;
+  std::function<void()> answer;
+  answer = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      QTimer::singleShot(5, answer);
+      return;
+    }
+    dialog->selectFile(QString::fromStdString(path));
+    answered = true;
+    timer.start();
+    static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
+  };
+  QTimer::singleShot(0, answer);
+  Window().GetActions()["Open Scene"]->trigger();
+  const double command_seconds = Seconds(timer);
+  command_time = command_seconds;
+  command_bytes = ResidentBytes();
+  if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
+    std::fprintf(stderr, "opened in %.3f s, resident %.1f MB\n", command_seconds,
+                 command_bytes / 1048576.0);
+  QElapsedTimer drain;
+  drain.start();
+  DrainEvents();
+  const double seconds = command_seconds + Seconds(drain);
+  qApp->removeEventFilter(&paints);
+  paint_seconds = paints.seconds;
+  if (!answered || Window().GetScenePath() != path) {
+    std::fprintf(stderr, "the scene %s was not opened\n", path.c_str());
+    return 0.0;
+  }
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Per repetition: the engine's LoadScene, then the window's open of the same file, each from a
+// default scene and timed alone; the resident memory each kept; then one second of the window's
+// event loop, with its viewport paints and CPU time. The benchmark's time is the window's open;
+// "ratio" is the window's open over the engine's load.
+void BM_OpenScene(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string& path = SceneFile(count);
+  Engine& engine = *F().engine;
+  double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
+  double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
+  double command_seconds = 0;
+  for (auto _ : state) {
+      engine.Manager().NewScene("Untitled Scene");
+    const double engine_before = ResidentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    Scene* loaded = engine.Manager().LoadScene(path);
+    const double engine_time = Seconds(timer);
+    engine_bytes += ResidentBytes() - engine_before;
+    engine_seconds += engine_time;
+    if (loaded == nullptr) state.SkipWithError("the engine did not load the file");
+    engine.Manager().NewScene("Untitled Scene");
+
+    ResetWindow();
+    const double editor_before = ResidentBytes();
+    double paint_time = 0.0;
+    double command_bytes = 0.0;
+    double command_time = 0.0;
+    const double editor_time = OpenInWindow(path, paint_time, command_bytes, command_time);
+    paint_seconds += paint_time;
+    command_extra_bytes += command_bytes - editor_before;
+    command_seconds += command_time;
+    editor_bytes += ResidentBytes() - editor_before;
+    editor_seconds += editor_time;
+    if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
+    state.SetIterationTime(editor_time);
+    if (count == 1000) F().editor_1k_seconds.push_back(editor_time);
+
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu_before = CpuSeconds();
+    loop.exec();
+    idle_cpu += 100.0 * (CpuSeconds() - cpu_before) / Seconds(wall);
+    qApp->removeEventFilter(&counter);
+    paints += counter.paints;
+    view_paints += counter.view_paints;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = 1e3 * engine_seconds / n;
+  state.counters["editor_ms"] = 1e3 * editor_seconds / n;
+  state.counters["ratio"] = engine_seconds > 0 ? editor_seconds / engine_seconds : 0.0;
+  // The window's open without its viewport paints (the renderer's work), over the engine's load.
+  state.counters["paint_ms"] = 1e3 * paint_seconds / n;
+  state.counters["ratio_panels"] =
+      engine_seconds > 0 ? (editor_seconds - paint_seconds) / engine_seconds : 0.0;
+  state.counters["ratio_command"] = engine_seconds > 0 ? command_seconds / engine_seconds : 0.0;
+  state.counters["engine_KB_per_obj"] = engine_bytes / n / count / 1024.0;
+  state.counters["editor_KB_per_obj"] = editor_bytes / n / count / 1024.0;
+  state.counters["extra_KB_per_obj"] = (editor_bytes - engine_bytes) / n / count / 1024.0;
+  // The same when the open command has returned: the panels' share, before the first paint
+  // makes the viewports' GPU copies of the meshes.
+  state.counters["extra_KB_per_obj_unpainted"] =
+      (command_extra_bytes - engine_bytes) / n / count / 1024.0;
+  state.counters["view_paints_1s"] = view_paints / n;
+  state.counters["paints_1s"] = paints / n;
+  state.counters["cpu_pct_1s"] = idle_cpu / n;
+  // How the window's open grows from the 1,000-object file (median of the runs so far).
+  if (count != 1000 && !F().editor_1k_seconds.empty())
+    state.counters["vs_1k"] = editor_seconds / n / Median(F().editor_1k_seconds);
+  ResetWindow();
+}
+
+// New Scene in the window (four views, the default objects, the grid, events processed until
+// idle) next to the engine's NewScene with the same three objects; "ratio" is the first over the
+// second.
+void BM_NewScene(benchmark::State& state) {
+  Engine& engine = *F().engine;
+  double engine_seconds = 0, editor_seconds = 0, engine_cpu = 0, editor_cpu = 0;
+  double paint_seconds = 0, paint_cpu = 0, command_seconds = 0;
+  for (auto _ : state) {
+      QElapsedTimer timer;
+    timer.start();
+    double cpu = CpuSeconds();
+    Scene* scene = engine.Manager().NewScene("Untitled Scene");
+    scene->CreateSphere("Sphere");
+    scene->CreateDirectionalLight("Key Light")->GetTransform()->rotation_.Set(glm::vec3(45, 45, 0));
+    scene->CreateDirectionalLight("Fill Light")->GetTransform()->rotation_.Set(
+        glm::vec3(-135, 45, 0));
+    engine_seconds += Seconds(timer);
+    engine_cpu += CpuSeconds() - cpu;
+
+    timer.start();
+    cpu = CpuSeconds();
+    paint_seconds += ResetWindow(&paint_cpu, &command_seconds);
+    const double editor_time = Seconds(timer);
+    editor_seconds += editor_time;
+    editor_cpu += CpuSeconds() - cpu;
+    state.SetIterationTime(editor_time);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = 1e3 * engine_seconds / n;
+  state.counters["editor_ms"] = 1e3 * editor_seconds / n;
+  state.counters["ratio"] = engine_seconds > 0 ? editor_seconds / engine_seconds : 0.0;
+  state.counters["paint_ms"] = 1e3 * paint_seconds / n;
+  state.counters["ratio_panels"] =
+      engine_seconds > 0 ? (editor_seconds - paint_seconds) / engine_seconds : 0.0;
+  state.counters["engine_cpu_ms"] = 1e3 * engine_cpu / n;
+  state.counters["editor_cpu_ms"] = 1e3 * editor_cpu / n;
+  state.counters["cpu_ratio"] = engine_cpu > 0 ? editor_cpu / engine_cpu : 0.0;
+  // The command alone, before the events it caused (layouts, the window's and the views' paints).
+  state.counters["ratio_command"] = engine_seconds > 0 ? command_seconds / engine_seconds : 0.0;
+  state.counters["paint_cpu_ms"] = 1e3 * paint_cpu / n;
+  state.counters["cpu_ratio_panels"] =
+      engine_cpu > 0 ? (editor_cpu - paint_cpu) / engine_cpu : 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "needs a display: run under xvfb-run\n");
+    return 1;
+  }
+  bool with_10k = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--with_10k") == 0)
+      with_10k = true;
+    else
+      args.push_back(argv[i]);
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+
+  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  auto fixture = std::make_unique<Fixture>();
+  the_fixture = fixture.get();
+  fixture->window = std::make_unique<MainWindow>();
+  fixture->window->resize(1400, 900);
+  fixture->window->show();
+  if (!QTest::qWaitForWindowExposed(fixture->window.get()))
+    std::fprintf(stderr, "the window was not shown\n");
+  fixture->engine = std::make_unique<Engine>();
+  FilePicker::LastPath = fixture->dir.path();
+  DrainEvents();
+
+  auto* open = benchmark::RegisterBenchmark("BM_OpenScene", BM_OpenScene)->Arg(1000);
+  if (with_10k) open->Arg(10000);
+  open->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+  benchmark::RegisterBenchmark("BM_NewScene", BM_NewScene)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(3);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  fixture->engine.reset();
+  fixture->window.reset();
+  the_fixture = nullptr;
+  return 0;
+}
