@@ -2,8 +2,16 @@
 // executable so that a test, a benchmark or the editor run by hand behave
 // alike. Leaks inside the windowing, GL driver and font libraries are theirs;
 // every leak of ours is reported.
+//
+// intercept_tls_get_addr=0: the sanitizer's own record of the dynamic TLS blocks of dlopen'ed
+// libraries (Qt's plugins, the GL driver) guesses each block's bounds from the allocator; for about
+// one block in 256 it takes the 16 bytes before the block for an old glibc's header and records
+// garbage bounds, and the leak check at exit then crashes scanning them ("Tracer caught signal 11",
+// "LeakSanitizer has encountered a fatal error") in any test at random. Without the record, the
+// leak check skips those blocks; only the libraries' own allocations, suppressed below, live there.
 extern "C" const char* __asan_default_options() {
-  return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1";
+  return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:"
+         "intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }

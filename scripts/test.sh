@@ -32,6 +32,30 @@ if [ ! -s "$runtime_dir/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$runtime_dir/display")"
 export XDG_RUNTIME_DIR="$runtime_dir"
+# The fuzz targets, built with clang in build/fuzz, each run on its seeds and 2000 inputs more;
+# a crash, an input slower than 10 s or one needing more than 2 GB fails the suite.
+fuzz_rc=0
+bash "$root/scripts/fuzz.sh" || fuzz_rc=$?
+
 # A test that fails for the shared display (a refused connection, another
 # window in the way) gets one more run; a real fault fails both.
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2
+ctest_rc=0
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 \
+  --output-log "$runtime_dir/ctest.log" || ctest_rc=$?
+
+# Every test that passed only on its second run, listed last so that none goes
+# unnoticed among the passes: each is a fault to find, not noise.
+retried=$(awk '
+  match($0, /Test +#[0-9]+: [^ ]+/) {
+    name = substr($0, RSTART, RLENGTH); sub(/^Test +#[0-9]+: /, "", name)
+    if ($0 ~ /(Passed|Skipped) +[0-9.]+ sec/) last[name] = "pass"
+    else { failed[name] = 1; last[name] = "fail" }
+  }
+  END { for (n in failed) if (last[n] == "pass") print n }' "$runtime_dir/ctest.log" | sort)
+if [ -n "$retried" ]; then
+  echo
+  echo "Tests that passed only on their second run ($(wc -l <<<"$retried")):"
+  sed 's/^/    /' <<<"$retried"
+fi
+[ "$ctest_rc" -ne 0 ] && exit "$ctest_rc"
+exit "$fuzz_rc"

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdint>
@@ -271,9 +272,10 @@ TEST_F(SceneWindowTest, ViewGivenNoCameraSettlesAfterItsFocusAnimation) {
 TEST_F(SceneWindowTest, FocusOnThePointAlreadyInViewTakesNoAnimation) {
   view_->SetScene(*scene_, nullptr);
   EXPECT_NEAR(NavCamera().GetDistance(glm::vec3(0.0f)), 3.0f, 1e-4f);
-  QSignalSpy frames(view_, &QOpenGLWidget::frameSwapped);
-  QTest::qWait(400);  // the span of ten 17 ms steps
-  EXPECT_LE(frames.count(), 2) << "one paint, and at most one expose by another window";
+  // No step is scheduled. (Counting frames can't tell: on a shared display the windows of other
+  // tests expose this one as often as ten steps would paint it.)
+  for (const QTimer* timer : view_->findChildren<QTimer*>())
+    EXPECT_FALSE(timer->isActive()) << "a timer of " << timer->interval() << " ms still runs";
 
   // A focus elsewhere still moves there step by step.
   view_->SetFocus(glm::vec3(10.0f, 0.0f, 0.0f));
@@ -319,6 +321,34 @@ TEST_F(SceneWindowTest, PressBeforeTheFirstPaintFindsNothing) {
   QCoreApplication::sendEvent(fresh, &press);
   ASSERT_EQ(selected.count(), 2);
   EXPECT_EQ(selected.at(1).at(0).value<uint64_t>(), sphere->GetUID());
+}
+
+// The picking image in main memory is the view's own size, made by its first read-back, and it
+// is made anew only when the view grows.
+TEST_F(SceneWindowTest, PickingImageIsMadeAtTheViewsSizeByTheFirstPaint) {
+  SceneObject* sphere = MakeSphere("Ball", glm::vec3(0.0f));
+  EXPECT_EQ(view_->GetPickBufferCapacity(), 0);
+  Paint();
+  EXPECT_EQ(view_->GetPickBufferCapacity(), 4 * kWidth * kHeight);
+
+  const struct {
+    int w, h, capacity;
+  } sizes[] = {
+      {kWidth + 40, kHeight + 30, 4 * (kWidth + 40) * (kHeight + 30)},  // grows with the view
+      {kWidth, kHeight, 4 * (kWidth + 40) * (kHeight + 30)},            // kept when it shrinks
+      {kWidth + 80, kHeight + 40, 4 * (kWidth + 80) * (kHeight + 40)},  // larger than before
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.w);
+    view_->setFixedSize(size.w, size.h);
+    container_->resize(size.w, size.h);
+    QCoreApplication::processEvents();
+    Paint();
+    EXPECT_EQ(view_->GetPickBufferCapacity(), size.capacity);
+    EXPECT_EQ(SceneWindow::DecodePickId(view_->PickPixel(QPoint(size.w / 2, size.h / 2)).a),
+              sphere->GetUID());
+    EXPECT_EQ(view_->PickPixel(QPoint(size.w - 1, 0)).a, 0.0f);
+  }
 }
 
 TEST_F(SceneWindowTest, ViewLargerThanTheDesktopReadsBackWithinItsBuffer) {

@@ -48,6 +48,7 @@
 #include "scene/components/particle.h"
 #include "scene/components/particle_system.h"
 #include "scene/components/point_light.h"
+#include "scene/components/sphere.h"
 #include "scene/components/sphere_collider.h"
 #include "scene/components/transform.h"
 #include "scene/scene.h"
@@ -668,6 +669,60 @@ TEST_F(GLRendererTest, TextureInputsTakeConsecutiveUnitsAndTheDefaultTextureFill
   EXPECT_EQ(bound(GL_TEXTURE0),
             renderer_->GetResourceManager().GetGLTexture2D(*Assets().GetDefaultTexture()).GetTexture());
   EXPECT_EQ(bound(GL_TEXTURE1), checkers_copy);
+}
+
+// A material whose two textures have no GPU copies yet: the second copy is made while the first
+// texture is already bound, and the very first frame must still sample both.
+TEST_F(GLRendererTest, MaterialWithTwoNewTexturesIsRightOnTheFirstFrame) {
+  ShaderProgram* shader = Assets().CreateShaderProgram("Two Colours", false);
+  shader->SetShader("v",
+                    "#version 400 core\nlayout(location = 0) in vec3 position;\nvoid main() { "
+                    "gl_Position = vec4(position.xy * 4.0, 0.0, 1.0); }\n",
+                    ShaderType::Vertex);
+  shader->SetShader("f",
+                    "#version 400 core\nuniform sampler2D a_tex;\nuniform sampler2D b_tex;\nout "
+                    "vec4 c;\nvoid main() { c = vec4(texture(a_tex, vec2(0.5)).r, "
+                    "texture(b_tex, vec2(0.5)).g, 0.0, 1.0); }\n",
+                    ShaderType::Fragment);
+  Material* material = Assets().CreateMaterial("Two Colours", false);
+  material->GetShaderProperty()->Set(shader);
+  const unsigned char red[4] = {255, 0, 0, 255};
+  const unsigned char green[4] = {0, 255, 0, 255};
+  Texture red_texture("red", 1, 1, red);
+  Texture green_texture("green", 1, 1, green);
+  SetChildValue(material->GetInputs(), "a_tex", &red_texture);
+  SetChildValue(material->GetInputs(), "b_tex", &green_texture);
+  SetMaterial(Box("Cover"), material);
+
+  Frame();
+  EXPECT_EQ(Pixel(kSize / 2, kSize / 2), glm::vec4(1, 1, 0, 1));
+  Frame();
+  EXPECT_EQ(Pixel(kSize / 2, kSize / 2), glm::vec4(1, 1, 0, 1));
+  scene_.reset();  // its material refers to the two textures
+}
+
+// A shape rebuilds its mesh on every change of a setting: the renderer frees the copy of the
+// mesh it replaced on the next frame, so the cache and the live vertex arrays stay flat.
+TEST_F(GLRendererTest, ShapeRebuildsKeepTheCacheFlat) {
+  SceneObject* ball = scene_->CreateSphere("Ball");
+  auto* sphere = ball->GetComponent<Sphere>(ComponentType::Geometry);
+  ASSERT_NE(sphere, nullptr);
+  const auto live_vertex_arrays = [this] {
+    int live = 0;
+    for (GLuint name = 1; name < 512; ++name) live += gl()->glIsVertexArray(name) ? 1 : 0;
+    return live;
+  };
+  Frame();
+  const GLResourceManager& cache = renderer_->GetResourceManager();
+  const std::size_t meshes = cache.GetMeshCount();
+  const int live = live_vertex_arrays();
+  for (int i = 0; i < 100; ++i) {
+    sphere->roundness_.Set(0.1 + 0.003 * i);
+    Frame();
+  }
+  EXPECT_EQ(cache.GetMeshCount(), meshes);
+  EXPECT_EQ(cache.GetReleasedCount(), 0u);
+  EXPECT_EQ(live_vertex_arrays(), live);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "gl_draw_test.h"
+#include <QOffscreenSurface>
+#include <QSurfaceFormat>
+
 #include "opengl/gl_mesh.h"
+#include "opengl/gl_name_release.h"
 #include "opengl/gl_resource_manager.h"
 #include "opengl/gl_shader_program.h"
 #include "opengl/gl_texture_2d.h"
@@ -275,6 +280,183 @@ TEST_F(GLResourceManagerProgramTest, ReleasesProgramObjectsWithItself) {
   cache_.reset();
   EXPECT_FALSE(gl()->glIsProgram(object));
   EXPECT_TRUE(gl()->glIsProgram(program.GetProgram()));
+}
+
+
+// The GL names a mesh copy holds.
+std::vector<uint32_t> BuffersOf(const GLMesh& copy) {
+  return {copy.GetIndexBuffer(), copy.GetPositionBuffer(), copy.GetNormalBuffer(),
+          copy.GetColorBuffer(), copy.GetTexcoordBuffer()};
+}
+
+TEST_F(GLResourceManagerProgramTest, CopiesOfDestroyedAssetsAreFreedByTheNextRelease) {
+  auto mesh = std::make_unique<Mesh>("gone", MeshType::Triangles);
+  mesh->SetPositions(kCoverPositions);
+  mesh->SetTriangles(kCoverIndices);
+  const std::vector<unsigned char> pixel = {9, 9, 9, 9};
+  auto texture = std::make_unique<Texture>("gone", 1, 1, pixel.data());
+  auto program = std::make_unique<GLShaderProgram>("gone");
+  program->SetShader("v", kVertex, ShaderType::Vertex);
+  program->SetShader("f", SolidFragment("1.0, 0.0, 0.0"), ShaderType::Fragment);
+
+  const GLMesh& mesh_copy = cache_->GetGLMesh(*mesh);
+  const uint32_t vertex_array = mesh_copy.GetVertexArray();
+  const uint32_t positions = mesh_copy.GetPositionBuffer();
+  const uint32_t indices = mesh_copy.GetIndexBuffer();
+  const uint32_t texture_name = cache_->GetGLTexture2D(*texture).GetTexture();
+  GLShaderProgram& program_copy = cache_->GetGLShaderProgram(*program);
+  const unsigned int program_name = program_copy.GetProgram();
+  const uint64_t program_copy_uid = program_copy.GetUID();
+  GLMesh& kept = cache_->GetGLMesh(*mesh_);
+  EXPECT_EQ(cache_->GetMeshCount(), 2u);
+  EXPECT_EQ(mesh->GetWatcherCount(), 1u);
+
+  mesh.reset();
+  texture.reset();
+  program.reset();
+  // Out of the cache at once, but the names wait for a paint with the context current.
+  EXPECT_EQ(cache_->GetMeshCount(), 1u);
+  EXPECT_EQ(cache_->GetTextureCount(), 0u);
+  EXPECT_EQ(cache_->GetShaderProgramCount(), 0u);
+  EXPECT_EQ(cache_->GetReleasedCount(), 3u);
+  EXPECT_TRUE(gl()->glIsVertexArray(vertex_array));
+  EXPECT_TRUE(gl()->glIsProgram(program_name));
+
+  std::vector<uint64_t> freed;
+  cache_->ReleaseUnused(&freed);
+  EXPECT_EQ(freed, std::vector<uint64_t>{program_copy_uid});
+  EXPECT_EQ(cache_->GetReleasedCount(), 0u);
+  EXPECT_FALSE(gl()->glIsVertexArray(vertex_array));
+  EXPECT_FALSE(gl()->glIsBuffer(positions));
+  EXPECT_FALSE(gl()->glIsBuffer(indices));
+  EXPECT_FALSE(gl()->glIsTexture(texture_name));
+  EXPECT_FALSE(gl()->glIsProgram(program_name));
+  // What lives on is untouched.
+  EXPECT_EQ(&cache_->GetGLMesh(*mesh_), &kept);
+  EXPECT_TRUE(gl()->glIsVertexArray(kept.GetVertexArray()));
+  EXPECT_EQ(BufferContents(kept.GetPositionBuffer()), kCoverPositions);
+}
+
+// A cache that goes before its assets stops watching them, so their destruction later reaches
+// nobody.
+TEST_F(GLResourceManagerTest, CacheGoneBeforeItsAssetsLeavesThemUnwatched) {
+  Mesh mesh("lives on", MeshType::Triangles);
+  mesh.SetPositions(kCoverPositions);
+  {
+    GLResourceManager other;
+    other.GetGLMesh(mesh);
+    cache_->GetGLMesh(mesh);
+    EXPECT_EQ(mesh.GetWatcherCount(), 2u);
+  }
+  EXPECT_EQ(mesh.GetWatcherCount(), 1u);
+  cache_.reset();
+  EXPECT_EQ(mesh.GetWatcherCount(), 0u);
+}
+
+// The number of live vertex arrays stays flat while meshes come and go between paints.
+TEST_F(GLResourceManagerTest, LiveObjectsStayFlatOverManyRebuilds) {
+  const auto live_vertex_arrays = [this] {
+    int live = 0;
+    for (GLuint name = 1; name < 512; ++name) live += gl()->glIsVertexArray(name) ? 1 : 0;
+    return live;
+  };
+  cache_->GetGLMesh(*mesh_);
+  const int before = live_vertex_arrays();
+  for (int i = 0; i < 100; ++i) {
+    cache_->ReleaseUnused();
+    Mesh rebuilt("shape", MeshType::Triangles);
+    rebuilt.SetPositions(kCoverPositions);
+    rebuilt.SetTriangles(kCoverIndices);
+    cache_->GetGLMesh(rebuilt).Render();
+  }
+  cache_->ReleaseUnused();
+  EXPECT_EQ(cache_->GetMeshCount(), 1u);
+  EXPECT_EQ(live_vertex_arrays(), before);
+}
+
+// Owners destroyed while no context is current hand their names over; the next release with a
+// context of their group deletes them.
+TEST_F(GLResourceManagerTest, OwnersDestroyedWithoutAContextAreDeletedOnTheNextRelease) {
+  struct Owner {
+    const char* name;
+    // Makes the owner and gives its names and the function that tells whether a name lives.
+    std::function<std::vector<uint32_t>()> make;
+    std::function<void()> destroy;
+    std::function<bool(uint32_t)> alive;
+  };
+  std::unique_ptr<GLMesh> mesh_copy;
+  std::unique_ptr<GLTexture2D> texture_copy;
+  std::unique_ptr<GLShaderProgram> program;
+  const std::vector<unsigned char> pixel = {1, 2, 3, 4};
+  Texture texture("t", 1, 1, pixel.data());
+  const Owner owners[] = {
+      {"mesh copy",
+       [&] {
+         mesh_copy = std::make_unique<GLMesh>(*mesh_);
+         std::vector<uint32_t> names = {mesh_copy->GetPositionBuffer(),
+                                        mesh_copy->GetIndexBuffer()};
+         return names;
+       },
+       [&] { mesh_copy.reset(); }, [this](uint32_t n) { return gl()->glIsBuffer(n) == GL_TRUE; }},
+      {"texture copy",
+       [&] {
+         texture_copy = std::make_unique<GLTexture2D>(texture);
+         return std::vector<uint32_t>{texture_copy->GetTexture()};
+       },
+       [&] { texture_copy.reset(); },
+       [this](uint32_t n) { return gl()->glIsTexture(n) == GL_TRUE; }},
+      {"program",
+       [&] {
+         program = std::make_unique<GLShaderProgram>("p");
+         program->SetShader("v", kVertex, ShaderType::Vertex);
+         program->SetShader("f", SolidFragment("1.0, 0.0, 0.0"), ShaderType::Fragment);
+         return std::vector<uint32_t>{program->GetProgram()};
+       },
+       [&] { program.reset(); }, [this](uint32_t n) { return gl()->glIsProgram(n) == GL_TRUE; }},
+  };
+  QOffscreenSurface surface;
+  surface.setFormat(context()->format());
+  surface.create();
+  for (const Owner& owner : owners) {
+    SCOPED_TRACE(owner.name);
+    const std::vector<uint32_t> names = owner.make();
+    const std::size_t waiting = ReleasedGLNameCount();
+    context()->doneCurrent();
+    owner.destroy();
+    EXPECT_GT(ReleasedGLNameCount(), waiting);
+    ASSERT_TRUE(context()->makeCurrent(&surface));
+    for (uint32_t name : names) EXPECT_TRUE(owner.alive(name)) << name;
+    cache_->ReleaseUnused();
+    EXPECT_EQ(ReleasedGLNameCount(), waiting);
+    for (uint32_t name : names) EXPECT_FALSE(owner.alive(name)) << name;
+  }
+}
+
+// Names of another share group are neither deleted there nor lost: they wait for their own.
+TEST_F(GLResourceManagerTest, NamesWaitForAContextOfTheirOwnGroup) {
+  auto copy = std::make_unique<GLMesh>(*mesh_);
+  const uint32_t positions = copy->GetPositionBuffer();
+  QOffscreenSurface surface;
+  surface.setFormat(context()->format());
+  surface.create();
+  QOpenGLContext stranger;
+  stranger.setFormat(context()->format());
+  ASSERT_TRUE(stranger.create());
+  ASSERT_TRUE(stranger.makeCurrent(&surface));
+  ASSERT_NE(stranger.shareGroup(), context()->shareGroup());
+  auto* stranger_gl = stranger.versionFunctions<QOpenGLFunctions_4_0_Core>();
+  GLuint theirs = 0;
+  while (theirs <= positions) stranger_gl->glGenBuffers(1, &theirs);  // a name like ours there
+  stranger_gl->glBindBuffer(GL_ARRAY_BUFFER, positions);
+  stranger_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  copy.reset();
+  DeleteReleasedGLNames();
+  EXPECT_TRUE(stranger_gl->glIsBuffer(positions));
+  stranger.doneCurrent();
+  ASSERT_TRUE(context()->makeCurrent(&surface));
+  EXPECT_TRUE(gl()->glIsBuffer(positions));
+  DeleteReleasedGLNames();
+  EXPECT_FALSE(gl()->glIsBuffer(positions));
 }
 
 }  // namespace

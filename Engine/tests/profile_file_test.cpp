@@ -29,6 +29,7 @@ const ParseCase kParseCases[] = {
     {"SignsExponentsAndHex", "+2 -3e-1\n0x1p1 -.5\n", {{{2, -0.3f}, {2, -0.5f}}}},
     {"SeparatorsMakeEmptyPolylines", "-\n1 1\n-\n-\n", {{}, {{1, 1}}, {}, {}}},
     {"CarriageReturnAfterANumber", "1 2\r\n", {{{1, 2}}}},
+    {"CommaIsNoDecimalPoint", "0,25 1,75\n", {{{0, 1}}}},
 };
 
 TEST(ProfileFileTest, ParsesPointsAndSeparators) {
@@ -49,16 +50,24 @@ TEST(ProfileFileTest, RejectsLinesWithoutFiniteNumbers) {
 }
 
 // Qt programs run with the user's locale; a decimal comma there must not change the file.
+// scripts/setup.sh generates de_DE.UTF-8, so the suite always has such a locale to run with.
 TEST(ProfileFileTest, IgnoresTheProcessLocale) {
   const char* const locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-  std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
   const char* chosen = nullptr;
   for (const char* name : locales)
     if ((chosen = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
-  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const Polylines read = ProfileFile::Parse("0.25 0.75\n", "p.apts");
-  std::setlocale(LC_NUMERIC, previous.c_str());
-  EXPECT_EQ(read, (Polylines{{{0.25f, 0.75f}}}));
+  ASSERT_NE(chosen, nullptr) << "no locale with a decimal comma installed; scripts/setup.sh "
+                                "generates de_DE.UTF-8";
+  struct RestoreLocale {
+    std::string name;
+    ~RestoreLocale() { std::setlocale(LC_NUMERIC, name.c_str()); }
+  } restore{previous};
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << chosen;
+  for (const ParseCase& row : kParseCases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ProfileFile::Parse(row.text, "p.apts"), row.expected);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -315,6 +316,88 @@ TEST_F(SceneTest, ReparentUnderATurnedParentKeepsTheWorldPlacement) {
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row) EXPECT_NEAR(now[column][row], world[column][row], 1e-4f);
   ExpectNear(object->GetTransform()->scale_.Get(), glm::vec3(0.5f, 0.5f, 0.5f));
+}
+
+// Scales of 0 (which the inspector accepts) make the world matrices singular. Re-parenting keeps
+// the world placement wherever some local placement gives it; under a parent that is scaled to
+// nothing no local placement does, and the object keeps its local values with a warning. No row
+// may leave a non-finite number in the transform.
+TEST_F(SceneTest, ReparentingWithScalesOfZeroStaysFinite) {
+  std::vector<std::string> warnings;
+  Debug::Log.AttachListener("SceneTestWarnings", [&warnings](std::string message, Priority p) {
+    if (p == Priority::Warning) warnings.push_back(message);
+  });
+  const struct {
+    const char* label;
+    glm::vec3 object_scale;
+    glm::vec3 object_rotation;
+    glm::vec3 old_parent_scale;  // of the object's parent before the move
+    glm::vec3 new_parent_scale;
+    bool to_root;
+    bool kept;  // whether the world placement can be kept
+  } rows[] = {
+      {"object flat in x", {0, 1, 1}, {10, 20, 30}, {1, 1, 1}, {2, 2, 2}, false, true},
+      {"object flat in y", {1, 0, 1}, {10, 20, 30}, {1, 1, 1}, {2, 2, 2}, false, true},
+      {"object a line", {0, 0, 1.5f}, {10, 20, 30}, {1, 1, 1}, {2, 3, 2}, false, true},
+      {"object a line along x", {-2, 0, 0}, {10, 20, 30}, {1, 1, 1}, {2, 3, 2}, false, true},
+      {"object a point", {0, 0, 0}, {10, 20, 30}, {1, 1, 1}, {2, 2, 2}, false, true},
+      {"object flat, to the root", {1, 1, 0}, {10, 20, 30}, {1, 1, 1}, {1, 1, 1}, true, true},
+      // Turned about the axis its old parent flattens, so that no shear arises.
+      {"old parent flat, to the root", {1, 1, 1}, {25, 0, 0}, {0, 1, 1}, {1, 1, 1}, true, true},
+      {"old parent flat, to a parent", {1, 2, 1}, {0, 0, 25}, {1, 1, 0}, {2, 2, 2}, false, true},
+      {"new parent flat", {1, 1, 1}, {10, 20, 30}, {1, 1, 1}, {1, 0, 1}, false, false},
+      {"new parent a point", {1, 1, 1}, {10, 20, 30}, {1, 1, 1}, {0, 0, 0}, false, false},
+      {"both flat", {0, 1, 1}, {10, 20, 30}, {1, 1, 1}, {0, 1, 1}, false, false},
+  };
+  const auto finite = [](const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    warnings.clear();
+    SceneObject* old_parent = Create("old parent");
+    old_parent->GetTransform()->translation_.Set(glm::vec3(-1, 0.5f, 2));
+    old_parent->GetTransform()->rotation_.Set(glm::vec3(40, 0, 15));
+    old_parent->GetTransform()->scale_.Set(row.old_parent_scale);
+    SceneObject* object = Create("object", old_parent);
+    Transform& t = *object->GetTransform();
+    t.translation_.Set(glm::vec3(3, 1, -2));
+    t.rotation_.Set(row.object_rotation);
+    t.scale_.Set(row.object_scale);
+    SceneObject* new_parent = Create("new parent");
+    new_parent->GetTransform()->translation_.Set(glm::vec3(0, 1, 0));
+    new_parent->GetTransform()->rotation_.Set(glm::vec3(0, 35, 90));
+    new_parent->GetTransform()->scale_.Set(row.new_parent_scale);
+    const glm::mat4 world = object->GetParentWorldMatrix() * t.GetMatrix();
+    const glm::vec3 translation = t.translation_.Get();
+    const glm::vec3 rotation = t.rotation_.Get();
+    const glm::vec3 scale = t.scale_.Get();
+
+    SceneObject* target = row.to_root ? scene().GetSceneRoot() : new_parent;
+    scene().ReparentSceneObject(object->GetUID(), target->GetUID());
+    ASSERT_EQ(object->GetParent(), target);
+    EXPECT_TRUE(finite(t.translation_.Get()));
+    EXPECT_TRUE(finite(t.rotation_.Get()));
+    EXPECT_TRUE(finite(t.scale_.Get()));
+    if (row.kept) {
+      EXPECT_TRUE(warnings.empty());
+      const glm::mat4 now = object->GetParentWorldMatrix() * t.GetMatrix();
+      for (int column = 0; column < 4; ++column)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(now[column][r], world[column][r], 1e-4f);
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0],
+                "\"object\" keeps its local Translation, Rotation and Scale under \"new "
+                "parent\": its world placement cannot be kept there");
+      EXPECT_EQ(t.translation_.Get(), translation);
+      EXPECT_EQ(t.rotation_.Get(), rotation);
+      EXPECT_EQ(t.scale_.Get(), scale);
+    }
+    scene().DeleteSceneObject(object->GetUID());
+    scene().DeleteSceneObject(old_parent->GetUID());
+    scene().DeleteSceneObject(new_parent->GetUID());
+  }
+  Debug::Log.DetachListener("SceneTestWarnings");
 }
 
 // Each row is a re-parenting that must change nothing and notify nothing.

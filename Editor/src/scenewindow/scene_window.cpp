@@ -52,11 +52,7 @@ SceneWindow::~SceneWindow() {
   // The GL names and the renderer's GPU copies belong to this widget's context.
   if (context() != nullptr) {
     makeCurrent();
-    if (gl_ != nullptr) {
-      gl_->glDeleteFramebuffers(1, &pick_framebuffer_);
-      gl_->glDeleteRenderbuffers(1, &pick_depth_);
-      gl_->glDeleteTextures(1, &pick_texture_);
-    }
+    DeleteFrameBuffers();
     renderer_.reset();
     doneCurrent();
   }
@@ -151,6 +147,14 @@ void SceneWindow::initializeGL() {
   InitializeFrameBuffers();
 }
 
+void SceneWindow::DeleteFrameBuffers() {
+  if (gl_ == nullptr) return;
+  gl_->glDeleteFramebuffers(1, &pick_framebuffer_);
+  gl_->glDeleteRenderbuffers(1, &pick_depth_);
+  gl_->glDeleteTextures(1, &pick_texture_);
+  pick_framebuffer_ = pick_depth_ = pick_texture_ = 0;
+}
+
 void SceneWindow::InitializeFrameBuffers() {
   // A new context (the widget moved to another window) starts without names of its own.
   pick_texture_ = pick_depth_ = pick_framebuffer_ = 0;
@@ -166,11 +170,8 @@ void SceneWindow::InitializeFrameBuffers() {
                                  pick_depth_);
   gl_->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect desktop = screen != nullptr ? screen->availableGeometry() : QRect();
-  // Sized for the whole desktop, zeroed: a press before the first paint finds nothing.
-  pick_buffer_capacity_ = std::max(4 * desktop.width() * desktop.height(), 4);
-  pick_buffer_.reset(new float[static_cast<size_t>(pick_buffer_capacity_)]());
+  // The image in main memory is made by the first read-back, at the view's size: a press before
+  // it finds nothing.
   pick_image_width_ = pick_image_height_ = 0;
 }
 
@@ -190,12 +191,12 @@ void SceneWindow::ResizePickTarget(int w, int h) {
 }
 
 void SceneWindow::ReservePickBuffer(int floats) {
+  floats = std::max(floats, 4);
   if (pick_buffer_ != nullptr && pick_buffer_capacity_ >= floats) return;
-  int capacity = std::max(pick_buffer_capacity_, 4);
-  while (capacity < floats) capacity *= 2;
-  // The old contents are not kept: the next read-back fills the image.
-  pick_buffer_.reset(new float[static_cast<size_t>(capacity)]());
-  pick_buffer_capacity_ = capacity;
+  // The old contents are not kept: the read-back that follows fills the image.
+  pick_buffer_.reset();
+  pick_buffer_.reset(new float[static_cast<size_t>(floats)]);
+  pick_buffer_capacity_ = floats;
   pick_image_width_ = pick_image_height_ = 0;
 }
 
@@ -203,7 +204,6 @@ void SceneWindow::resizeGL(int w, int h) {
   // The picking target follows the widget even without a scene, so a later read-back always
   // fits it.
   ResizePickTarget(w, h);
-  ReservePickBuffer(4 * w * h);
   if (scene_ == nullptr) return;
   scene_camera_->SetScreenSize(static_cast<unsigned>(std::max(w, 1)),
                                static_cast<unsigned>(std::max(h, 1)));
@@ -259,9 +259,17 @@ void SceneWindow::paintGL() {
   const int w = width();
   const int h = height();
   gl_ = context()->versionFunctions<QOpenGLFunctions_4_0_Core>();
+  // A view the layout keeps out of sight (a collapsed split-screen pane) is asked to paint like
+  // the others but shows nothing: it only frees what its cache no longer needs. Shown again, it
+  // is exposed and paints then.
+  if (!IsShown()) {
+    renderer_->ReleaseUnused();
+    return;
+  }
   gl_->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   renderer_->Clear();
   if (scene_ == nullptr) return;
+  ++paint_count_;
 
   renderer_->Setup(*scene_);
 
@@ -460,3 +468,5 @@ void SceneWindow::ShowSelected(bool show) {
 }
 
 void SceneWindow::Redraw() { update(); }
+
+bool SceneWindow::IsShown() const { return isVisible() && !visibleRegion().isEmpty(); }

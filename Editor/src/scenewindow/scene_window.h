@@ -41,9 +41,12 @@ class SceneObject;
 //
 // Picking image: `pick_buffer_` holds `pick_image_width_` x `pick_image_height_` RGBA float pixels
 // of the last paint, bottom row first; per pixel RGB is the view-space position of what was drawn
-// and A the float whose bits are the object's uid + 0x800001 (0 where nothing was drawn). Its
-// capacity (`pick_buffer_capacity_` floats) only grows and is checked before every read-back; the
-// buffer starts zeroed, so a press before the first paint finds nothing.
+// and A the float whose bits are the object's uid + 0x800001 (0 where nothing was drawn). It is
+// made by the first read-back at the view's own size, and its capacity (`pick_buffer_capacity_`
+// floats) grows, to the view's new size, only when the view grows; a press before the first
+// paint finds nothing.
+//
+// A view that is out of sight (IsShown false) draws nothing when asked to paint.
 //
 // Ownership: the view owns its renderer, navigation camera, gizmo manager and the GL names of the
 // picking target (in this widget's context). `scene_` and `render_camera_` are not owned; the main
@@ -78,6 +81,10 @@ class SceneWindow : public QOpenGLWidget {
   MouseMode GetMouseMode() const { return mouse_mode_; }
   Space GetManipulationSpace() const { return manipulation_space_; }
   int GetPickBufferCapacity() const { return pick_buffer_capacity_; }
+  // Paints that drew a scene.
+  int GetPaintCount() const { return paint_count_; }
+  // Whether any part of the view can be seen: shown, and not clipped away by its parents.
+  bool IsShown() const;
   QToolBar* GetToolbar() const { return toolbar_; }
   MenuToolButton* GetCameraButton() const { return camera_button_; }
   QMenu* GetSceneCameraMenu() const { return scene_camera_menu_; }
@@ -138,6 +145,8 @@ class SceneWindow : public QOpenGLWidget {
   // The toolbar above the view, at index 0 of the container's layout.
   void CreateToolbar(QVBoxLayout& layout);
   void InitializeFrameBuffers();
+  // Deletes the picking target's names in the current context.
+  void DeleteFrameBuffers();
   // (Re)specifies the picking texture and depth buffer at w x h.
   void ResizePickTarget(int w, int h);
   // Grows pick_buffer_ by doubling until it holds floats floats; new storage is zeroed.
@@ -186,6 +195,7 @@ class SceneWindow : public QOpenGLWidget {
   int pick_buffer_capacity_ = 0;
   int pick_image_width_ = 0;  // size of the image in pick_buffer_; 0 before the first read-back
   int pick_image_height_ = 0;
+  int paint_count_ = 0;
   QOpenGLFunctions_4_0_Core* gl_ = nullptr;
 
   glm::vec3 last_orbit_position_{0.0f};

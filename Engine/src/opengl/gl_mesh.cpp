@@ -10,6 +10,7 @@
 
 #include "logger.h"
 #include "opengl/current_functions.h"
+#include "opengl/gl_name_release.h"
 #include "opengl/gl_shader_program.h"
 
 namespace {
@@ -53,7 +54,8 @@ void UploadAttribute(QOpenGLFunctions_4_0_Core* gl, GLuint location, GLuint buff
 
 // A copy only reads its source's version; the pointer is non-const because Cacheable is shared
 // with the assets, which advance their own.
-GLMesh::GLMesh(const Mesh& mesh) : Cacheable(const_cast<Mesh*>(&mesh), 0) {
+GLMesh::GLMesh(const Mesh& mesh)
+    : Cacheable(const_cast<Mesh*>(&mesh), 0), share_group_(CurrentShareGroup()) {
   QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   gl->glGenVertexArrays(1, &vertex_array_);
   gl->glGenBuffers(1, &index_buffer_);
@@ -65,13 +67,10 @@ GLMesh::GLMesh(const Mesh& mesh) : Cacheable(const_cast<Mesh*>(&mesh), 0) {
 }
 
 GLMesh::~GLMesh() {
-  // Without a current context the names cannot be reached any more; they go with the context.
-  if (QOpenGLContext::currentContext() == nullptr) return;
-  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
-  gl->glDeleteVertexArrays(1, &vertex_array_);
-  const GLuint buffers[] = {index_buffer_, position_buffer_, normal_buffer_, color_buffer_,
-                            texcoord_buffer_};
-  gl->glDeleteBuffers(5, buffers);
+  ReleaseGLNames(share_group_, GLNameKind::VertexArray, &vertex_array_, 1);
+  const uint32_t buffers[] = {index_buffer_, position_buffer_, normal_buffer_, color_buffer_,
+                              texcoord_buffer_};
+  ReleaseGLNames(share_group_, GLNameKind::Buffer, buffers, 5);
 }
 
 void GLMesh::SetMeshData(const Mesh& mesh) {

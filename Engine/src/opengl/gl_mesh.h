@@ -14,7 +14,8 @@ class QOpenGLFunctions_4_0_Core;
 // uploaded. An attribute is enabled only when its array holds exactly one entry per vertex, so a
 // draw never reads past a buffer. A triangle mesh whose indices reach past its vertices is
 // refused: it is logged once per upload and draws nothing. Needs a current OpenGL context for
-// construction, upload, drawing and destruction; the GL names belong to this copy alone.
+// construction, upload and drawing; the GL names belong to this copy alone. Destroyed without a
+// context of its share group current, it leaves its names to be deleted on the next paint.
 class GLMesh : public Cacheable {
  public:
   explicit GLMesh(const Mesh& mesh);
@@ -58,4 +59,5 @@ class GLMesh : public Cacheable {
   uint32_t index_count_ = 0;
   MeshType mesh_type_ = MeshType::Triangles;
   bool refused_ = false;
+  uint64_t share_group_ = 0;  // the group the names were made in
 };

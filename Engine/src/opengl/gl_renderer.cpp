@@ -147,8 +147,15 @@ void GLRenderer::GlobalInitialize() {
 
 void GLRenderer::Initialize() {}
 
+void GLRenderer::ReleaseUnused() {
+  freed_programs_.clear();
+  resource_manager_.ReleaseUnused(&freed_programs_);
+  for (uint64_t uid : freed_programs_) uniform_plans_.erase(uid);
+}
+
 void GLRenderer::Clear() {
   gl_ = CurrentFunctions();
+  ReleaseUnused();
   gl_->glEnable(GL_MULTISAMPLE);
   gl_->glEnable(GL_DEPTH_TEST);
   gl_->glEnable(GL_BLEND);
@@ -161,6 +168,7 @@ void GLRenderer::Clear() {
 
 void GLRenderer::Setup(Scene& scene) {
   gl_ = CurrentFunctions();
+  ReleaseUnused();
   lights_valid_ = false;
   asset_manager_ = &scene.GetAssetManager();
   switch (render_mode_) {

@@ -36,8 +36,8 @@ class SphereCollider;
 // and line gizmos for cameras, lights and colliders, uploading built-in, material and light
 // uniforms before every draw.
 //
-// Each renderer owns its cache of GPU copies; it must be destroyed with an OpenGL context of the
-// share group current. `model_stack_` is empty between tree walks: every push is popped on every
+// Each renderer owns its cache of GPU copies. Clear and Setup first free the copies of assets
+// destroyed since the last paint, with the paint's context current. `model_stack_` is empty between tree walks: every push is popped on every
 // way out, also when a RenderingException leaves a component's drawing. Passes whose override
 // material's name begins with "_mouse" (picking and highlight) draw only solid surfaces that
 // belong to an object, so that every non-zero pick names a drawn object: line meshes and line
@@ -55,6 +55,9 @@ class GLRenderer : public Renderer {
   static void GlobalInitialize();
 
   void Initialize() override;
+  // Frees what the cache holds for assets destroyed since, and the upload plans of the programs
+  // freed; Clear and Setup start with it. Needs the paint's context current.
+  void ReleaseUnused();
   void Clear() override;
   void Setup(Scene& scene) override;
   void RenderNode(SceneObject& node, const glm::mat4& view, const glm::mat4& projection,
@@ -175,4 +178,5 @@ class GLRenderer : public Renderer {
   IntProperty* object_id_input_ = nullptr;
   // Keyed by the program copy's uid, which is never reused.
   std::unordered_map<uint64_t, UniformPlan> uniform_plans_;
+  std::vector<uint64_t> freed_programs_;  // scratch of ReleaseUnused
 };

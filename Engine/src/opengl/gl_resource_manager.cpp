@@ -3,11 +3,35 @@
 #include <string>
 
 #include "opengl/gl_mesh.h"
+#include "opengl/gl_name_release.h"
 #include "opengl/gl_shader_program.h"
 #include "opengl/gl_texture_2d.h"
 #include "resource/mesh.h"
 #include "resource/shader_program.h"
 #include "resource/texture.h"
+
+namespace {
+
+// Stops watching the assets that still live; the copies go with the maps.
+template <typename Map>
+void StopWatching(Map& map, Cacheable::Watcher* watcher) {
+  for (auto& entry : map) {
+    if (Cacheable* source = entry.second->GetSource()) source->RemoveWatcher(watcher);
+  }
+}
+
+// Moves the copy kept under `uid`, if any, to the released list; true when there was one.
+template <typename Map, typename List>
+bool MoveToReleased(Map& map, List& released, uint64_t uid) {
+  auto found = map.find(uid);
+  if (found == map.end()) return false;
+  found->second->SetSource(nullptr);  // the asset is going: never follow it again
+  released.push_back(std::move(found->second));
+  map.erase(found);
+  return true;
+}
+
+}  // namespace
 
 GLResourceManager::GLResourceManager() {
   textures_.max_load_factor(1.0f);
@@ -15,12 +39,34 @@ GLResourceManager::GLResourceManager() {
   shader_programs_.max_load_factor(1.0f);
 }
 
-GLResourceManager::~GLResourceManager() = default;
+GLResourceManager::~GLResourceManager() {
+  StopWatching(textures_, this);
+  StopWatching(meshes_, this);
+  StopWatching(shader_programs_, this);
+}
+
+void GLResourceManager::OnSourceDestroyed(uint64_t uid) {
+  // Uids are shared by every kind of asset, so one map at most holds the key.
+  if (MoveToReleased(meshes_, released_meshes_, uid)) return;
+  if (MoveToReleased(textures_, released_textures_, uid)) return;
+  MoveToReleased(shader_programs_, released_programs_, uid);
+}
+
+void GLResourceManager::ReleaseUnused(std::vector<uint64_t>* freed_programs) {
+  if (freed_programs != nullptr) {
+    for (const auto& program : released_programs_) freed_programs->push_back(program->GetUID());
+  }
+  released_meshes_.clear();
+  released_textures_.clear();
+  released_programs_.clear();
+  DeleteReleasedGLNames();
+}
 
 GLMesh& GLResourceManager::GetGLMesh(Mesh& mesh) {
   std::unique_ptr<GLMesh>& entry = meshes_[mesh.GetUID()];
   if (!entry) {
     entry = std::make_unique<GLMesh>(mesh);
+    mesh.AddWatcher(this, mesh.GetUID());
   } else if (entry->GetVersion() == entry->GetSource()->GetVersion()) {
     return *entry;
   } else {
@@ -34,6 +80,7 @@ GLTexture2D& GLResourceManager::GetGLTexture2D(Texture& texture) {
   std::unique_ptr<GLTexture2D>& entry = textures_[texture.GetUID()];
   if (!entry) {
     entry = std::make_unique<GLTexture2D>(texture);
+    texture.AddWatcher(this, texture.GetUID());
   } else if (entry->GetVersion() == entry->GetSource()->GetVersion()) {
     return *entry;
   } else {
@@ -47,6 +94,7 @@ GLShaderProgram& GLResourceManager::GetGLShaderProgram(ShaderProgram& program) {
   std::unique_ptr<GLShaderProgram>& entry = shader_programs_[program.GetUID()];
   if (!entry) {
     entry = std::make_unique<GLShaderProgram>(program);
+    program.AddWatcher(this, program.GetUID());
   } else if (entry->GetVersion() == entry->GetSource()->GetVersion()) {
     return *entry;
   } else {

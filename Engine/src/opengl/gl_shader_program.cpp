@@ -4,6 +4,7 @@
 #include "gl_check_error.h"
 #include "logger.h"
 #include "opengl/current_functions.h"
+#include "opengl/gl_name_release.h"
 #include "opengl/shader_compile_exception.h"
 #include "properties/file_property.h"
 #include "safe_file.h"
@@ -83,6 +84,7 @@ void GLShaderProgram::Initialise() {
   default_vertex_source_ = kDefaultVertexSource;
   default_fragment_source_ = kDefaultFragmentSource;
   program_ = CurrentFunctions()->glCreateProgram();
+  share_group_ = CurrentShareGroup();
   GetFileProperty(ShaderType::Vertex)->value_changed_.Add(this, &GLShaderProgram::OnSetVertexShader);
   GetFileProperty(ShaderType::Fragment)
       ->value_changed_.Add(this, &GLShaderProgram::OnSetFragmentShader);
@@ -91,11 +93,10 @@ void GLShaderProgram::Initialise() {
 }
 
 GLShaderProgram::~GLShaderProgram() {
-  // Without a current context the objects cannot be reached any more; they go with the group.
-  if (QOpenGLContext::currentContext() == nullptr) return;
-  QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
-  for (const auto& entry : shader_ids_) gl->glDeleteShader(entry.second);
-  gl->glDeleteProgram(program_);
+  for (const auto& entry : shader_ids_) {
+    ReleaseGLNames(share_group_, GLNameKind::Shader, &entry.second, 1);
+  }
+  ReleaseGLNames(share_group_, GLNameKind::Program, &program_, 1);
 }
 
 bool GLShaderProgram::Validate() {

@@ -15,8 +15,9 @@
 // source that compiled and linked; `program_` is the last program that linked (or the empty
 // program object made by the constructor), and the two uniform tables and the stored sources
 // describe it. A stage that fails to compile or link changes none of these. The object owns its
-// program and shader objects and deletes them with itself; every operation, the destructor
-// included, needs an OpenGL context of the share group current.
+// program and shader objects and deletes them with itself; every operation needs an OpenGL
+// context of the share group current. Destroyed without one, it leaves its objects to be
+// deleted on the next paint.
 class GLShaderProgram : public ShaderProgram {
  public:
   // Location and kind of one active uniform; uniform-block members have location -1.
@@ -76,6 +77,7 @@ class GLShaderProgram : public ShaderProgram {
   std::map<std::string, Uniform> uniform_locations_;
   std::vector<ShaderInput> uniforms_list_;
   std::map<unsigned int, unsigned int> shader_ids_;  // stage enumerant -> shader object
+  uint64_t share_group_ = 0;  // the group program_ and the shader objects were made in
 };
 
 // Compiles a shader object; throws ShaderCompileException with the information log on failure.

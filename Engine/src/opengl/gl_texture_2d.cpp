@@ -8,20 +8,17 @@
 #include <vector>
 
 #include "opengl/current_functions.h"
+#include "opengl/gl_name_release.h"
 
 // A copy only reads its source's version; the pointer is non-const because Cacheable is shared
 // with the assets.
 GLTexture2D::GLTexture2D(const Texture& texture)
-    : Cacheable(const_cast<Texture*>(&texture), 0) {
+    : Cacheable(const_cast<Texture*>(&texture), 0), share_group_(CurrentShareGroup()) {
   CurrentFunctions()->glGenTextures(1, &texture_);
   SetTextureData(texture);
 }
 
-GLTexture2D::~GLTexture2D() {
-  // Without a current context the name cannot be reached any more; it goes with the context.
-  if (QOpenGLContext::currentContext() == nullptr) return;
-  CurrentFunctions()->glDeleteTextures(1, &texture_);
-}
+GLTexture2D::~GLTexture2D() { ReleaseGLNames(share_group_, GLNameKind::Texture, &texture_, 1); }
 
 void GLTexture2D::SetTextureData(const Texture& texture) {
   QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
@@ -36,6 +33,11 @@ void GLTexture2D::SetTextureData(const Texture& texture) {
                 row_bytes);
   }
 
+  // The upload goes through the active unit, whose texture a draw in progress may still need
+  // (a material binds its textures one unit after another, making each copy on the way): the
+  // unit gets its texture back afterwards.
+  GLint previous = 0;
+  gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   gl->glBindTexture(GL_TEXTURE_2D, texture_);
   // Rows of 4-byte pixels are always 4-aligned, but a caller may have left another alignment.
   GLint alignment = 4;
@@ -51,7 +53,7 @@ void GLTexture2D::SetTextureData(const Texture& texture) {
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   // An empty image has no levels to derive.
   if (!flipped.empty()) gl->glGenerateMipmap(GL_TEXTURE_2D);
-  gl->glBindTexture(GL_TEXTURE_2D, 0);
+  gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 void GLTexture2D::Bind(unsigned int unit) const {

@@ -11,7 +11,8 @@
 // The texture's first pixel row is stored as the image's last, so that OpenGL's bottom row (t = 0)
 // is the texture's last row and the first row appears at the top (t = 1). The Cacheable source
 // points at the texture it was made from. Needs a current OpenGL context for construction,
-// upload, binding and destruction; the texture name belongs to this copy alone.
+// upload and binding; the texture name belongs to this copy alone. Destroyed without a context
+// of its share group current, it leaves its name to be deleted on the next paint.
 class GLTexture2D : public Cacheable {
  public:
   explicit GLTexture2D(const Texture& texture);
@@ -31,4 +32,5 @@ class GLTexture2D : public Cacheable {
 
  private:
   uint32_t texture_ = 0;
+  uint64_t share_group_ = 0;  // the group the name was made in
 };

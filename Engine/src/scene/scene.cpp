@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,6 +39,15 @@ bool EvaluateIfAnimated(Property* property, float time) {
   Animatable* animatable = property->AsAnimatable();
   if (animatable == nullptr) return false;
   if (animatable->animate_) animatable->Evaluate(time);
+  return true;
+}
+
+bool IsFinite(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!std::isfinite(m[c][r])) return false;
+    }
+  }
   return true;
 }
 
@@ -136,20 +146,25 @@ void Scene::ReparentSceneObject(uint64_t uid, uint64_t parent_uid) {
   if (object == nullptr) return;
   const glm::mat4 world = WorldMatrix(*object);
 
-  if (parent_uid == root_->GetUID()) {
-    object->SetParent(*root_);
-    object->GetTransform()->SetFromMatrix(world);
-    return;
+  SceneObject* parent = root_.get();
+  glm::mat4 local = world;
+  if (parent_uid != root_->GetUID()) {
+    parent = FindSceneObject(parent_uid);
+    if (parent == nullptr) return;
+    for (SceneObject* p = parent; p != nullptr; p = p->GetParent())
+      if (p == object) return;
+    local = glm::inverse(WorldMatrix(*parent)) * world;
   }
 
-  SceneObject* parent = FindSceneObject(parent_uid);
-  if (parent == nullptr) return;
-  for (SceneObject* p = parent; p != nullptr; p = p->GetParent())
-    if (p == object) return;
-
-  const glm::mat4 parent_world = WorldMatrix(*parent);
   object->SetParent(*parent);
-  object->GetTransform()->SetFromMatrix(glm::inverse(parent_world) * world);
+  // A parent scaled to nothing on some axis has no inverse: no local placement gives the old
+  // world one, and the transform keeps its values rather than take non-finite ones.
+  if (!IsFinite(local) || !object->GetTransform()->SetFromMatrix(local)) {
+    Debug::Log.WriteLine("\"" + object->GetName() + "\" keeps its local Translation, Rotation and "
+                             "Scale under \"" + parent->GetName() +
+                             "\": its world placement cannot be kept there",
+                         Priority::Warning);
+  }
 }
 
 void Scene::RegisterLightSource(SceneObject& object) { light_sources_[object.GetUID()] = &object; }

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,25 +51,82 @@ void Transform::ForceMatrix(glm::mat4 matrix) {
   matrix_forced_ = true;
 }
 
-void Transform::SetFromMatrix(glm::mat4 matrix) {
+namespace {
+
+bool IsFinite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// What is left of a column once the directions before it are taken out has no direction of its
+// own when it is at most this fraction of the longest column: the axis is scaled to (nearly)
+// nothing, or lies in the plane of the others.
+constexpr float kNoDirection = 1e-6f;
+
+}  // namespace
+
+bool Transform::SetFromMatrix(glm::mat4 matrix) {
   const glm::vec3 translation(matrix[3]);
 
   // Gram-Schmidt on the first three columns: their lengths are the scale, the orthonormalised
   // columns the rotation; whatever shear there was is dropped.
   glm::vec3 column[3] = {glm::vec3(matrix[0]), glm::vec3(matrix[1]), glm::vec3(matrix[2])};
-  glm::vec3 scale;
-  scale.x = glm::length(column[0]);
-  column[0] /= scale.x;
-  column[1] -= glm::dot(column[0], column[1]) * column[0];
-  scale.y = glm::length(column[1]);
-  column[1] /= scale.y;
-  column[2] -= glm::dot(column[0], column[2]) * column[0];
-  column[2] -= glm::dot(column[1], column[2]) * column[1];
-  scale.z = glm::length(column[2]);
-  column[2] /= scale.z;
-  if (glm::dot(column[0], glm::cross(column[1], column[2])) < 0.0f) {
-    scale = -scale;
-    for (glm::vec3& c : column) c = -c;
+  const float longest = std::max(glm::length(column[0]),
+                                 std::max(glm::length(column[1]), glm::length(column[2])));
+  if (!std::isfinite(longest) || !IsFinite(translation)) return false;
+  const float negligible = kNoDirection * longest;
+
+  glm::vec3 scale(0.0f);
+  glm::vec3 rest[3];
+  bool has_direction[3] = {false, false, false};
+  glm::vec3 found[3];
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    glm::vec3 c = column[i];
+    for (int j = 0; j < count; ++j) c -= glm::dot(found[j], c) * found[j];
+    const float length = glm::length(c);
+    if (length > negligible && length > 0.0f) {
+      scale[i] = length;
+      column[i] = c / length;
+      found[count++] = column[i];
+      has_direction[i] = true;
+    } else {
+      rest[i] = c;
+    }
+  }
+
+  if (count == 0) {
+    // Every axis is scaled to nothing: the object is a point, whatever its rotation.
+    translation_.Set(translation);
+    scale_.Set(glm::vec3(0.0f));
+    return true;
+  }
+  if (count == 3) {
+    if (glm::dot(column[0], glm::cross(column[1], column[2])) < 0.0f) {
+      scale = -scale;
+      for (glm::vec3& c : column) c = -c;
+    }
+  } else {
+    // An axis without a direction of its own is scaled to (nearly) nothing, so any direction
+    // that completes a right-handed basis places the object the same; its scale is what is left
+    // of the column along that direction.
+    if (count == 1) {
+      const int a = has_direction[0] ? 0 : (has_direction[1] ? 1 : 2);
+      const int b = (a + 1) % 3;
+      // The basis axis least along the known direction.
+      glm::vec3 helper(0.0f);
+      const glm::vec3 magnitude = glm::abs(column[a]);
+      const int least = magnitude.x <= magnitude.y ? (magnitude.x <= magnitude.z ? 0 : 2)
+                                                   : (magnitude.y <= magnitude.z ? 1 : 2);
+      helper[least] = 1.0f;
+      column[b] = glm::normalize(helper - glm::dot(column[a], helper) * column[a]);
+      scale[b] = glm::dot(rest[b], column[b]);
+      has_direction[b] = true;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (has_direction[k]) continue;
+      column[k] = glm::cross(column[(k + 1) % 3], column[(k + 2) % 3]);
+      scale[k] = glm::dot(rest[k], column[k]);
+    }
   }
   const glm::mat3 rotation(column[0], column[1], column[2]);
 
@@ -78,10 +136,13 @@ void Transform::SetFromMatrix(glm::mat4 matrix) {
   const float angle_x = std::atan2(2.0f * (w * x + y * z), w * w - x * x - y * y + z * z);
   const float angle_y = std::asin(glm::clamp(-2.0f * (x * z - w * y), -1.0f, 1.0f));
   const float angle_z = std::atan2(2.0f * (x * y + w * z), w * w + x * x - y * y - z * z);
+  const glm::vec3 degrees = -kRadToDeg * glm::vec3(angle_x, angle_y, angle_z);
+  if (!IsFinite(scale) || !IsFinite(degrees)) return false;
 
   translation_.Set(translation);
   scale_.Set(scale);
-  rotation_.Set(-kRadToDeg * glm::vec3(angle_x, angle_y, angle_z));
+  rotation_.Set(degrees);
+  return true;
 }
 
 void Transform::Translate(glm::vec3 offset, Space space) {

@@ -39,8 +39,11 @@ class Transform : public Component {
   // Overrides the matrix for good, silently; the properties are left as they are.
   void ForceMatrix(glm::mat4 matrix);
   // Decomposes the matrix (shear and perspective are dropped) and sets Translation, then Scale,
-  // then Rotation, each with its listeners. Does not undo a forced matrix.
-  void SetFromMatrix(glm::mat4 matrix);
+  // then Rotation, each with its listeners. Does not undo a forced matrix. An axis scaled to
+  // nothing keeps the placement: its direction is made up to complete the rotation, and a matrix
+  // that scales every axis to nothing leaves Rotation as it is. A matrix holding non-finite
+  // numbers, or one whose decomposition would, sets nothing and gives false.
+  bool SetFromMatrix(glm::mat4 matrix);
 
   // Adds the offset to Translation; in local space the offset is first turned by the rotation.
   void Translate(glm::vec3 offset, Space space);

@@ -1,0 +1,2 @@
+// Allowed: the viewport draws and reads back its picking buffer.
+#include <QOpenGLFunctions>

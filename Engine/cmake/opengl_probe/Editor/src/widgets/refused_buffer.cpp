@@ -1,0 +1,2 @@
+// Refused: a Qt OpenGL object wrapper in the editor.
+#include "QOpenGLBuffer"

@@ -1,0 +1,3 @@
+// Refused: a Qt header that only wraps the GL header.
+#include <string>
+#include <qopengl.h>
