@@ -10,6 +10,7 @@
 #include "properties/file_property.h"
 #include "properties/int_property.h"
 #include "properties/range_property.h"
+#include "properties/resource_property_base.h"
 #include "properties/resource_property.h"
 #include "properties/vec3_property.h"
 #include "resource/asset_manager.h"
@@ -39,6 +40,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <stdexcept>
@@ -151,74 +153,118 @@ void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& proper
   manager.DeserializeBaseProperty(entry, property);
 }
 
-// A real, read in single precision.
-void ReadReal(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(RequireFinite(property.GetName(), static_cast<double>(value.as<float>())));
-  });
+// --- Which properties a component record holds ------------------------------------------------
+
+// One property of a component record and how its value is stored.
+struct RecordEntry {
+  Property* property;
+  // A light colour: stored with every component times kLightScale.
+  bool light_scaled;
+};
+
+// The properties of a component's record in the order they are written and read: the
+// component's own property list, less the exceptions kept here. A file written by earlier
+// versions has this order, so every change to it must keep the files as they are.
+std::vector<RecordEntry> RecordEntries(Component& component) {
+  std::vector<Property*> properties = component.GetProperties();
+  const auto drop = [&](const Property* property) {
+    properties.erase(std::remove(properties.begin(), properties.end(), property),
+                     properties.end());
+  };
+  const ComponentType type = component.GetType();
+  // The shapes store their parameters only, never the mesh they generate.
+  if (type != ComponentType::Geometry && component.GetCategory() == ComponentType::Geometry) {
+    drop(&static_cast<Geometry&>(component).mesh_property_);
+  }
+  // The orthographic view width is not stored; a loaded camera has a new camera's.
+  if (type == ComponentType::Camera) drop(&static_cast<Camera&>(component).orthographic_width_);
+  // A sphere's record holds "Roundness" before "Subdivisions", its list the other way round.
+  if (type == ComponentType::Sphere) {
+    auto& sphere = static_cast<Sphere&>(component);
+    drop(&sphere.roundness_);
+    properties.insert(std::find(properties.begin(), properties.end(), &sphere.subdivisions_),
+                      &sphere.roundness_);
+  }
+  const bool light = component.GetCategory() == ComponentType::Light;
+
+  std::vector<RecordEntry> entries;
+  entries.reserve(properties.size());
+  for (Property* property : properties) {
+    entries.push_back({property, light && dynamic_cast<ColorProperty*>(property) != nullptr});
+  }
+  return entries;
 }
 
-// An integer, or a choice's index.
-void ReadInt(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) { property.Set(value.as<int>()); });
+// --- Property entries of a component record, by the property's kind ----------------------------
+
+[[noreturn]] void ThrowNoKind(const Property& property) {
+  throw std::logic_error("The property " + Quoted(property.GetName()) +
+                         " has no kind that a component record stores");
 }
 
-void ReadBool(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) { property.Set(value.as<bool>()); });
-}
-
-void ReadString(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) { property.Set(value.as<std::string>()); });
-}
-
-void ReadVec3(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property,
-            [&](const YAML::Node& value) {
-              property.Set(RequireFinite(property.GetName(), value.as<glm::vec3>()));
-            });
-}
-
-void ReadLightColor(SceneManager& manager, const YAML::Node& record, Property& property) {
-  ReadEntry(manager, record, property, [&](const YAML::Node& value) {
-    property.Set(RequireFinite(property.GetName(), value.as<glm::vec4>()) / kLightScale);
-  });
-}
-
-void ReadLight(SceneManager& manager, const YAML::Node& record, Light& light) {
-  ReadLightColor(manager, record, light.diffuse_);
-  ReadLightColor(manager, record, light.specular_);
-  ReadLightColor(manager, record, light.ambient_);
-}
-
-// Adds a procedural shape whose settings `read` sets from its record: the mesh is built once,
-// from all of them, before the shape joins the object.
-template <typename Shape, typename Read>
-void ReadShape(SceneObject& object, Read read) {
-  auto shape = std::make_unique<Shape>(Geometry::MeshBuild::Held);
-  read(*shape);
-  shape->ReleaseMeshBuilds();
-  object.AddComponent(shape.release());
-}
-
-// Writes a property with its own current value.
-template <typename P>
-void Write(YAML::Emitter& emitter, P& property) {
-  SerializeProperty(emitter, &property, property.Get());
-}
-
-void WriteLight(YAML::Emitter& emitter, Light& light) {
-  for (ColorProperty* colour : {&light.diffuse_, &light.specular_, &light.ambient_}) {
-    SerializeProperty(emitter, colour, colour->Get() * kLightScale);
+// A real, read in single precision; an integer or a choice's index; a boolean; a path; a
+// vector; a colour (a light's divided by kLightScale); an asset reference, by the asset's name.
+void ReadValue(const RecordEntry& entry, AssetManager& assets, const YAML::Node& value) {
+  Property& property = *entry.property;
+  const std::string& name = property.GetName();
+  if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
+      dynamic_cast<RangeProperty*>(&property) != nullptr) {
+    property.Set(RequireFinite(name, static_cast<double>(value.as<float>())));
+  } else if (dynamic_cast<IntProperty*>(&property) != nullptr ||
+             dynamic_cast<ChoiceProperty*>(&property) != nullptr) {
+    property.Set(value.as<int>());
+  } else if (dynamic_cast<BooleanProperty*>(&property) != nullptr) {
+    property.Set(value.as<bool>());
+  } else if (dynamic_cast<FileProperty*>(&property) != nullptr) {
+    property.Set(value.as<std::string>());
+  } else if (dynamic_cast<Vec3Property*>(&property) != nullptr) {
+    property.Set(RequireFinite(name, value.as<glm::vec3>()));
+  } else if (dynamic_cast<ColorProperty*>(&property) != nullptr) {
+    const glm::vec4 colour = RequireFinite(name, value.as<glm::vec4>());
+    property.Set(entry.light_scaled ? colour / kLightScale : colour);
+  } else if (auto* mesh = dynamic_cast<ResourceProperty<Mesh>*>(&property)) {
+    mesh->Set(assets.GetMesh(value.as<std::string>()));
+  } else if (auto* material = dynamic_cast<ResourceProperty<Material>*>(&property)) {
+    material->Set(assets.GetMaterial(value.as<std::string>()));
+  } else {
+    ThrowNoKind(property);
   }
 }
 
-// Writes an asset reference by the asset's name, only when it is set.
-template <typename T>
-void WriteReference(YAML::Emitter& emitter, ResourceProperty<T>& property) {
-  if (property.Get() != nullptr) SerializeProperty(emitter, &property, property.Get()->GetName());
+// Writes the record of one property with its current value; an asset reference only when set.
+void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
+  Property* property = entry.property;
+  if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
+    SerializeProperty(out, property, real->Get());
+  } else if (auto* range = dynamic_cast<RangeProperty*>(property)) {
+    SerializeProperty(out, property, range->Get());
+  } else if (auto* integer = dynamic_cast<IntProperty*>(property)) {
+    SerializeProperty(out, property, integer->Get());
+  } else if (auto* choice = dynamic_cast<ChoiceProperty*>(property)) {
+    SerializeProperty(out, property, choice->Get());
+  } else if (auto* boolean = dynamic_cast<BooleanProperty*>(property)) {
+    SerializeProperty(out, property, boolean->Get());
+  } else if (auto* file = dynamic_cast<FileProperty*>(property)) {
+    SerializeProperty(out, property, file->Get());
+  } else if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
+    SerializeProperty(out, property, vector->Get());
+  } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
+    SerializeProperty(out, property, entry.light_scaled ? colour->Get() * kLightScale
+                                                        : colour->Get());
+  } else if (auto* reference = dynamic_cast<ResourcePropertyBase*>(property)) {
+    if (reference->GetAsset() != nullptr) {
+      SerializeProperty(out, property, reference->GetAsset()->GetName());
+    }
+  } else {
+    ThrowNoKind(*property);
+  }
+}
+
+// Writes a component under `key` with the properties of its record.
+void WriteRecord(YAML::Emitter& out, const char* key, Component& component) {
+  out << YAML::Key << key << YAML::Value << YAML::BeginMap;
+  for (const RecordEntry& entry : RecordEntries(component)) WriteValue(out, entry);
+  out << YAML::EndMap;
 }
 
 }  // namespace
@@ -288,138 +334,77 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
 
 void SceneManager::Serialize(Transform* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Transform" << YAML::Value << YAML::BeginMap;
-  Write(out, component->translation_);
-  Write(out, component->rotation_);
-  Write(out, component->scale_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Transform", *component);
 }
 
 void SceneManager::Serialize(Geometry* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Geometry" << YAML::Value << YAML::BeginMap;
-  WriteReference(out, component->mesh_property_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Geometry", *component);
 }
 
 void SceneManager::Serialize(MeshRenderer* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "MeshRenderer" << YAML::Value << YAML::BeginMap;
-  WriteReference(out, component->material_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "MeshRenderer", *component);
 }
 
 void SceneManager::Serialize(PointLight* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "PointLight" << YAML::Value << YAML::BeginMap;
-  WriteLight(out, *component);
-  Write(out, component->quad_atten_);
-  Write(out, component->linear_atten_);
-  Write(out, component->const_atten_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "PointLight", *component);
 }
 
 void SceneManager::Serialize(DirectionalLight* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "DirectionalLight" << YAML::Value << YAML::BeginMap;
-  WriteLight(out, *component);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "DirectionalLight", *component);
 }
 
 void SceneManager::Serialize(SurfaceOfRevolution* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "SurfaceOfRevolution" << YAML::Value << YAML::BeginMap;
-  Write(out, component->curve_);
-  Write(out, component->quality_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "SurfaceOfRevolution", *component);
 }
 
 void SceneManager::Serialize(Plane* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Plane" << YAML::Value << YAML::BeginMap;
-  Write(out, component->subdivisions_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Plane", *component);
 }
 
 void SceneManager::Serialize(Sphere* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Sphere" << YAML::Value << YAML::BeginMap;
-  Write(out, component->roundness_);
-  Write(out, component->subdivisions_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Sphere", *component);
 }
 
 void SceneManager::Serialize(Cylinder* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Cylinder" << YAML::Value << YAML::BeginMap;
-  Write(out, component->subdivisions_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Cylinder", *component);
 }
 
 void SceneManager::Serialize(Cone* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Cone" << YAML::Value << YAML::BeginMap;
-  Write(out, component->subdivisions_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Cone", *component);
 }
 
 void SceneManager::Serialize(Ring* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Ring" << YAML::Value << YAML::BeginMap;
-  Write(out, component->subdivisions_);
-  Write(out, component->width_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Ring", *component);
 }
 
 void SceneManager::Serialize(Camera* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "Camera" << YAML::Value << YAML::BeginMap;
-  Write(out, component->render_width_);
-  Write(out, component->render_height_);
-  Write(out, component->near_plane_);
-  Write(out, component->far_plane_);
-  Write(out, component->perspective_);
-  Write(out, component->fov_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "Camera", *component);
 }
 
 void SceneManager::Serialize(ParticleSystem* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "ParticleSystem" << YAML::Value << YAML::BeginMap;
-  WriteReference(out, component->material_);
-  Write(out, component->period_);
-  Write(out, component->restitution_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "ParticleSystem", *component);
 }
 
 void SceneManager::Serialize(SphereCollider* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "SphereCollider" << YAML::Value << YAML::BeginMap;
-  Write(out, component->radius_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "SphereCollider", *component);
 }
 
 void SceneManager::Serialize(PlaneCollider* component) {
   assert(emitter_ != nullptr);
-  YAML::Emitter& out = *emitter_;
-  out << YAML::Key << "PlaneCollider" << YAML::Value << YAML::BeginMap;
-  Write(out, component->width_);
-  Write(out, component->height_);
-  out << YAML::EndMap;
+  WriteRecord(*emitter_, "PlaneCollider", *component);
 }
 
 void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
@@ -482,108 +467,42 @@ SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML:
 
 void SceneManager::ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
                                  SceneObject& object) {
-  AssetManager& assets = scene.GetAssetManager();
+  Component* component = nullptr;
+  // A procedural shape reads all its settings before it joins the object, and then builds its
+  // mesh once, from all of them.
+  std::unique_ptr<Geometry> shape;
   switch (Component::StringToType(key)) {
-    case ComponentType::Transform: {
-      Transform* transform = object.GetTransform();
-      ReadVec3(*this, record, transform->translation_);
-      ReadVec3(*this, record, transform->rotation_);
-      ReadVec3(*this, record, transform->scale_);
+    case ComponentType::Transform: component = object.GetTransform(); break;
+    case ComponentType::Geometry: component = object.AddComponent<Geometry>(); break;
+    case ComponentType::MeshRenderer: component = object.AddComponent<MeshRenderer>(); break;
+    case ComponentType::PointLight: component = object.AddComponent<PointLight>(); break;
+    case ComponentType::DirectionalLight:
+      component = object.AddComponent<DirectionalLight>();
       break;
-    }
-    case ComponentType::Geometry: {
-      auto* geometry = object.AddComponent<Geometry>();
-      ReadEntry(*this, record, geometry->mesh_property_, [&](const YAML::Node& value) {
-        geometry->mesh_property_.Set(assets.GetMesh(value.as<std::string>()));
-      });
+    case ComponentType::SurfaceOfRevolution:
+      component = object.AddComponent<SurfaceOfRevolution>();
       break;
-    }
-    case ComponentType::MeshRenderer: {
-      auto* renderer = object.AddComponent<MeshRenderer>();
-      ReadEntry(*this, record, renderer->material_, [&](const YAML::Node& value) {
-        renderer->material_.Set(assets.GetMaterial(value.as<std::string>()));
-      });
-      break;
-    }
-    case ComponentType::PointLight: {
-      auto* light = object.AddComponent<PointLight>();
-      ReadLight(*this, record, *light);
-      ReadReal(*this, record, light->quad_atten_);
-      ReadReal(*this, record, light->linear_atten_);
-      ReadReal(*this, record, light->const_atten_);
-      break;
-    }
-    case ComponentType::DirectionalLight: {
-      ReadLight(*this, record, *object.AddComponent<DirectionalLight>());
-      break;
-    }
-    case ComponentType::SurfaceOfRevolution: {
-      auto* surface = object.AddComponent<SurfaceOfRevolution>();
-      ReadString(*this, record, surface->curve_);
-      ReadInt(*this, record, surface->quality_);
-      break;
-    }
-    case ComponentType::Plane: {
-      ReadShape<Plane>(object, [&](Plane& plane) {
-        ReadInt(*this, record, plane.subdivisions_);
-      });
-      break;
-    }
-    case ComponentType::Sphere: {
-      ReadShape<Sphere>(object, [&](Sphere& sphere) {
-        ReadReal(*this, record, sphere.roundness_);
-        ReadInt(*this, record, sphere.subdivisions_);
-      });
-      break;
-    }
-    case ComponentType::Cylinder: {
-      ReadShape<Cylinder>(object, [&](Cylinder& cylinder) {
-        ReadInt(*this, record, cylinder.subdivisions_);
-      });
-      break;
-    }
-    case ComponentType::Cone: {
-      ReadShape<Cone>(object, [&](Cone& cone) { ReadInt(*this, record, cone.subdivisions_); });
-      break;
-    }
-    case ComponentType::Ring: {
-      ReadShape<Ring>(object, [&](Ring& ring) {
-        ReadInt(*this, record, ring.subdivisions_);
-        ReadReal(*this, record, ring.width_);
-      });
-      break;
-    }
-    case ComponentType::Camera: {
-      auto* camera = object.AddComponent<Camera>();
-      ReadInt(*this, record, camera->render_width_);
-      ReadInt(*this, record, camera->render_height_);
-      ReadReal(*this, record, camera->near_plane_);
-      ReadReal(*this, record, camera->far_plane_);
-      ReadBool(*this, record, camera->perspective_);
-      ReadReal(*this, record, camera->fov_);
-      break;
-    }
-    case ComponentType::ParticleSystem: {
-      auto* particles = object.AddComponent<ParticleSystem>();
-      ReadEntry(*this, record, particles->material_, [&](const YAML::Node& value) {
-        particles->material_.Set(assets.GetMaterial(value.as<std::string>()));
-      });
-      ReadReal(*this, record, particles->period_);
-      ReadReal(*this, record, particles->restitution_);
-      break;
-    }
-    case ComponentType::SphereCollider: {
-      ReadReal(*this, record, object.AddComponent<SphereCollider>()->radius_);
-      break;
-    }
-    case ComponentType::PlaneCollider: {
-      auto* collider = object.AddComponent<PlaneCollider>();
-      ReadReal(*this, record, collider->width_);
-      ReadReal(*this, record, collider->height_);
-      break;
-    }
+    case ComponentType::Plane: shape = std::make_unique<Plane>(Geometry::MeshBuild::Held); break;
+    case ComponentType::Sphere: shape = std::make_unique<Sphere>(Geometry::MeshBuild::Held); break;
+    case ComponentType::Cylinder: shape = std::make_unique<Cylinder>(Geometry::MeshBuild::Held); break;
+    case ComponentType::Cone: shape = std::make_unique<Cone>(Geometry::MeshBuild::Held); break;
+    case ComponentType::Ring: shape = std::make_unique<Ring>(Geometry::MeshBuild::Held); break;
+    case ComponentType::Camera: component = object.AddComponent<Camera>(); break;
+    case ComponentType::ParticleSystem: component = object.AddComponent<ParticleSystem>(); break;
+    case ComponentType::SphereCollider: component = object.AddComponent<SphereCollider>(); break;
+    case ComponentType::PlaneCollider: component = object.AddComponent<PlaneCollider>(); break;
     default:
       Debug::Log.WriteLine("Unsupported component type " + Quoted(key), Priority::Info);
-      break;
+      return;
+  }
+  if (shape != nullptr) component = shape.get();
+  AssetManager& assets = scene.GetAssetManager();
+  for (const RecordEntry& entry : RecordEntries(*component)) {
+    ReadEntry(*this, record, *entry.property,
+              [&](const YAML::Node& value) { ReadValue(entry, assets, value); });
+  }
+  if (shape != nullptr) {
+    shape->ReleaseMeshBuilds();
+    object.AddComponent(shape.release());
   }
 }
