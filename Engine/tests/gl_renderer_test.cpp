@@ -320,6 +320,26 @@ const GoldenCase kGoldenCases[] = {
       {12, 20, {0.4117f, 0.0000f, 0.0000f, 1.0000f}},
       {20, 12, {0.6037f, 0.0014f, 0.0014f, 1.0000f}},
       {2, 2, kClearColor}}},
+    {"BlinnPhongWorkedByHand",
+     [](Scene& scene, GLRenderer& renderer) {
+       // The box's front face looks straight at the camera, and the light shines along -Z onto
+       // it, so at the face's centre N = L = V = H = +Z in eye space: every dot product is 1.
+       MakeBox(scene, "Box");
+       MakeDirectionalLight(scene, glm::vec3(90, 0, 0), glm::vec3(0.5f), glm::vec3(0.25f),
+                            glm::vec3(0.2f));
+       GroupProperty* inputs =
+           scene.GetAssetManager().GetMaterial("Blinn-Phong Material")->GetInputs();
+       SetChildValue(inputs, "AmbientColor", glm::vec3(0.1f, 0.2f, 0.3f));
+       SetChildValue(inputs, "DiffuseColor", glm::vec3(0.2f, 0.4f, 0.6f));
+       SetChildValue(inputs, "SpecularColor", glm::vec3(0.4f, 0.2f, 0.0f));
+       SetChildValue(inputs, "Shininess", 7.0);
+       renderer.show_lights_ = false;
+     },
+     // ambient + diffuse + specular = Ka * La + Kd * Ld * 1 + Ks * Ls * pow(1, 7):
+     //   red   0.1 * 0.2 + 0.2 * 0.5 + 0.4 * 0.25 = 0.22
+     //   green 0.2 * 0.2 + 0.4 * 0.5 + 0.2 * 0.25 = 0.29
+     //   blue  0.3 * 0.2 + 0.6 * 0.5 + 0.0 * 0.25 = 0.36
+     {{16, 16, {0.22f, 0.29f, 0.36f, 1.0f}}, {2, 2, kClearColor}}},
     {"TexturedPlane",
      [](Scene& scene, GLRenderer& renderer) {
        SceneObject* plane = scene.CreatePlane("Plane");
