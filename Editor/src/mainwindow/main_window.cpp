@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "animation/curves_plot.h"
 #include "mainwindow/ui_main_window.h"
 #include "opengl/gl_renderer.h"
 #include "rendering_exception.h"
@@ -37,6 +38,18 @@ namespace {
 const char kLogListenerName[] = "MainWindow";
 // Deeper than any chain of nested layouts in the window.
 constexpr int kMaxLayoutLevels = 32;
+
+// Holds the plot's replots for its lifetime.
+class ReplotHold {
+ public:
+  explicit ReplotHold(CurvesPlot& plot) : plot_(plot) { plot_.HoldReplots(); }
+  ~ReplotHold() { plot_.ReleaseReplots(); }
+  ReplotHold(const ReplotHold&) = delete;
+  ReplotHold& operator=(const ReplotHold&) = delete;
+
+ private:
+  CurvesPlot& plot_;
+};
 
 // Counts the layout requests delivered while it is installed.
 class LayoutRequestCounter : public QObject {
@@ -198,6 +211,9 @@ void MainWindow::PlacePanels() {
 //      connected again, once each.
 //   6. The editor grid is built in the scene.
 void MainWindow::SetScene(Scene& scene) {
+  // Releasing, the cursor, the length and the rate each change the curve plot: it is drawn once,
+  // when the hand-over is done.
+  const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   ReleaseScene();
 
   scene_ = &scene;
