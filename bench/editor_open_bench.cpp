@@ -16,6 +16,8 @@
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
 // command itself, before the events it causes (layouts, paints of the window and the views).
+// BM_NewScene also counts the window's repaint rounds after the command ("repaint_rounds", their
+// time "repaint_ms"), the other widgets' paints, the layout requests and the viewport paints.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -186,23 +188,11 @@ class RepaintRounds : public QObject {
                                 1e3 * seconds);
         return true;
       }
-      case QEvent::Timer:
-      case QEvent::Resize:
-      case QEvent::Show:
-      case QEvent::Hide:
-      case QEvent::Move:
-        if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE_ALL"))
-          std::fprintf(stderr, "    ev %d %s\n", int(event->type()), name().c_str());
-        return false;
       case QEvent::Paint:
-        if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE_ALL"))
-          std::fprintf(stderr, "    paint %s %dx%d\n", name().c_str(), widget->width(), widget->height());
         ++paints;
         if (trace) ++receivers_["paint " + name()];
         return false;
       case QEvent::LayoutRequest:
-        if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE_ALL"))
-          std::fprintf(stderr, "    layout %s\n", name().c_str());
         ++layouts;
         if (trace) ++receivers_["layout " + name()];
         return false;
