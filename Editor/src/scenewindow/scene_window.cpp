@@ -182,7 +182,7 @@ void SceneWindow::DeleteFrameBuffers() {
 }
 
 void SceneWindow::InitializeFrameBuffers() {
-  // A new context (the widget moved to another window) starts without names of its own.
+  // The names of an earlier context were deleted in it before it went.
   pick_texture_ = pick_depth_ = pick_framebuffer_ = 0;
   gl_->glGenTextures(1, &pick_texture_);
   gl_->glGenRenderbuffers(1, &pick_depth_);
