@@ -287,7 +287,7 @@ const std::string& SceneFile(int count) {
 // command has returned, before any event (a paint among them) is processed. Reading the memory
 // is not timed.
 double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes,
-                    double& command_time) {
+                    double& command_time, double* paint_cpu = nullptr) {
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
@@ -318,6 +318,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   const double seconds = command_seconds + Seconds(drain);
   qApp->removeEventFilter(&paints);
   paint_seconds = paints.seconds;
+  if (paint_cpu != nullptr) *paint_cpu += paints.cpu_seconds;
   if (!answered || Window().GetScenePath() != path) {
     std::fprintf(stderr, "the scene %s was not opened\n", path.c_str());
     return 0.0;
@@ -330,6 +331,19 @@ int ViewPaintCount() {
   int count = 0;
   for (const SceneWindow* view : Window().GetSceneWindows()) count += view->GetPaintCount();
   return count;
+}
+
+// Has every viewport painted again at once, nothing changed since the open, and the events it
+// causes processed; returns the seconds spent painting viewports, and adds the CPU time of those
+// paints (the renderer's threads included) to `paint_cpu`.
+double RepaintViews(double& paint_cpu) {
+  ViewPaintTimer paints;
+  qApp->installEventFilter(&paints);
+  for (SceneWindow* view : Window().findChildren<SceneWindow*>()) view->update();
+  DrainEvents();
+  qApp->removeEventFilter(&paints);
+  paint_cpu += paints.cpu_seconds;
+  return paints.seconds;
 }
 
 double Median(std::vector<double> values) {
@@ -348,7 +362,7 @@ void BM_OpenScene(benchmark::State& state) {
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
-  double command_seconds = 0;
+  double command_seconds = 0, repaint_seconds = 0, paint_cpu = 0, repaint_cpu = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = ResidentBytes();
@@ -366,7 +380,8 @@ void BM_OpenScene(benchmark::State& state) {
     double paint_time = 0.0;
     double command_bytes = 0.0;
     double command_time = 0.0;
-    const double editor_time = OpenInWindow(path, paint_time, command_bytes, command_time);
+    const double editor_time =
+        OpenInWindow(path, paint_time, command_bytes, command_time, &paint_cpu);
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
     command_seconds += command_time;
@@ -375,6 +390,7 @@ void BM_OpenScene(benchmark::State& state) {
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
     state.SetIterationTime(editor_time);
     if (count == 1000) F().editor_1k_seconds.push_back(editor_time);
+    repaint_seconds += RepaintViews(repaint_cpu);
 
     PaintCounter counter;
     qApp->installEventFilter(&counter);
@@ -398,6 +414,13 @@ void BM_OpenScene(benchmark::State& state) {
   state.counters["ratio_panels"] =
       engine_seconds > 0 ? (editor_seconds - paint_seconds) / engine_seconds : 0.0;
   state.counters["ratio_command"] = engine_seconds > 0 ? command_seconds / engine_seconds : 0.0;
+  // The same views painted again at once, nothing changed: the drawing alone, without what the
+  // first paint of a scene makes once.
+  state.counters["repaint_ms"] = 1e3 * repaint_seconds / n;
+  // The CPU time of the open's viewport paints and of the repaint, over all threads: the
+  // renderer's work as such, whatever share of the processors it got.
+  state.counters["paint_cpu_ms"] = 1e3 * paint_cpu / n;
+  state.counters["repaint_cpu_ms"] = 1e3 * repaint_cpu / n;
   state.counters["engine_KB_per_obj"] = engine_bytes / n / count / 1024.0;
   state.counters["editor_KB_per_obj"] = editor_bytes / n / count / 1024.0;
   state.counters["extra_KB_per_obj"] = (editor_bytes - engine_bytes) / n / count / 1024.0;

@@ -3,8 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSurface>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <cstddef>
 #include <memory>
@@ -97,6 +102,27 @@ class MainWindowViews : public ::testing::Test {
 };
 
 MainWindow* MainWindowViews::window_ = nullptr;
+
+// The window's own surface only puts the panels and the views' finished images together, so it
+// is not multisampled; every view still draws into a four-sample framebuffer.
+TEST_F(MainWindowViews, OnlyTheViewsAreMultisampled) {
+  ASSERT_NE(window_->windowHandle(), nullptr);
+  EXPECT_LE(window_->windowHandle()->format().samples(), 1);
+  EXPECT_EQ(QSurfaceFormat::defaultFormat().samples(), 4) << "the process's format is kept";
+  QOpenGLContext* previous = QOpenGLContext::currentContext();
+  QSurface* previous_surface = previous != nullptr ? previous->surface() : nullptr;
+  for (SceneWindow* view : window_->GetSceneWindows()) {
+    if (!view->IsShown()) continue;
+    view->makeCurrent();
+    QOpenGLFunctions* gl = view->context()->functions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, view->defaultFramebufferObject());
+    GLint samples = 0;
+    gl->glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 4);
+  }
+  // Everything else in the process works with the hidden context current.
+  if (previous != nullptr) previous->makeCurrent(previous_surface);
+}
 
 TEST_F(MainWindowViews, OnlyTheShownViewPaintsAndTheOthersCatchUpWhenShown) {
   const std::vector<SceneWindow*>& views = window_->GetSceneWindows();

@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSurfaceFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
   CreateMenus();
 
   NewScene();
+  CreateWindowSurface();
 }
 
 MainWindow::~MainWindow() {
@@ -125,6 +127,20 @@ void MainWindow::InitializeContext() {
   if (!surface->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");
   if (!context->makeCurrent(surface)) throw RenderingException("Unable to make MainWindow context current");
   GLRenderer::GlobalInitialize();
+}
+
+void MainWindow::CreateWindowSurface() {
+  if (testAttribute(Qt::WA_WState_Created)) return;
+  // The window's surface only puts together the panels' pixels and the views' finished images,
+  // one texel on each pixel, so multisampling it changes no pixel; it would only cost every
+  // repaint of the window a multisampled pass and resolve over its whole area. The views made
+  // their own surfaces from the process's format, and later ones still do.
+  const QSurfaceFormat process_format = QSurfaceFormat::defaultFormat();
+  QSurfaceFormat window_format = process_format;
+  window_format.setSamples(0);
+  QSurfaceFormat::setDefaultFormat(window_format);
+  create();
+  QSurfaceFormat::setDefaultFormat(process_format);
 }
 
 void MainWindow::LogCallback(std::string message, Priority priority) {

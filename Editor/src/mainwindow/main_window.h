@@ -118,6 +118,8 @@ class MainWindow : public QMainWindow {
 
   // View layout.
   void CreateSplitScreen();
+  // Makes the window's own surface, without multisampling, unless it exists already.
+  void CreateWindowSurface();
   SceneWindow* AddSceneView(QWidget* parent, SceneCamera* camera);
   void InitializeScenewindowSignals(SceneWindow* view);
   void TearOff(SceneCamera* camera);
