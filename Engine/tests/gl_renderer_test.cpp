@@ -24,6 +24,7 @@
 #include <glm/vec4.hpp>
 
 #include "gl_test.h"
+#include "glm_near.h"
 #include "logger.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/gl_shader_program.h"
@@ -236,15 +237,11 @@ class GLRendererTest : public GLTest {
 };
 
 void ExpectVec3Near(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
+  EXPECT_TRUE(VectorsNear(actual, expected, tolerance));
 }
 
 void ExpectMat4Near(const glm::mat4& actual, const glm::mat4& expected) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f) << c << r;
-  }
+  EXPECT_TRUE(MatricesNear(actual, expected, 1e-4f));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "curve_sampler.h"
 #include "gl_test.h"
+#include "glm_near.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/double_property.h"
@@ -80,9 +81,7 @@ Names ChildNames(const SceneObject& object) {
 }
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
+  EXPECT_TRUE(VectorsNear(actual, expected, tolerance));
 }
 
 // A current context, the working directory beside the test program (where the built-in assets
