@@ -95,6 +95,15 @@ class TestCurveFactory : public CurveSamplerFactory {
     }
   }
   TestCurve* Make() { return static_cast<TestCurve*>(CreateCurveSampler()); }
+  // A curve of that form with keys at times `t` of values `y`.
+  TestCurve* Make(CurveType type, bool wrap, const std::vector<float>& t,
+                  const std::vector<float>& y) {
+    TestCurve* curve = Make();
+    curve->SetCurveType(type);
+    curve->SetWrap(wrap);
+    curve->SetKeyframes(t, y);
+    return curve;
+  }
   std::size_t Count() const { return curves_.size(); }
 
  private:
