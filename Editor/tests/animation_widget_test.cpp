@@ -40,6 +40,7 @@
 #include "curve_sampler.h"
 #include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/double_property.h"
 #include "properties/range_property.h"
 #include "properties/vec3_property.h"

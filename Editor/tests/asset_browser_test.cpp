@@ -22,6 +22,7 @@
 #include "logger.h"
 #include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/resource_property.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"

@@ -6,6 +6,7 @@
 
 #include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "scene/scene.h"
 
 // A current OpenGL context shared with the application's global share context, as the main

@@ -22,6 +22,7 @@
 #include "offscreen_context.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "renderwindow/animation_settings.h"
 #include "renderwindow/movie_frame_name.h"
 #include "renderwindow/render_view.h"

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +28,7 @@
 #include "opengl/gl_shader_program.h"
 #include "opengl/gl_texture_2d.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
 #include "properties/group_property.h"
@@ -84,8 +83,7 @@ class GLRendererTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     Debug::Log.AttachListener("GLRendererTest", [this](std::string message, Priority priority) {
       log_.emplace_back(std::move(message), priority);
     });
@@ -122,7 +120,7 @@ class GLRendererTest : public GLTest {
       gl()->glDeleteTextures(1, &color_);
     }
     Debug::Log.DetachListener("GLRendererTest");
-    if (!previous_dir_.isEmpty()) QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -230,7 +228,7 @@ class GLRendererTest : public GLTest {
   std::vector<std::pair<std::string, Priority>> log_;
 
  private:
-  QString previous_dir_;
+  ProgramDirectory directory_;
   GLuint color_ = 0;
   GLuint depth_ = 0;
   GLuint framebuffer_ = 0;

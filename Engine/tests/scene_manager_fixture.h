@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include "gl_test.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/scene_manager.h"
 
@@ -119,8 +119,7 @@ class SceneManagerFixture : public GLTest {
 
   void SetUp() override {
     GLTest::SetUp();
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     ASSERT_TRUE(folder_.isValid());
     manager_ = std::make_unique<SceneManager>(shaders_, curves_);
     Debug::Log.AttachListener("SceneManagerFixture", [this](std::string message,
@@ -132,7 +131,7 @@ class SceneManagerFixture : public GLTest {
   void TearDown() override {
     Debug::Log.DetachListener("SceneManagerFixture");
     manager_.reset();
-    QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -177,5 +176,5 @@ class SceneManagerFixture : public GLTest {
   std::unique_ptr<SceneManager> manager_;
   std::vector<LogLine> log_;
   QTemporaryDir folder_;
-  QString previous_dir_;
+  ProgramDirectory directory_;
 };

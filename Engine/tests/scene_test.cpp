@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -19,6 +17,7 @@
 #include "glm_near.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/double_property.h"
 #include "properties/range_property.h"
 #include "resource/asset_manager.h"
@@ -100,8 +99,7 @@ class SceneTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     Debug::Log.AttachListener("SceneTest", [this](std::string message, Priority priority) {
       if (priority == Priority::Error) errors_.push_back(message);
     });
@@ -115,7 +113,7 @@ class SceneTest : public GLTest {
   void TearDown() override {
     scene_.reset();
     Debug::Log.DetachListener("SceneTest");
-    QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -132,7 +130,7 @@ class SceneTest : public GLTest {
   std::vector<std::string> events_;
   std::vector<std::string> errors_;
   std::function<void(SceneObject&)> on_deleted_;
-  QString previous_dir_;
+  ProgramDirectory directory_;
 };
 
 TEST_F(SceneTest, NewSceneHoldsOnlyItsRoot) {

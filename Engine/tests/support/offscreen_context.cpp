@@ -1,7 +1,5 @@
 #include "offscreen_context.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSurfaceFormat>
 
 ::testing::AssertionResult OffscreenContext::Create(Sharing sharing) {
@@ -27,15 +25,4 @@ void OffscreenContext::Destroy() {
   DoneCurrent();
   context_.reset();
   surface_.reset();
-}
-
-void ProgramDirectory::Enter() {
-  if (previous_.isEmpty()) previous_ = QDir::currentPath();
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-}
-
-void ProgramDirectory::Restore() {
-  if (previous_.isEmpty()) return;
-  QDir::setCurrent(previous_);
-  previous_.clear();
 }

@@ -4,7 +4,6 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QString>
 
 #include <memory>
 
@@ -30,17 +29,4 @@ class OffscreenContext {
  private:
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> context_;
-};
-
-// Makes the folder beside the test program, where the built-in assets are, the working
-// directory, and puts the previous one back on Restore() (or at destruction) if it was entered.
-class ProgramDirectory {
- public:
-  ~ProgramDirectory() { Restore(); }
-
-  void Enter();
-  void Restore();
-
- private:
-  QString previous_;
 };
