@@ -21,6 +21,7 @@
 
 #include "resource/importers.h"
 #include "resource/mesh.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -127,16 +128,7 @@ void BM_RatioToInProcess(benchmark::State& state) {
     baseline_time += middle - start;
     helper_time += end - middle;
   }
-  const double iterations = static_cast<double>(state.iterations());
-  const auto millis = [iterations](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() / iterations;
-  };
-  state.counters["in_process_ms"] = millis(baseline_time);
-  state.counters["helper_ms"] = millis(helper_time);
-  state.counters["ratio"] = baseline_time.count() > 0
-                                ? static_cast<double>(helper_time.count()) /
-                                      static_cast<double>(baseline_time.count())
-                                : 0.0;
+  ReportPairedTimes<std::milli>(state, "in_process_ms", baseline_time, "helper_ms", helper_time);
   state.counters["cpu_ratio"] = baseline_cpu > 0 ? helper_cpu / baseline_cpu : 0.0;
 }
 

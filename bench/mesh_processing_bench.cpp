@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "grid_mesh.h"
 #include "mesh_processing.h"
 #include "resource/mesh.h"
 
+// A grid whose heights repeat 0, 1, 2 along x, so that smoothing moves the vertices.
 static void Grid(Mesh& mesh, uint32_t size) {
-  std::vector<float> p;
-  std::vector<uint32_t> t;
-  for (uint32_t y = 0; y < size; ++y)
-    for (uint32_t x = 0; x < size; ++x) p.insert(p.end(), {float(x), float(y), float(x % 3)});
-  for (uint32_t y = 0; y + 1 < size; ++y)
-    for (uint32_t x = 0; x + 1 < size; ++x) {
-      const uint32_t i = y * size + x;
-      t.insert(t.end(), {i, i + 1, i + size + 1, i, i + size + 1, i + size});
-    }
-  mesh.SetPositions(p);
-  mesh.SetTriangles(t);
+  mesh.SetPositions(GridPositions(size, [](uint32_t x, uint32_t) { return float(x % 3); }));
+  mesh.SetTriangles(GridTriangles(size));
 }
 
 static void BM_FilterMeshInPlace(benchmark::State& state) {

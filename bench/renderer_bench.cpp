@@ -53,6 +53,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "support/gl_bench_main.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -510,16 +511,7 @@ void BM_RatioToBaseline(benchmark::State& state) {
     baseline_time += middle - start;
     renderer_time += end - middle;
   }
-  const double iterations = static_cast<double>(state.iterations());
-  const auto micros = [iterations](Clock::duration total) {
-    return std::chrono::duration<double, std::micro>(total).count() / iterations;
-  };
-  state.counters["baseline_us"] = micros(baseline_time);
-  state.counters["renderer_us"] = micros(renderer_time);
-  state.counters["ratio"] = baseline_time.count() > 0
-                                ? static_cast<double>(renderer_time.count()) /
-                                      static_cast<double>(baseline_time.count())
-                                : 0.0;
+  ReportPairedTimes<std::micro>(state, "baseline_us", baseline_time, "renderer_us", renderer_time);
 }
 
 // The parts of a pass, per object, over the box scenes. The walk alone: a name filter that no

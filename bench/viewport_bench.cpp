@@ -41,6 +41,7 @@
 #include "scene/scene_camera.h"
 #include "scene/scene_object.h"
 #include "scenewindow/scene_window.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -213,15 +214,7 @@ void BM_PickingShare(benchmark::State& state) {
     paint_time += middle - start;
     pick_time += end - middle;
   }
-  const double iterations = static_cast<double>(state.iterations());
-  const auto micros = [iterations](Clock::duration total) {
-    return std::chrono::duration<double, std::micro>(total).count() / iterations;
-  };
-  state.counters["paint_us"] = micros(paint_time);
-  state.counters["picking_us"] = micros(pick_time);
-  state.counters["share"] = paint_time.count() > 0 ? static_cast<double>(pick_time.count()) /
-                                                         static_cast<double>(paint_time.count())
-                                                   : 0.0;
+  ReportPairedTimes<std::micro>(state, "paint_us", paint_time, "picking_us", pick_time, "share");
 }
 
 // One renderer pass of the same view with its own camera, into its own framebuffer.

@@ -31,6 +31,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scenewindow/scene_window.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -124,16 +125,7 @@ void BM_RedrawRatio(benchmark::State& state) {
     all_time += middle - start;
     one_time += end - middle;
   }
-  const double iterations = static_cast<double>(state.iterations());
-  const auto micros = [iterations](Clock::duration total) {
-    return std::chrono::duration<double, std::micro>(total).count() / iterations;
-  };
-  state.counters["all_views_us"] = micros(all_time);
-  state.counters["shown_view_us"] = micros(one_time);
-  state.counters["ratio"] =
-      one_time.count() > 0
-          ? static_cast<double>(all_time.count()) / static_cast<double>(one_time.count())
-          : 0.0;
+  ReportPairedTimes<std::micro>(state, "shown_view_us", one_time, "all_views_us", all_time);
 }
 
 }  // namespace

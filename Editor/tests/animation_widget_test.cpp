@@ -4,19 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -43,7 +38,9 @@
 #include "animation/custom_ticker.h"
 #include "animation/q_animatable_widget_item.h"
 #include "curve_sampler.h"
+#include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/double_property.h"
 #include "properties/range_property.h"
 #include "properties/vec3_property.h"
@@ -771,14 +768,8 @@ TEST_F(AnimationWidgetTest, RubberBandSelectsTheShownKeyframesInsideIt) {
 class AnimationWidgetSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    surface_.setFormat(QSurfaceFormat::defaultFormat());
-    surface_.create();
-    context_.setFormat(QSurfaceFormat::defaultFormat());
-    context_.setShareContext(QOpenGLContext::globalShareContext());
-    ASSERT_TRUE(context_.create()) << "no OpenGL context: run the tests under xvfb-run";
-    ASSERT_TRUE(context_.makeCurrent(&surface_));
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(context_.Create(OffscreenContext::Sharing::kGlobal));
+    directory_.Enter();
     scene_ = std::make_unique<Scene>("Animated", factory_);
     panel_ = std::make_unique<AnimationWidget>();
     panel_->SetScene(*scene_);
@@ -786,16 +777,15 @@ class AnimationWidgetSceneTest : public ::testing::Test {
 
   void TearDown() override {
     // As in the main window: the scene goes first.
-    if (context_.isValid()) context_.makeCurrent(&surface_);
+    context_.MakeCurrent();
     scene_.reset();
     panel_.reset();
-    if (!previous_dir_.isEmpty()) QDir::setCurrent(previous_dir_);
-    if (context_.isValid()) context_.doneCurrent();
+    directory_.Restore();
+    context_.DoneCurrent();
   }
 
-  QOffscreenSurface surface_;
-  QOpenGLContext context_;
-  QString previous_dir_;
+  OffscreenContext context_;
+  ProgramDirectory directory_;
   GLSLShaderFactory factory_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<AnimationWidget> panel_;

@@ -4,14 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,7 +20,9 @@
 #include "hierarchy/asset_browser.h"
 #include "hierarchy/q_asset_widget_item.h"
 #include "logger.h"
+#include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/resource_property.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
@@ -59,14 +58,8 @@ bool SameIcon(const QIcon& a, const QIcon& b) {
 class AssetBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    surface_.setFormat(QSurfaceFormat::defaultFormat());
-    surface_.create();
-    context_.setFormat(QSurfaceFormat::defaultFormat());
-    context_.setShareContext(QOpenGLContext::globalShareContext());
-    ASSERT_TRUE(context_.create()) << "no OpenGL context: run the tests under xvfb-run";
-    ASSERT_TRUE(context_.makeCurrent(&surface_));
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(context_.Create(OffscreenContext::Sharing::kGlobal));
+    directory_.Enter();
     Debug::Log.AttachListener("AssetBrowserTest", [this](std::string message, Priority) {
       log_.push_back(message);
     });
@@ -92,8 +85,8 @@ class AssetBrowserTest : public ::testing::Test {
     browser_.reset();
     scene_.reset();
     Debug::Log.DetachListener("AssetBrowserTest");
-    QDir::setCurrent(previous_dir_);
-    context_.doneCurrent();
+    directory_.Restore();
+    context_.DoneCurrent();
   }
 
   AssetManager& Manager() { return scene_->GetAssetManager(); }
@@ -119,9 +112,8 @@ class AssetBrowserTest : public ::testing::Test {
     return names;
   }
 
-  QOffscreenSurface surface_;
-  QOpenGLContext context_;
-  QString previous_dir_;
+  OffscreenContext context_;
+  ProgramDirectory directory_;
   GLSLShaderFactory factory_;
   std::unique_ptr<Inspector> inspector_;
   std::unique_ptr<AssetBrowser> browser_;
@@ -268,8 +260,8 @@ TEST_F(AssetBrowserTest, RenamesInPlaceOnlyToNamesFreeInTheKind) {
     QAssetWidgetItem* item = ItemNamed(c.asset);
     ASSERT_NE(item, nullptr);
     Asset* asset = item->GetAsset();
-    NoticeRecorder<std::string> notices;
-    asset->name_changed_.Add(&notices, &NoticeRecorder<std::string>::On);
+    ValueRecorder<std::string> notices;
+    asset->name_changed_.Add(&notices, &ValueRecorder<std::string>::On);
     log_.clear();
 
     item->setText(QString::fromStdString(c.new_name));
@@ -293,20 +285,20 @@ TEST_F(AssetBrowserTest, RenamesInPlaceOnlyToNamesFreeInTheKind) {
       EXPECT_EQ(std::count(names.begin(), names.end(), c.new_name), 1);
       EXPECT_EQ(std::count(names.begin(), names.end(), c.asset), 0);
     }
-    asset->name_changed_.Remove(&notices, &NoticeRecorder<std::string>::On);
+    asset->name_changed_.Remove(&notices, &ValueRecorder<std::string>::On);
   }
 }
 
 TEST_F(AssetBrowserTest, RenamingToTheSameNameChangesNothing) {
   QAssetWidgetItem* item = ItemNamed("Teapot");
   ASSERT_NE(item, nullptr);
-  NoticeRecorder<std::string> notices;
-  item->GetAsset()->name_changed_.Add(&notices, &NoticeRecorder<std::string>::On);
+  ValueRecorder<std::string> notices;
+  item->GetAsset()->name_changed_.Add(&notices, &ValueRecorder<std::string>::On);
   item->setText("Teapot");
   browser_->OnItemRenamed(item);
   EXPECT_EQ(notices.Count(), 0u);
   EXPECT_EQ(item->text(), "Teapot");
-  item->GetAsset()->name_changed_.Remove(&notices, &NoticeRecorder<std::string>::On);
+  item->GetAsset()->name_changed_.Remove(&notices, &ValueRecorder<std::string>::On);
 }
 
 TEST_F(AssetBrowserTest, RenameThroughTheItemEditor) {

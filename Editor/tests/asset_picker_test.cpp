@@ -38,14 +38,14 @@ class AssetPickerTest : public ::testing::Test {
     picker->Subscribe(&property_, property_.value_changed_, picker.get(),
                       &AssetPicker::OnSetResource<Mesh>);
     picker->OnSetValue(current);
-    picker->redraw_.Add(&redraws_, &RedrawCounter::On);
+    picker->redraw_.Add(&redraws_, &NoticeCounter::On);
     return picker;
   }
 
   std::unique_ptr<Mesh> cube_ = std::make_unique<Mesh>("Cube", MeshType::Triangles);
   std::unique_ptr<Mesh> cone_ = std::make_unique<Mesh>("Cone", MeshType::Triangles);
   ResourceProperty<Mesh> property_{"Mesh"};
-  RedrawCounter redraws_;
+  NoticeCounter redraws_;
 };
 
 TEST_F(AssetPickerTest, ShowsTheNameAndFollowsRenamesOfTheShownAssetOnly) {

@@ -19,12 +19,12 @@ TEST(CheckBoxTest, CurrentStateFromElsewhereEmitsNothingAndRequestsOneRedraw) {
   BooleanProperty property("Enabled", true);
   CheckBox box(true);
   BindWidget(box, property, static_cast<Property*>(&property), &CheckBox::SetChecked);
-  NoticeRecorder<bool> notices;
-  RedrawCounter redraws;
-  property.value_changed_.Add(&notices, &NoticeRecorder<bool>::On);
-  box.redraw_.Add(&redraws, &RedrawCounter::On);
-  NoticeRecorder<bool> toggles;
-  box.value_changed_.Add(&toggles, &NoticeRecorder<bool>::On);
+  ValueRecorder<bool> notices;
+  NoticeCounter redraws;
+  property.value_changed_.Add(&notices, &ValueRecorder<bool>::On);
+  box.redraw_.Add(&redraws, &NoticeCounter::On);
+  ValueRecorder<bool> toggles;
+  box.value_changed_.Add(&toggles, &ValueRecorder<bool>::On);
 
   property.Set(true);
   EXPECT_EQ(notices.values, std::vector<bool>{true});

@@ -63,7 +63,7 @@ class ColorPickerBoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindWidget(picker_, property_, static_cast<Property*>(&property_), &ColorPicker::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<glm::vec4>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<glm::vec4>::On);
     picker_.show();
   }
 
@@ -77,7 +77,7 @@ class ColorPickerBoundTest : public ::testing::Test {
 
   ColorProperty property_{"Diffuse", true, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f)};
   ColorPicker picker_{true, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f)};
-  NoticeRecorder<glm::vec4> notices_;
+  ValueRecorder<glm::vec4> notices_;
 };
 
 TEST_F(ColorPickerBoundTest, LiveUpdatesThenAcceptKeepTheLastColour) {

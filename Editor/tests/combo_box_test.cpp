@@ -24,8 +24,8 @@ TEST(ComboBoxTest, EachChoiceReachesThePropertyOnce) {
   ChoiceProperty property("Mode", {"A", "B", "C"}, 0);
   ComboBox box(property.GetChoices(), property.Get());
   BindWidget(box, property, static_cast<Property*>(&property), &ComboBox::SetCurrentIndex);
-  NoticeRecorder<int> notices;
-  property.value_changed_.Add(&notices, &NoticeRecorder<int>::On);
+  ValueRecorder<int> notices;
+  property.value_changed_.Add(&notices, &ValueRecorder<int>::On);
   box.show();
   QTest::keyClick(&box, Qt::Key_Down);
   QTest::keyClick(&box, Qt::Key_Down);

@@ -16,6 +16,7 @@
 #include "bspline_curve_evaluator.h"
 #include "catmull_rom_curve_evaluator.h"
 #include "properties/double_property.h"
+#include "value_recorder.h"
 
 namespace {
 
@@ -89,16 +90,12 @@ TEST_F(CurveTest, EvaluatingAPropertyTakesTheCurveValue) {
   curve_->AddControlPoint(1.0f, 2.0f);
   curve_->AddControlPoint(3.0f, 6.0f);
   DoubleProperty property("Radius", 0.0);
-  int notices = 0;
-  struct Counter {
-    int* count;
-    void OnChanged(double) { ++*count; }
-  } counter{&notices};
-  property.value_changed_.Add(&counter, &Counter::OnChanged);
+  ValueRecorder<double> notices;
+  property.value_changed_.Add(&notices, &ValueRecorder<double>::On);
   property.curve_ = curve_;
   property.Evaluate(2.0f);
   EXPECT_DOUBLE_EQ(property.Get(), 4.0);
-  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(notices.Count(), 1u);
 }
 
 TEST_F(CurveTest, KeyframesKeepInsertionOrder) {

@@ -39,12 +39,12 @@ class DoubleEditBoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindWidget(edit_, property_, static_cast<Property*>(&property_), &DoubleEdit::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<double>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<double>::On);
     edit_.show();
   }
   DoubleProperty property_{"Radius", 2.5};
   DoubleEdit edit_{2.5, 5};
-  NoticeRecorder<double> notices_;
+  ValueRecorder<double> notices_;
 };
 
 TEST_F(DoubleEditBoundTest, EditingKeepsTheTextBeingTyped) {

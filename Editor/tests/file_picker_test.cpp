@@ -50,7 +50,7 @@ class FilePickerPickTest : public ::testing::Test {
     Touch(root_.filePath("elsewhere/cup.apts"));
     QDir::setCurrent(root_.filePath("work"));
     BindWidget(picker_, property_, static_cast<Property*>(&property_), &FilePicker::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<std::string>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<std::string>::On);
   }
   void TearDown() override {
     QDir::setCurrent(saved_cwd_);
@@ -84,7 +84,7 @@ class FilePickerPickTest : public ::testing::Test {
   QString saved_last_path_;
   FileProperty property_{"Profile", FileType::Curve, ""};
   FilePicker picker_{FileType::Curve, ""};
-  NoticeRecorder<std::string> notices_;
+  ValueRecorder<std::string> notices_;
   QString seen_directory_;
   QStringList seen_filters_;
   bool native_ = true;

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QString>
-
 #include <memory>
 
+#include "offscreen_context.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "scene/scene.h"
 
 // A current OpenGL context shared with the application's global share context, as the main
@@ -19,23 +15,15 @@
 class GLSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    surface_ = std::make_unique<QOffscreenSurface>();
-    surface_->create();
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setShareContext(QOpenGLContext::globalShareContext());
-    ASSERT_TRUE(context_->create()) << "no OpenGL context: run the tests under xvfb-run";
-    ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+    directory_.Enter();
+    ASSERT_TRUE(context_.Create(OffscreenContext::Sharing::kGlobal));
   }
 
   void TearDown() override {
-    if (context_ && context_->isValid()) context_->makeCurrent(surface_.get());
+    context_.MakeCurrent();
     DestroyScene();
-    if (context_ && context_->isValid()) context_->doneCurrent();
-    context_.reset();
-    surface_.reset();
-    QDir::setCurrent(previous_dir_);
+    context_.Destroy();
+    directory_.Restore();
   }
 
   // Replaces the current scene: the old one is destroyed before the new one is made (the scene
@@ -55,7 +43,6 @@ class GLSceneTest : public ::testing::Test {
   std::unique_ptr<Scene> scene_;
 
  private:
-  QString previous_dir_;
-  std::unique_ptr<QOffscreenSurface> surface_;
-  std::unique_ptr<QOpenGLContext> context_;
+  ProgramDirectory directory_;
+  OffscreenContext context_;
 };

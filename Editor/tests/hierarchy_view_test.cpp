@@ -325,8 +325,8 @@ TEST_F(HierarchyViewTest, DeletingTheShownObjectDropsItsPage) {
 }
 
 TEST_F(HierarchyViewTest, ItemTextRenamesAndIdenticalTextChangesNothing) {
-  NoticeRecorder<std::string> names;
-  a_->name_changed_.Add(&names, &NoticeRecorder<std::string>::On);
+  ValueRecorder<std::string> names;
+  a_->name_changed_.Add(&names, &ValueRecorder<std::string>::On);
   Item(a_)->setText(0, "Apple");
   EXPECT_EQ(a_->GetName(), "Apple");
   EXPECT_EQ(Item(a_)->GetNameEdit()->text(), "Apple");
@@ -342,7 +342,7 @@ TEST_F(HierarchyViewTest, ItemTextRenamesAndIdenticalTextChangesNothing) {
   QTest::keyClicks(Item(a_)->GetNameEdit(), "s");
   EXPECT_EQ(a_->GetName(), "Apples");
   EXPECT_EQ(Item(a_)->text(0), "Apples");
-  a_->name_changed_.Remove(&names, &NoticeRecorder<std::string>::On);
+  a_->name_changed_.Remove(&names, &ValueRecorder<std::string>::On);
 }
 
 TEST_F(HierarchyViewTest, DroppingOnAnItemMakesItTheParent) {

@@ -15,12 +15,12 @@ class IntEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindWidget(edit_, property_, static_cast<Property*>(&property_), &IntEdit::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<int>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<int>::On);
   }
 
   IntProperty property_{"Count", false, 1234};
   IntEdit edit_{1234, false};
-  NoticeRecorder<int> notices_;
+  ValueRecorder<int> notices_;
 };
 
 TEST_F(IntEditTest, TextThatIsNoNumberIsSentAsZeroAndShownAsZero) {

@@ -12,8 +12,8 @@ namespace {
 
 TEST(LineEditTest, TypingInTheMiddleOfANameKeepsTheCaretThroughTheEcho) {
   LineEdit edit("Spere");
-  NoticeRecorder<std::string> sent;
-  edit.value_changed_.Add(&sent, &NoticeRecorder<std::string>::On);
+  ValueRecorder<std::string> sent;
+  edit.value_changed_.Add(&sent, &ValueRecorder<std::string>::On);
   // The name's owner echoes every change back, as a scene object does.
   edit.value_changed_.Add(&edit, &LineEdit::OnSetValue);
   edit.setCursorPosition(2);
@@ -26,8 +26,8 @@ TEST(LineEditTest, TypingInTheMiddleOfANameKeepsTheCaretThroughTheEcho) {
 TEST(LineEditTest, SendsAndShowsUtf8) {
   LineEdit edit("K\xc3\xb6rper");
   EXPECT_EQ(edit.text(), QString::fromUtf8("K\xc3\xb6rper"));
-  NoticeRecorder<std::string> sent;
-  edit.value_changed_.Add(&sent, &NoticeRecorder<std::string>::On);
+  ValueRecorder<std::string> sent;
+  edit.value_changed_.Add(&sent, &ValueRecorder<std::string>::On);
   edit.end(false);
   QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_Eacute, QString::fromUtf8("\xc3\xa9"),
                       Qt::NoModifier);

@@ -18,20 +18,15 @@
 #include <memory>
 #include <string>
 
+#include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "widgets/menu_tool_button.h"
 
 namespace {
 
 // One main window for the suite: the tests only read its actions, toolbar and menus.
-class MainWindowActions : public ::testing::Test {
+class MainWindowActions : public MainWindowSuiteTest {
  protected:
-  static void SetUpTestSuite() { window_ = new MainWindow(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   static QAction* Action(const char* key) { return window_->GetActions()[key]; }
 
   // "-" for a separator, the text for a plain action, "[label <text>]" for a label and
@@ -69,11 +64,7 @@ class MainWindowActions : public ::testing::Test {
   }
 
   static QMenuBar* MenuBar() { return window_->findChild<QMenuBar*>(); }
-
-  static MainWindow* window_;
 };
-
-MainWindow* MainWindowActions::window_ = nullptr;
 
 // Every action's text, icon, shortcut, check state, tooltip, enabled state and whether it is
 // also a window action (so that its shortcut works anywhere in the window).

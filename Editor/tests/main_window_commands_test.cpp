@@ -5,16 +5,15 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "mesh_processing.h"
 #include "resource/asset_manager.h"
@@ -38,38 +37,8 @@ int Receivers(const QObject& sender, const char* signal) {
   return (sender.*(&SignalPeek::receivers))(signal);
 }
 
-// One main window for the suite; every test starts from a new default scene and picks files in
-// a temporary folder through the real file dialogs.
-class MainWindowCommands : public ::testing::Test {
+class MainWindowCommands : public MainWindowFileDialogTest {
  protected:
-  static void SetUpTestSuite() { window_ = new MainWindow(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    saved_last_path_ = FilePicker::LastPath;
-    window_->NewScene();
-  }
-  void TearDown() override { FilePicker::LastPath = saved_last_path_; }
-
-  // Triggers `action` and picks `file` (cancels for an empty name) in the file dialog it opens.
-  static void Pick(const char* action, const QString& file, QString* caption = nullptr) {
-    RunOnNextModal([file, caption](QDialog& dialog) {
-      auto& files = static_cast<QFileDialog&>(dialog);
-      if (caption != nullptr) *caption = files.windowTitle();
-      if (file.isEmpty()) {
-        files.reject();
-        return;
-      }
-      files.selectFile(file);
-      dialog.accept();
-    });
-    window_->GetActions()[action]->trigger();
-  }
-
   // Triggers "Filter Selected" and answers the dialog with weight `a` and `iterations`, or
   // cancels it.
   static void Filter(double a, int iterations, bool ok = true) {
@@ -101,13 +70,7 @@ class MainWindowCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  static MainWindow* window_;
-  QTemporaryDir folder_;
-  QString saved_last_path_;
 };
-
-MainWindow* MainWindowCommands::window_ = nullptr;
 
 // An imported file is named after its base name (case-sensitive, up to the first dot), stored
 // with its path relative to the working directory, and replaces only an asset of exactly that

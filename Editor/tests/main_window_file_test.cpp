@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDialog>
 #include <QFile>
-#include <QFileDialog>
-#include <QTemporaryDir>
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +10,7 @@
 
 #include "animation/animation_widget.h"
 #include "animation/curves_plot.h"
+#include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "properties/vec3_property.h"
 #include "scene/components/transform.h"
@@ -23,21 +21,8 @@
 
 namespace {
 
-class MainWindowFile : public ::testing::Test {
+class MainWindowFile : public MainWindowFileDialogTest {
  protected:
-  static void SetUpTestSuite() { window_ = new MainWindow(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    saved_last_path_ = FilePicker::LastPath;
-    window_->NewScene();
-  }
-  void TearDown() override { FilePicker::LastPath = saved_last_path_; }
-
   std::string PathOf(const std::string& name) const {
     return folder_.path().toStdString() + "/" + name;
   }
@@ -49,22 +34,8 @@ class MainWindowFile : public ::testing::Test {
     return text.str();
   }
 
-  // Triggers `action` and picks `file` in the file dialog it opens (cancels for an empty one).
   static void PickThrough(const char* action, const std::string& file) {
-    bool left_open = false;
-    RunOnNextModal(
-        [file](QDialog& dialog) {
-          auto& files = static_cast<QFileDialog&>(dialog);
-          if (file.empty()) {
-            files.reject();
-            return;
-          }
-          files.selectFile(QString::fromStdString(file));
-          dialog.accept();
-        },
-        &left_open);
-    window_->GetActions()[action]->trigger();
-    EXPECT_FALSE(left_open);
+    Pick(action, QString::fromStdString(file));
   }
 
   static bool HasRootChild(Scene& scene, const std::string& name) {
@@ -73,13 +44,7 @@ class MainWindowFile : public ::testing::Test {
     }
     return false;
   }
-
-  static MainWindow* window_;
-  QTemporaryDir folder_;
-  QString saved_last_path_;
 };
-
-MainWindow* MainWindowFile::window_ = nullptr;
 
 TEST_F(MainWindowFile, SaveAsAppendsTheSuffixAndAFailureKeepsTheLastGoodFile) {
   // A name without a suffix is saved as a scene file that Open lists.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hierarchy/q_object_widget_item.h"
+#include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/color_property.h"
@@ -22,14 +23,8 @@ namespace {
 
 // One main window for the suite: building one compiles every built-in
 // program, and each test leaves it usable for the next.
-class MainWindowScene : public ::testing::Test {
+class MainWindowScene : public MainWindowSuiteTest {
  protected:
-  static void SetUpTestSuite() { window_ = new MainWindow(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   static std::vector<std::string> RootChildren(bool include_internal) {
     std::vector<std::string> names;
     for (SceneObject* child : window_->GetScene()->GetSceneRoot()->GetChildren()) {
@@ -39,11 +34,7 @@ class MainWindowScene : public ::testing::Test {
   }
 
   static void Trigger(const char* action) { window_->GetActions()[action]->trigger(); }
-
-  static MainWindow* window_;
 };
-
-MainWindow* MainWindowScene::window_ = nullptr;
 
 TEST_F(MainWindowScene, DefaultSceneHoldsSphereTwoLightsAndTheGrid) {
   window_->NewScene();

@@ -57,7 +57,7 @@ class Binding {
   virtual void DestroyWidget() = 0;
 
  protected:
-  RedrawCounter redraws_;
+  NoticeCounter redraws_;
 };
 
 template <typename Prop, typename Editor, typename Value, typename Target>
@@ -79,8 +79,8 @@ class TypedBinding : public Binding {
     BindWidget(*widget_, *property_, static_cast<Target*>(property_.get()), recipe_.show);
     widget_->Subscribe(property_.get(), property_->hidden_changed_,
                        static_cast<QWidget*>(widget_.get()), &QWidget::setHidden);
-    widget_->redraw_.Add(&redraws_, &RedrawCounter::On);
-    property_->value_changed_.Add(&notices_, &NoticeRecorder<Value>::On);
+    widget_->redraw_.Add(&redraws_, &NoticeCounter::On);
+    property_->value_changed_.Add(&notices_, &ValueRecorder<Value>::On);
     widget_->show();
   }
 
@@ -102,7 +102,7 @@ class TypedBinding : public Binding {
 
  private:
   Recipe recipe_;
-  NoticeRecorder<Value> notices_;
+  ValueRecorder<Value> notices_;
   std::unique_ptr<Prop> property_;
   std::unique_ptr<Editor> widget_;
 };

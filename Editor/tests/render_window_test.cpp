@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QString>
 #include <QStringList>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,8 +19,10 @@
 #include <glm/vec3.hpp>
 
 #include "logger.h"
+#include "offscreen_context.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "renderwindow/animation_settings.h"
 #include "renderwindow/movie_frame_name.h"
 #include "renderwindow/render_view.h"
@@ -79,14 +78,8 @@ TEST(MovieFrameNameTest, PadsToFiveDigitsAndFrameNamesWidenBeyond) {
 class RenderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    surface_.setFormat(QSurfaceFormat::defaultFormat());
-    surface_.create();
-    context_.setFormat(QSurfaceFormat::defaultFormat());
-    context_.setShareContext(QOpenGLContext::globalShareContext());
-    ASSERT_TRUE(context_.create()) << "no OpenGL context: run the tests under xvfb-run";
-    ASSERT_TRUE(context_.makeCurrent(&surface_));
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(context_.Create(OffscreenContext::Sharing::kGlobal));
+    directory_.Enter();
     ASSERT_TRUE(frames_dir_.isValid());
     Debug::Log.AttachListener("RenderWindowTest", [this](std::string message, Priority priority) {
       log_.emplace_back(std::move(message), priority);
@@ -97,14 +90,14 @@ class RenderWindowTest : public ::testing::Test {
   void TearDown() override {
     Debug::Log.DetachListener("RenderWindowTest");
     Drop();
-    if (!previous_dir_.isEmpty()) QDir::setCurrent(previous_dir_);
-    if (context_.isValid()) context_.doneCurrent();
+    directory_.Restore();
+    context_.DoneCurrent();
   }
 
   // A fresh scene and render window, for each case of a table.
   void Rebuild() {
     Drop();
-    ASSERT_TRUE(context_.makeCurrent(&surface_));
+    ASSERT_TRUE(context_.MakeCurrent());
     scene_ = std::make_unique<Scene>("Export Test", factory_);
     camera_ = scene_->CreateCamera("Render Cam");
     SetRenderSize(*camera_, 64, 48);
@@ -120,7 +113,7 @@ class RenderWindowTest : public ::testing::Test {
   void Drop() {
     window_.reset();
     view_ = nullptr;
-    if (context_.isValid()) context_.makeCurrent(&surface_);
+    context_.MakeCurrent();
     scene_.reset();
     camera_ = nullptr;
   }
@@ -164,9 +157,8 @@ class RenderWindowTest : public ::testing::Test {
     return errors;
   }
 
-  QOffscreenSurface surface_;
-  QOpenGLContext context_;
-  QString previous_dir_;
+  OffscreenContext context_;
+  ProgramDirectory directory_;
   QTemporaryDir frames_dir_;
   GLSLShaderFactory factory_;
   std::unique_ptr<Scene> scene_;
@@ -368,7 +360,7 @@ TEST_F(RenderWindowTest, ExportsAgainAfterItsSceneIsGone) {
   window_->show();
   view_->grabFramebuffer();
   window_->hide();
-  context_.makeCurrent(&surface_);
+  context_.MakeCurrent();
   scene_ = std::make_unique<Scene>("Second Scene", factory_);
   SceneObject* camera = scene_->CreateCamera("Cam");
   SetRenderSize(*camera, 40, 30);
@@ -379,7 +371,7 @@ TEST_F(RenderWindowTest, ExportsAgainAfterItsSceneIsGone) {
   EXPECT_EQ(Files(), expected);
   EXPECT_EQ(QImage(frames_dir_.filePath(Files().back())).size(), QSize(40, 30));
   // The caller's context is current again.
-  EXPECT_EQ(QOpenGLContext::currentContext(), &context_);
+  EXPECT_EQ(QOpenGLContext::currentContext(), context_.context());
 }
 
 TEST_F(RenderWindowTest, UsesTheFirstRenderCameraOfTheScene) {

@@ -15,6 +15,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "glm_near.h"
 #include "scene/components/camera.h"
 #include "opengl/gl_renderer.h"
 #include "scene_view_fixture.h"
@@ -30,9 +31,7 @@ glm::vec3 Forward(const SceneCamera& camera) {
 }
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+  EXPECT_TRUE(VectorsNear(actual, expected, 1e-5f));
 }
 
 // The action of the view's toolbar (buttons and menus) with that text; with

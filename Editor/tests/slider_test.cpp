@@ -51,7 +51,7 @@ class SliderBoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindWidget(slider_, property_, static_cast<Property*>(&property_), &Slider::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<double>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<double>::On);
     slider_.resize(300, 30);
     slider_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider_));
@@ -74,7 +74,7 @@ class SliderBoundTest : public ::testing::Test {
 
   RangeProperty property_{"Roughness", 0.0, 1.0, 0.5, 0.01};
   Slider slider_{0.0, 1.0, 0.5, 0.01};
-  NoticeRecorder<double> notices_;
+  ValueRecorder<double> notices_;
 };
 
 TEST_F(SliderBoundTest, HandlePositionsMapOntoTheRange) {
@@ -120,8 +120,8 @@ TEST_F(SliderBoundTest, ExtremeValuesPutTheHandleAtAnEnd) {
 
 TEST(SliderEmptyRangeTest, CannotMoveAndSendsMin) {
   Slider slider(2.0, 1.0, 5.0, 0.1);
-  NoticeRecorder<double> sent;
-  slider.value_changed_.Add(&sent, &NoticeRecorder<double>::On);
+  ValueRecorder<double> sent;
+  slider.value_changed_.Add(&sent, &ValueRecorder<double>::On);
   slider.OnSetValue(4.0);  // no division by the empty range
   EXPECT_EQ(slider.GetSlider()->value(), 0);
   QTest::keyClick(slider.GetSlider(), Qt::Key_Right);

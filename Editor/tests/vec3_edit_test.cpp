@@ -19,12 +19,12 @@ class Vec3EditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindWidget(edit_, property_, static_cast<Property*>(&property_), &Vec3Edit::OnSetValue);
-    property_.value_changed_.Add(&notices_, &NoticeRecorder<glm::vec3>::On);
+    property_.value_changed_.Add(&notices_, &ValueRecorder<glm::vec3>::On);
     edit_.show();
   }
   Vec3Property property_{"Scale", glm::vec3(1, 2, 3)};
   Vec3Edit edit_{glm::vec3(1, 2, 3)};
-  NoticeRecorder<glm::vec3> notices_;
+  ValueRecorder<glm::vec3> notices_;
 };
 
 TEST_F(Vec3EditTest, SpinBoxesInOrderWithToolTips) {

@@ -13,22 +13,10 @@
 #include <vector>
 
 #include "properties/property.h"
+#include "value_recorder.h"
 
 // Helpers shared by the editor widget tests: binding a widget to its property the way the
-// inspector does, counting notices, and driving modal dialogs.
-// Records every value a callback set delivers.
-template <typename T>
-struct NoticeRecorder {
-  void On(T value) { values.push_back(value); }
-  std::size_t Count() const { return values.size(); }
-  std::vector<T> values;
-};
-
-// Counts argument-less notices (redraw requests).
-struct RedrawCounter {
-  void On() { ++count; }
-  int count = 0;
-};
+// inspector does, counting notices (the recorders), and driving modal dialogs.
 
 // Two-way binding: the widget's value set calls target's Set overload of the set's type; the
 // property's value-changed set calls the widget's show function.

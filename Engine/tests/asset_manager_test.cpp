@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -13,6 +12,7 @@
 #include "gl_test.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
 #include "properties/int_property.h"
@@ -44,8 +44,7 @@ class AssetManagerTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     Debug::Log.AttachListener("AssetManagerTest", [this](std::string message, Priority priority) {
       if (priority == Priority::Error) errors_.push_back(message);
     });
@@ -53,7 +52,7 @@ class AssetManagerTest : public GLTest {
   void TearDown() override {
     manager_.reset();
     Debug::Log.DetachListener("AssetManagerTest");
-    QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -70,7 +69,7 @@ class AssetManagerTest : public GLTest {
   std::unique_ptr<AssetManager> manager_;
   std::vector<std::string> errors_;
   std::vector<std::string> events_;
-  QString previous_dir_;
+  ProgramDirectory directory_;
 };
 
 TEST_F(AssetManagerTest, NewManagerHoldsTheBuiltInLibrary) {

@@ -8,20 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "glm_near.h"
 #include "scene/components/camera.h"
 
 namespace {
-
-::testing::AssertionResult MatricesNear(const glm::mat4& actual, const glm::mat4& expected,
-                                        float tolerance) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r)
-      if (!(std::abs(actual[c][r] - expected[c][r]) <= tolerance))
-        return ::testing::AssertionFailure()
-               << "entry [" << c << "][" << r << "] is " << actual[c][r] << ", expected "
-               << expected[c][r];
-  return ::testing::AssertionSuccess();
-}
 
 // The projection written out entry by entry, in double precision.
 glm::mat4 Perspective(double fov, double width, double height, double near_plane,

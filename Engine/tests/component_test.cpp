@@ -12,6 +12,7 @@
 #include "scene/components/directional_light.h"
 #include "scene/components/point_light.h"
 #include "scene/components/transform.h"
+#include "value_recorder.h"
 
 namespace {
 
@@ -114,18 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"Camera", [] { return new Camera(); }, ComponentType::Camera}),
     [](const ::testing::TestParamInfo<ComponentCase>& info) { return info.param.name; });
 
-struct Vec3Recorder {
-  std::vector<glm::vec3> values;
-  void On(glm::vec3 value) { values.push_back(value); }
-};
-
 TEST(ComponentTest, CopyPropertiesFromCopiesValuesAndFlagsSilently) {
   Transform source;
   source.translation_.Set(glm::vec3(1, 2, 3));
   source.scale_.SetLocked(true);
   Transform target;
-  Vec3Recorder recorder;
-  target.translation_.value_changed_.Add(&recorder, &Vec3Recorder::On);
+  ValueRecorder<glm::vec3> recorder;
+  target.translation_.value_changed_.Add(&recorder, &ValueRecorder<glm::vec3>::On);
 
   target.CopyPropertiesFrom(source.GetProperties());
 

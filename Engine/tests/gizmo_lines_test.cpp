@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "glm_near.h"
 #include "opengl/gizmo_lines.h"
 
 namespace {
@@ -16,9 +17,7 @@ glm::vec3 At(const std::vector<float>& positions, std::size_t index) {
 }
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-6f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-6f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+  EXPECT_TRUE(VectorsNear(actual, expected, 1e-6f));
 }
 
 TEST(GizmoLinesTest, CameraFrustumFollowsTheRenderAspect) {

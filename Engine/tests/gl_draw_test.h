@@ -10,6 +10,15 @@
 
 #include "gl_test.h"
 
+// Source of a vertex shader that places `position` as given (in clip space) and hands the
+// attribute `attribute` of GLSL type `type` on to the fragment stage as `varying`.
+inline std::string PassThroughVertex(const std::string& type, const std::string& attribute,
+                                     const std::string& varying) {
+  return "#version 150\nin vec3 position;\nin " + type + " " + attribute + ";\nout " + type +
+         " " + varying + ";\nvoid main() {\n  " + varying + " = " + attribute +
+         ";\n  gl_Position = vec4(position, 1.0);\n}";
+}
+
 // Fixture for tests that draw: a current context, an 8 x 8 RGBA8 framebuffer object bound as the
 // draw and read target, and small helpers to build a program and read a pixel back.
 class GLDrawTest : public GLTest {

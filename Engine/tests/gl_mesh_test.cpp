@@ -34,14 +34,7 @@ void main() {
   gl_Position = vec4(position, 1.0);
 })";
 
-const char* kNormalVertex = R"(#version 150
-in vec3 position;
-in vec3 normal;
-out vec3 v_color;
-void main() {
-  v_color = normal;
-  gl_Position = vec4(position, 1.0);
-})";
+const std::string kNormalVertex = PassThroughVertex("vec3", "normal", "v_color");
 
 const char* kFragment = R"(#version 150
 in vec3 v_color;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +22,13 @@
 #include <glm/vec4.hpp>
 
 #include "gl_test.h"
+#include "glm_near.h"
 #include "logger.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/gl_shader_program.h"
 #include "opengl/gl_texture_2d.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
 #include "properties/group_property.h"
@@ -83,8 +83,7 @@ class GLRendererTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     Debug::Log.AttachListener("GLRendererTest", [this](std::string message, Priority priority) {
       log_.emplace_back(std::move(message), priority);
     });
@@ -121,7 +120,7 @@ class GLRendererTest : public GLTest {
       gl()->glDeleteTextures(1, &color_);
     }
     Debug::Log.DetachListener("GLRendererTest");
-    if (!previous_dir_.isEmpty()) QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -229,22 +228,18 @@ class GLRendererTest : public GLTest {
   std::vector<std::pair<std::string, Priority>> log_;
 
  private:
-  QString previous_dir_;
+  ProgramDirectory directory_;
   GLuint color_ = 0;
   GLuint depth_ = 0;
   GLuint framebuffer_ = 0;
 };
 
 void ExpectVec3Near(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
+  EXPECT_TRUE(VectorsNear(actual, expected, tolerance));
 }
 
 void ExpectMat4Near(const glm::mat4& actual, const glm::mat4& expected) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f) << c << r;
-  }
+  EXPECT_TRUE(MatricesNear(actual, expected, 1e-4f));
 }
 
 // ---------------------------------------------------------------------------------------------

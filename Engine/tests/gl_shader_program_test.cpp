@@ -18,6 +18,7 @@
 #include "opengl/glsl_shader_factory.h"
 #include "properties/file_property.h"
 #include "resource/shader_program.h"
+#include "value_recorder.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ const char kUnlinkableFragment[] =
     "vec4 Tint();\n"
     "out vec4 outColor;\n"
     "void main() { outColor = Tint(); }\n";
-
-// Counts the notices of a program's changed set.
-struct ChangeCounter {
-  void OnChanged() { ++count; }
-  int count = 0;
-};
 
 // A GL context with the log captured, a small colour framebuffer and a full-screen triangle.
 class GLShaderProgramTest : public GLTest {
@@ -247,8 +242,8 @@ TEST_F(GLShaderProgramTest, EmptyGeometryPathKeepsACompiledGeometryStage) {
   program->SetShader("Frag", kExtraFragment, ShaderType::Fragment);
   ExpectColour(Draw(*program), kBlue);
 
-  ChangeCounter counter;
-  program->changed_.Add(&counter, &ChangeCounter::OnChanged);
+  NoticeCounter counter;
+  program->changed_.Add(&counter, &NoticeCounter::On);
   const uint64_t version = program->GetVersion();
   const unsigned int linked = program->GetProgram();
   program->SetShader("", ShaderType::Geometry);
@@ -291,8 +286,8 @@ TEST_F(GLShaderProgramTest, OtherTypeValueChangesNothing) {
 
 TEST_F(GLShaderProgramTest, CompileErrorIsLoggedAndKeepsThePreviousStage) {
   auto program = MakeProgram(kBlueFragment);
-  ChangeCounter counter;
-  program->changed_.Add(&counter, &ChangeCounter::OnChanged);
+  NoticeCounter counter;
+  program->changed_.Add(&counter, &NoticeCounter::On);
   const unsigned int linked = program->GetProgram();
   const auto inputs = InputsByName(*program);
   ASSERT_EQ(inputs.count("tintColor"), 1u);
@@ -320,8 +315,8 @@ TEST_F(GLShaderProgramTest, LinkErrorIsLoggedAndKeepsThePreviousProgramAndStage)
   auto program = std::make_unique<GLShaderProgram>("Program");
   program->SetShader("Vec3 Vert", kVec3ExtraVertex, ShaderType::Vertex);
   program->SetShader("Blue Frag", kBlueFragment, ShaderType::Fragment);
-  ChangeCounter counter;
-  program->changed_.Add(&counter, &ChangeCounter::OnChanged);
+  NoticeCounter counter;
+  program->changed_.Add(&counter, &NoticeCounter::On);
   const unsigned int linked = program->GetProgram();
   const auto inputs = InputsByName(*program);
   ASSERT_TRUE(lines_.empty());
@@ -364,8 +359,8 @@ TEST_F(GLShaderProgramTest, FailedLinkDeletesItsProgramObject) {
 
 TEST_F(GLShaderProgramTest, SuccessfulStageFiresChangedOnceAndStoresTheSource) {
   GLShaderProgram program("Program");
-  ChangeCounter counter;
-  program.changed_.Add(&counter, &ChangeCounter::OnChanged);
+  NoticeCounter counter;
+  program.changed_.Add(&counter, &NoticeCounter::On);
   program.SetShader("Plain Vert", kPlainVertex, ShaderType::Vertex);
   EXPECT_EQ(counter.count, 1);
   program.SetShader("Frag", kGreenFragment, ShaderType::Fragment);
@@ -541,8 +536,8 @@ TEST_F(GLShaderProgramTest, UnreadableFilesAreLoggedAndChangeNothing) {
     SCOPED_TRACE(c.path);
     auto program = MakeProgram(kBlueFragment);
     program->SetName("Blue Shader");
-    ChangeCounter counter;
-    program->changed_.Add(&counter, &ChangeCounter::OnChanged);
+    NoticeCounter counter;
+    program->changed_.Add(&counter, &NoticeCounter::On);
     const unsigned int linked = program->GetProgram();
     lines_.clear();
 

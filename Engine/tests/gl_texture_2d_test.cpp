@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gl_draw_test.h"
@@ -23,14 +24,7 @@ const Rgba kCyan = {0, 255, 255, 255};
 const std::vector<unsigned char> kTwoByTwo = {255, 0,   255, 255, 255, 255, 0,   255,
                                               0,   0,   0,   255, 0,   255, 255, 255};
 
-const char* kTexturedVertex = R"(#version 150
-in vec3 position;
-in vec2 texcoord;
-out vec2 v_uv;
-void main() {
-  v_uv = texcoord;
-  gl_Position = vec4(position, 1.0);
-})";
+const std::string kTexturedVertex = PassThroughVertex("vec2", "texcoord", "v_uv");
 
 const char* kTexturedFragment = R"(#version 150
 uniform sampler2D image;

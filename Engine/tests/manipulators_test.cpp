@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "glm_near.h"
 #include "rotator.h"
 #include "scaler.h"
 #include "scene/scene_camera.h"
@@ -23,16 +24,6 @@ struct Pixel {
   int x;
   int y;
 };
-
-::testing::AssertionResult VectorsNear(const glm::vec3& actual, const glm::vec3& expected,
-                                       float tolerance) {
-  for (int i = 0; i < 3; ++i)
-    if (!(std::abs(actual[i] - expected[i]) <= tolerance))
-      return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", "
-                                           << actual.z << ") is not (" << expected.x << ", "
-                                           << expected.y << ", " << expected.z << ")";
-  return ::testing::AssertionSuccess();
-}
 
 bool IsFinite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -21,6 +21,7 @@
 #include "resource/material.h"
 #include "resource/shader_program.h"
 #include "resource/texture.h"
+#include "value_recorder.h"
 
 namespace {
 
@@ -209,22 +210,19 @@ TEST_F(MaterialTest, SettingTheSameProgramAgainRebuildsFromInitialValues) {
   GroupProperty* inputs = material_->GetInputs();
   inputs->GetProperty("Shininess")->Set(20.0);
   inputs->GetProperty("DiffuseColor")->Set(glm::vec3(1.0f, 0.0f, 0.0f));
-  int announcements = 0;
-  struct Counter {
-    int* count;
-    void On(std::vector<Property*>) { ++*count; }
-  } counter{&announcements};
-  inputs->children_changed_.Add(&counter, &Counter::On);
+  using Announcements = ValueRecorder<std::vector<Property*>>;
+  Announcements announcements;
+  inputs->children_changed_.Add(&announcements, &Announcements::On);
 
   material_->GetShaderProperty()->Set(a_.get());
-  EXPECT_EQ(announcements, 1);
+  EXPECT_EQ(announcements.Count(), 1u);
   EXPECT_EQ(ChildNames(*material_),
             (std::vector<std::string>{"Shininess", "DiffuseColor", "model_matrix"}));
   EXPECT_EQ(DoubleInput(*material_, "Shininess"), 0.0);
   auto* color = dynamic_cast<ColorProperty*>(inputs->GetProperty("DiffuseColor"));
   ASSERT_NE(color, nullptr);
   EXPECT_EQ(color->Get(), glm::vec4(1.0f));
-  inputs->children_changed_.Remove(&counter, &Counter::On);
+  inputs->children_changed_.Remove(&announcements, &Announcements::On);
 }
 
 TEST_F(MaterialTest, SettingAnotherProgramRebuildsAndMovesTheSubscription) {

@@ -8,31 +8,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "grid_mesh.h"
 #include "resource/mesh.h"
 
 static glm::vec3 At(const std::vector<float>& v, size_t i) {
   return {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
 }
 
-// A flat size x size grid of unit cells in the plane z = height, every cell split along the same
-// diagonal, so an interior vertex has six neighbours placed symmetrically around it.
+// A flat size x size grid of unit cells in the plane z = height, with texture coordinates, so an
+// interior vertex has six neighbours placed symmetrically around it.
 static void Grid(Mesh& mesh, uint32_t size, float height) {
-  std::vector<float> p;
-  std::vector<float> uv;
-  std::vector<uint32_t> t;
-  for (uint32_t y = 0; y < size; ++y)
-    for (uint32_t x = 0; x < size; ++x) {
-      p.insert(p.end(), {float(x), float(y), height});
-      uv.insert(uv.end(), {float(x) / (size - 1), float(y) / (size - 1)});
-    }
-  for (uint32_t y = 0; y + 1 < size; ++y)
-    for (uint32_t x = 0; x + 1 < size; ++x) {
-      const uint32_t i = y * size + x;
-      t.insert(t.end(), {i, i + 1, i + size + 1, i, i + size + 1, i + size});
-    }
-  mesh.SetPositions(p);
-  mesh.SetUVs(uv);
-  mesh.SetTriangles(t);
+  mesh.SetPositions(GridPositions(size, [height](uint32_t, uint32_t) { return height; }));
+  mesh.SetUVs(GridUVs(size));
+  mesh.SetTriangles(GridTriangles(size));
 }
 
 // A bent strip: two triangles of different size meeting at an angle along the edge 1-2.

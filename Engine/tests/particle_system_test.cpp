@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "glm_near.h"
 #include "properties/range_property.h"
 #include "resource/material.h"
 #include "scene/components/component.h"
@@ -30,9 +31,7 @@ const glm::mat4 kIdentity(1.0f);
 const glm::mat4 kFacingUp = glm::rotate(kIdentity, glm::radians(-90.0f), glm::vec3(1, 0, 0));
 
 void ExpectVec3Near(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
+  EXPECT_TRUE(VectorsNear(actual, expected, tolerance));
 }
 
 bool IsFinite(const Particle& particle) {

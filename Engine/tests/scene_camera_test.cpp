@@ -11,30 +11,10 @@
 #include <cmath>
 #include <vector>
 
+#include "glm_near.h"
 #include "scene/scene_camera.h"
 
 namespace {
-
-::testing::AssertionResult VectorsNear(const glm::vec3& actual, const glm::vec3& expected,
-                                       float tolerance) {
-  for (int i = 0; i < 3; ++i)
-    if (!(std::abs(actual[i] - expected[i]) <= tolerance))
-      return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", "
-                                           << actual.z << ") is not (" << expected.x << ", "
-                                           << expected.y << ", " << expected.z << ")";
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult MatricesNear(const glm::mat4& actual, const glm::mat4& expected,
-                                        float tolerance) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r)
-      if (!(std::abs(actual[c][r] - expected[c][r]) <= tolerance))
-        return ::testing::AssertionFailure()
-               << "entry [" << c << "][" << r << "] is " << actual[c][r] << ", expected "
-               << expected[c][r];
-  return ::testing::AssertionSuccess();
-}
 
 bool AllFinite(const glm::mat4& m) {
   for (int c = 0; c < 4; ++c)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "every_component_scene.h"
 #include "properties/boolean_property.h"
 #include "properties/choice_property.h"
 #include "properties/color_property.h"
@@ -81,11 +82,7 @@ class SceneFileTest : public SceneManagerFixture {
 
   TestCurve* CurveWith(CurveType type, bool wrap, const std::vector<float>& t,
                        const std::vector<float>& y) {
-    TestCurve* curve = curves_.Make();
-    curve->SetCurveType(type);
-    curve->SetWrap(wrap);
-    curve->SetKeyframes(t, y);
-    return curve;
+    return curves_.Make(type, wrap, t, y);
   }
 
   static TestCurve* AsTest(CurveSampler* curve) { return static_cast<TestCurve*>(curve); }
@@ -272,51 +269,7 @@ TEST_F(SceneFileTest, CurveRecordsReadByTheirKeys) {
 
 TEST_F(SceneFileTest, ComponentsRoundTripWithTheirProperties) {
   Scene* scene = manager_->NewScene("Parts");
-  SceneObject* sphere = scene->CreateSphere("Ball");
-  sphere->GetTransform()->translation_.Set(glm::vec3(1, 2, 3));
-  sphere->GetTransform()->rotation_.Set(glm::vec3(10, 20, 30));
-  sphere->GetTransform()->scale_.Set(glm::vec3(2, 2, 0.5f));
-  sphere->GetComponent<Sphere>(ComponentType::Geometry)->roundness_.Set(0.25);
-  sphere->GetComponent<Sphere>(ComponentType::Geometry)->subdivisions_.Set(2);
-  sphere->GetComponent<MeshRenderer>(ComponentType::MeshRenderer)
-      ->material_.Set(scene->GetAssetManager().GetMaterial("Textured Material"));
-  SceneObject* ring = scene->CreateRing("Ring");
-  ring->GetComponent<Ring>(ComponentType::Geometry)->subdivisions_.Set(4);
-  ring->GetComponent<Ring>(ComponentType::Geometry)->width_.Set(0.1);
-  SceneObject* light = scene->CreatePointLight("Lamp");
-  auto* point = light->GetComponent<PointLight>(ComponentType::Light);
-  point->diffuse_.Set(glm::vec4(1, 0.5f, 0, 1));
-  point->quad_atten_.Set(0.5);
-  point->const_atten_.Set(0.75);
-  scene->CreateDirectionalLight("Sun")
-      ->GetComponent<DirectionalLight>(ComponentType::Light)
-      ->ambient_.Set(glm::vec4(0.2f, 0.4f, 0.6f, 1));
-  auto* camera = scene->CreateCamera("Eye")->GetComponent<Camera>(ComponentType::Camera);
-  camera->render_width_.Set(640);
-  camera->render_height_.Set(480);
-  camera->near_plane_.Set(0.5);
-  camera->far_plane_.Set(50.0);
-  camera->perspective_.Set(false);
-  camera->fov_.Set(60.0);
-  camera->orthographic_width_.Set(9.0);
-  scene->CreateMesh("Pot", "Teapot");
-  scene->CreatePlane("Floor")->GetComponent<Plane>(ComponentType::Geometry)->subdivisions_.Set(5);
-  scene->CreateCone("Cone")->GetComponent<Cone>(ComponentType::Geometry)->subdivisions_.Set(1);
-  scene->CreateCylinder("Can")->GetComponent<Cylinder>(ComponentType::Geometry)->subdivisions_.Set(2);
-  scene->CreateSurfaceOfRevolution("Vase")
-      ->GetComponent<SurfaceOfRevolution>(ComponentType::Geometry)
-      ->quality_.Set(2);
-  auto* particles =
-      scene->CreateParticleSystem("Sparks")->GetComponent<ParticleSystem>(ComponentType::ParticleSystem);
-  particles->period_.Set(0.5);
-  particles->restitution_.Set(1.5);
-  scene->CreateSphereCollider("Bumper")
-      ->GetComponent<SphereCollider>(ComponentType::Collider)
-      ->radius_.Set(2.0);
-  auto* plane_collider =
-      scene->CreatePlaneCollider("Ground")->GetComponent<PlaneCollider>(ComponentType::Collider);
-  plane_collider->width_.Set(3.0);
-  plane_collider->height_.Set(4.0);
+  AddEveryComponentKind(*scene, curves_, EveryComponentDetail::kValues);
 
   const std::string path = PathOf("parts.yaml");
   manager_->SaveScene("Parts", path, *scene);

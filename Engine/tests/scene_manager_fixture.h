@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include "gl_test.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/scene_manager.h"
 
@@ -95,6 +95,15 @@ class TestCurveFactory : public CurveSamplerFactory {
     }
   }
   TestCurve* Make() { return static_cast<TestCurve*>(CreateCurveSampler()); }
+  // A curve of that form with keys at times `t` of values `y`.
+  TestCurve* Make(CurveType type, bool wrap, const std::vector<float>& t,
+                  const std::vector<float>& y) {
+    TestCurve* curve = Make();
+    curve->SetCurveType(type);
+    curve->SetWrap(wrap);
+    curve->SetKeyframes(t, y);
+    return curve;
+  }
   std::size_t Count() const { return curves_.size(); }
 
  private:
@@ -110,8 +119,7 @@ class SceneManagerFixture : public GLTest {
 
   void SetUp() override {
     GLTest::SetUp();
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     ASSERT_TRUE(folder_.isValid());
     manager_ = std::make_unique<SceneManager>(shaders_, curves_);
     Debug::Log.AttachListener("SceneManagerFixture", [this](std::string message,
@@ -123,7 +131,7 @@ class SceneManagerFixture : public GLTest {
   void TearDown() override {
     Debug::Log.DetachListener("SceneManagerFixture");
     manager_.reset();
-    QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -168,5 +176,5 @@ class SceneManagerFixture : public GLTest {
   std::unique_ptr<SceneManager> manager_;
   std::vector<LogLine> log_;
   QTemporaryDir folder_;
-  QString previous_dir_;
+  ProgramDirectory directory_;
 };

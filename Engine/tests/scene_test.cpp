@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -16,8 +14,10 @@
 
 #include "curve_sampler.h"
 #include "gl_test.h"
+#include "glm_near.h"
 #include "logger.h"
 #include "opengl/glsl_shader_factory.h"
+#include "program_directory.h"
 #include "properties/double_property.h"
 #include "properties/range_property.h"
 #include "resource/asset_manager.h"
@@ -80,9 +80,7 @@ Names ChildNames(const SceneObject& object) {
 }
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
+  EXPECT_TRUE(VectorsNear(actual, expected, tolerance));
 }
 
 // A current context, the working directory beside the test program (where the built-in assets
@@ -101,8 +99,7 @@ class SceneTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    previous_dir_ = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    directory_.Enter();
     Debug::Log.AttachListener("SceneTest", [this](std::string message, Priority priority) {
       if (priority == Priority::Error) errors_.push_back(message);
     });
@@ -116,7 +113,7 @@ class SceneTest : public GLTest {
   void TearDown() override {
     scene_.reset();
     Debug::Log.DetachListener("SceneTest");
-    QDir::setCurrent(previous_dir_);
+    directory_.Restore();
     GLTest::TearDown();
   }
 
@@ -133,7 +130,7 @@ class SceneTest : public GLTest {
   std::vector<std::string> events_;
   std::vector<std::string> errors_;
   std::function<void(SceneObject&)> on_deleted_;
-  QString previous_dir_;
+  ProgramDirectory directory_;
 };
 
 TEST_F(SceneTest, NewSceneHoldsOnlyItsRoot) {

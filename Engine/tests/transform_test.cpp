@@ -10,32 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "glm_near.h"
 #include "properties/double_property.h"
 #include "properties/vec3_property.h"
 #include "scene/components/transform.h"
 
 namespace {
-
-::testing::AssertionResult MatricesNear(const glm::mat4& actual, const glm::mat4& expected,
-                                        float tolerance) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r)
-      if (!(std::abs(actual[c][r] - expected[c][r]) <= tolerance))
-        return ::testing::AssertionFailure()
-               << "entry [" << c << "][" << r << "] is " << actual[c][r] << ", expected "
-               << expected[c][r];
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult VectorsNear(const glm::vec3& actual, const glm::vec3& expected,
-                                       float tolerance) {
-  for (int i = 0; i < 3; ++i)
-    if (!(std::abs(actual[i] - expected[i]) <= tolerance))
-      return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", "
-                                           << actual.z << ") is not (" << expected.x << ", "
-                                           << expected.y << ", " << expected.z << ")";
-  return ::testing::AssertionSuccess();
-}
 
 glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
   return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);

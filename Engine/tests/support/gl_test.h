@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 
-#include <memory>
+#include "offscreen_context.h"
 
 // Fixture that gives each test a current OpenGL 4.0 core context on an
 // offscreen surface. Render into a framebuffer object and read pixels back;
@@ -17,10 +16,9 @@ class GLTest : public ::testing::Test {
   void TearDown() override;
 
   QOpenGLFunctions_4_0_Core* gl() const { return gl_; }
-  QOpenGLContext* context() const { return context_.get(); }
+  QOpenGLContext* context() const { return context_.context(); }
 
  private:
-  std::unique_ptr<QOffscreenSurface> surface_;
-  std::unique_ptr<QOpenGLContext> context_;
+  OffscreenContext context_;
   QOpenGLFunctions_4_0_Core* gl_ = nullptr;
 };
