@@ -37,6 +37,7 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -209,10 +210,10 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YAML::Node&
   const std::string& name = property.GetName();
   if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
       dynamic_cast<RangeProperty*>(&property) != nullptr) {
-    property.Set(RequireFinite(name, static_cast<double>(value.as<float>())));
+    property.Set(RequireFinite(name, static_cast<double>(YamlNumber::Read<float>(value))));
   } else if (dynamic_cast<IntProperty*>(&property) != nullptr ||
              dynamic_cast<ChoiceProperty*>(&property) != nullptr) {
-    property.Set(value.as<int>());
+    property.Set(YamlNumber::Read<int>(value));
   } else if (dynamic_cast<BooleanProperty*>(&property) != nullptr) {
     property.Set(value.as<bool>());
   } else if (dynamic_cast<FileProperty*>(&property) != nullptr) {

@@ -10,6 +10,7 @@
 #include "properties/property.h"
 #include "properties/vec3_property.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -94,11 +95,11 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
     times.reserve(pairs);
     values.reserve(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
-      times.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i].as<float>())));
-      values.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i + 1].as<float>())));
+      times.push_back(static_cast<float>(RequireFinite("Frames", YamlNumber::Read<float>(frames[2 * i]))));
+      values.push_back(static_cast<float>(RequireFinite("Frames", YamlNumber::Read<float>(frames[2 * i + 1]))));
     }
     // The unpaired element must still be a number.
-    if (frames.size() % 2 != 0) static_cast<void>(frames[frames.size() - 1].as<float>());
+    if (frames.size() % 2 != 0) static_cast<void>(YamlNumber::Read<float>(frames[frames.size() - 1]));
     sampler->SetKeyframes(times, values);
   }
   return sampler;
