@@ -36,6 +36,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_entry.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_number.h"
 
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,17 +103,17 @@ void CheckTree(const std::string& name, const YAML::Node& record, std::size_t de
       throw std::runtime_error("The record of scene object " + Quoted(object_name) +
                                " is not a map");
     }
-    const YAML::Node children = object["Children"];
-    if (!children.IsDefined() || children.IsNull()) return;
+    const std::optional<YAML::Node> children = YamlEntry::Find(object, "Children");
+    if (!children || children->IsNull()) return;
     path.push_back(object);
-    if (OnPath(path, children)) {
+    if (OnPath(path, *children)) {
       throw std::runtime_error("Scene object " + Quoted(object_name) + " contains itself");
     }
-    if (!children.IsMap()) {
+    if (!children->IsMap()) {
       throw std::runtime_error("The children of " + Quoted(object_name) + " are not a map");
     }
-    path.push_back(children);
-    levels.push_back({object_name, children.begin(), children.end()});
+    path.push_back(*children);
+    levels.push_back({object_name, children->begin(), children->end()});
   };
 
   visit(name, record);
@@ -147,11 +149,10 @@ void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
 template <typename Apply>
 void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& property,
                Apply apply) {
-  const YAML::Node entry = record[property.GetName()];
-  if (!entry.IsDefined()) return;
-  const YAML::Node value = entry["Value"];
-  if (value.IsDefined()) apply(value);
-  manager.DeserializeBaseProperty(entry, property);
+  const std::optional<YAML::Node> entry = YamlEntry::Find(record, property.GetName());
+  if (!entry) return;
+  if (const std::optional<YAML::Node> value = YamlEntry::Find(*entry, "Value")) apply(*value);
+  manager.DeserializeBaseProperty(*entry, property);
 }
 
 // --- Which properties a component record holds ------------------------------------------------
@@ -427,9 +428,9 @@ void SceneManager::ReadObject(const std::string& name, const YAML::Node& record,
   const auto read = [&](const std::string& object_name, const YAML::Node& object_record,
                         SceneObject& object_parent) {
     SceneObject* object = ReadObjectRecord(object_name, object_record, scene, object_parent);
-    const YAML::Node children = object_record["Children"];
-    if (children.IsDefined() && !children.IsNull()) {
-      levels.push_back({children.begin(), children.end(), object});
+    const std::optional<YAML::Node> children = YamlEntry::Find(object_record, "Children");
+    if (children && !children->IsNull()) {
+      levels.push_back({children->begin(), children->end(), object});
     }
   };
   read(name, record, parent);
@@ -451,15 +452,15 @@ SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML:
   object->SetParent(parent);
 
   // Both setters notify only when the flag changes.
-  const YAML::Node enabled = record["Enabled"];
-  object->SetEnabled(enabled.IsDefined() ? enabled.as<bool>() : true);
-  const YAML::Node hidden = record["Hidden"];
-  object->SetHidden(hidden.IsDefined() ? hidden.as<bool>() : false);
+  const std::optional<YAML::Node> enabled = YamlEntry::Find(record, "Enabled");
+  object->SetEnabled(enabled ? enabled->as<bool>() : true);
+  const std::optional<YAML::Node> hidden = YamlEntry::Find(record, "Hidden");
+  object->SetHidden(hidden ? hidden->as<bool>() : false);
 
-  const YAML::Node components = record["Components"];
-  if (components.IsDefined() && !components.IsNull()) {
-    if (!components.IsMap()) throw YAML::BadConversion(components.Mark());
-    for (const auto& entry : components) {
+  const std::optional<YAML::Node> components = YamlEntry::Find(record, "Components");
+  if (components && !components->IsNull()) {
+    if (!components->IsMap()) throw YAML::BadConversion(components->Mark());
+    for (const auto& entry : *components) {
       ReadComponent(entry.first.as<std::string>(), entry.second, scene, *object);
     }
   }
