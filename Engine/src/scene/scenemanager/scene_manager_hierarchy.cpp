@@ -147,12 +147,16 @@ void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
 // Reads the entry of `property` in a component record, if there is one: its "Value" through
 // `apply`, then flags and curves.
 template <typename Apply>
-void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& property,
+void ReadEntry(SceneManager& manager, const YamlEntry::Index& record, Property& property,
                Apply apply) {
-  const std::optional<YAML::Node> entry = YamlEntry::Find(record, property.GetName());
+  const std::optional<YAML::Node> entry = record.Find(property.GetName());
   if (!entry) return;
-  if (const std::optional<YAML::Node> value = YamlEntry::Find(*entry, "Value")) apply(*value);
-  manager.DeserializeBaseProperty(*entry, property);
+  bool others = true;
+  if (const std::optional<YAML::Node> value = YamlEntry::FindAlone(*entry, "Value", others)) {
+    apply(*value);
+  }
+  // An entry of nothing but its value holds no flags and no curves.
+  if (others) manager.DeserializeBaseProperty(*entry, property);
 }
 
 // --- Which properties a component record holds ------------------------------------------------
@@ -499,8 +503,9 @@ void SceneManager::ReadComponent(const std::string& key, const YAML::Node& recor
   }
   if (shape != nullptr) component = shape.get();
   AssetManager& assets = scene.GetAssetManager();
+  const YamlEntry::Index entries(record);
   for (const RecordEntry& entry : RecordEntries(*component)) {
-    ReadEntry(*this, record, *entry.property,
+    ReadEntry(*this, entries, *entry.property,
               [&](const YAML::Node& value) { ReadValue(entry, assets, value); });
   }
   if (shape != nullptr) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -15,5 +17,27 @@ namespace YamlEntry {
 // finds it); nullopt when it is a map without it. Any other node is indexed by node[key] itself,
 // so that it throws, or has no entry, just as it always did.
 std::optional<YAML::Node> Find(const YAML::Node& node, std::string_view key);
+
+// Find(node, key), and in `others` whether the node may hold anything else: false only for a map
+// whose one entry is `key` or which is empty.
+std::optional<YAML::Node> FindAlone(const YAML::Node& node, std::string_view key, bool& others);
+
+// The entries of one map, gathered in one pass, for looking up many keys: Find(map, key) for
+// each, without a pass per key.
+class Index {
+ public:
+  explicit Index(const YAML::Node& node);
+
+  // Find(node, key).
+  std::optional<YAML::Node> Find(std::string_view key) const;
+
+ private:
+  // The node, when it is no map (Find then indexes it itself). Kept by copy construction:
+  // assigning a YAML::Node would write through to the node it refers to.
+  std::optional<YAML::Node> other_;
+  // Scalar keys and their values, in the map's order; the keys' text lives in the document,
+  // which the values keep alive.
+  std::vector<std::pair<std::string_view, YAML::Node>> entries_;
+};
 
 }  // namespace YamlEntry
