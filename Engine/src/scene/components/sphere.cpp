@@ -48,6 +48,20 @@ void AddVertex(std::vector<float>& positions, std::vector<float>& normals,
   uvs.insert(uvs.end(), {static_cast<float>(u), static_cast<float>(v)});
 }
 
+// Appends the vertex of the point mirrored at y = 0 of the vertex at `source`: AddVertex of that
+// point gives the same position, normal and u with y negated. A y of zero stays +0, as AddVertex
+// computes it, hence 0 - y rather than -y.
+void AddMirroredVertex(std::vector<float>& positions, std::vector<float>& normals,
+                       std::vector<float>& uvs, std::size_t source) {
+  const float* const p = &positions[3 * source];
+  const float* const nrm = &normals[3 * source];
+  const float ny = 0.0f - nrm[1];
+  positions.insert(positions.end(), {p[0], 0.0f - p[1], p[2]});
+  normals.insert(normals.end(), {nrm[0], ny, nrm[2]});
+  const double v = 1.0 - (std::asin(std::clamp(static_cast<double>(ny), -1.0, 1.0)) / -kPi + 0.5);
+  uvs.insert(uvs.end(), {uvs[2 * source], static_cast<float>(v)});
+}
+
 // The vertex of grid point (X, Z) of a cap (top or bottom face): border points are on the cap's
 // ring, which starts at the front face's left end and runs front, right, back, left; inner points
 // are the cap's interior, stored rows of decreasing Z with X increasing.
@@ -163,7 +177,15 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
   };
   auto grid = [d](uint32_t k) { return static_cast<float>(k) / d; };
 
+  // The rings above the middle mirror those below it, and the bottom face mirrors the top face:
+  // the grid coordinates are exact binary fractions, so a mirrored point is exactly the point
+  // with y negated.
   for (uint32_t row = 0; row < n; ++row) {
+    if (n - 1 - row < row) {
+      const std::size_t source = static_cast<std::size_t>(n - 1 - row) * ring;
+      for (uint32_t k = 0; k < ring; ++k) AddMirroredVertex(positions, normals, uvs, source + k);
+      continue;
+    }
     const float y = grid(row) - 0.5f;
     for (uint32_t j = 0; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f);
     for (uint32_t k = 0; k + 1 < n; ++k) vertex(0.5f, y, 0.5f - grid(k));
@@ -171,11 +193,15 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
     for (uint32_t t = 0; t + 1 < n; ++t) vertex(-0.5f, y, grid(t) - 0.5f);
   }
   assert(positions.size() == 3 * 4 * (n - 1) * static_cast<std::size_t>(n));
-  for (float y : {0.5f, -0.5f}) {
-    for (uint32_t i = 1; i + 1 < n; ++i) {
-      for (uint32_t j = 1; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f - grid(i));
-    }
+  const std::size_t top_face = positions.size() / 3;
+  for (uint32_t i = 1; i + 1 < n; ++i) {
+    for (uint32_t j = 1; j + 1 < n; ++j) vertex(grid(j) - 0.5f, 0.5f, 0.5f - grid(i));
   }
+  const std::size_t face_size = positions.size() / 3 - top_face;
+  for (std::size_t k = 0; k < face_size; ++k) {
+    AddMirroredVertex(positions, normals, uvs, top_face + k);
+  }
+  assert(positions.size() == 3 * vertex_count);
 
   std::vector<uint32_t> indices(index_count);
   std::size_t index = 0;
