@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_0_Core>
 #include <QSplitter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
 
 #include "mainwindow/main_window.h"
+#include "scene/components/sphere.h"
 #include "scene/components/transform.h"
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
@@ -22,6 +27,38 @@
 #include "scenewindow/scene_window.h"
 
 namespace {
+
+// Live GL objects of the kinds a view makes, counted in the current context: textures,
+// renderbuffers, buffers and programs of its whole share group, vertex arrays and framebuffers of
+// the context itself.
+std::map<std::string, int> LiveGLNames() {
+  QOpenGLFunctions_4_0_Core* gl =
+      QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_4_0_Core>();
+  // Names are handed out in rising order, so a fresh one is past every name in use; the margin
+  // covers a driver that hands freed names out again.
+  GLuint probe[3] = {};
+  gl->glGenTextures(1, &probe[0]);
+  gl->glGenBuffers(1, &probe[1]);
+  gl->glGenRenderbuffers(1, &probe[2]);
+  const GLuint program = gl->glCreateProgram();
+  GLuint last = program;
+  for (GLuint name : probe) last = std::max(last, name);
+  gl->glDeleteTextures(1, &probe[0]);
+  gl->glDeleteBuffers(1, &probe[1]);
+  gl->glDeleteRenderbuffers(1, &probe[2]);
+  gl->glDeleteProgram(program);
+
+  std::map<std::string, int> counts;
+  for (GLuint name = 1; name < last + 4096; ++name) {
+    counts["textures"] += gl->glIsTexture(name) ? 1 : 0;
+    counts["renderbuffers"] += gl->glIsRenderbuffer(name) ? 1 : 0;
+    counts["buffers"] += gl->glIsBuffer(name) ? 1 : 0;
+    counts["programs"] += gl->glIsProgram(name) ? 1 : 0;
+    counts["vertex arrays"] += gl->glIsVertexArray(name) ? 1 : 0;
+    counts["framebuffers"] += gl->glIsFramebuffer(name) ? 1 : 0;
+  }
+  return counts;
+}
 
 // A shown main window, so that the splitters have real sizes. Each test starts from the single
 // perspective view.
@@ -254,6 +291,81 @@ TEST_F(ViewLayout, TornOffViewJoinsTheViews) {
   window_->NewScene();
   EXPECT_EQ(window_->GetSceneWindows().size(), before + 1);
   EXPECT_EQ(view->GetScene(), window_->GetScene());
+}
+
+// Unless the process shares one context group, Qt gives a view a new context whenever it moves to
+// another top-level window. Torn off and docked back again and again, the view leaves nothing
+// behind in the old contexts, and draws and picks in each new one as before.
+TEST_F(ViewLayout, MovedViewKeepsItsGLNamesFlatAndPicksExactly) {
+  window_->NewScene();
+  SceneObject* sphere = nullptr;
+  for (SceneObject* child : window_->GetScene()->GetSceneRoot()->GetChildren()) {
+    if (dynamic_cast<Sphere*>(child->GetComponent<Component>(ComponentType::Geometry)) != nullptr)
+      sphere = child;
+  }
+  ASSERT_NE(sphere, nullptr);
+
+  // Qt reads the attribute on every window change (and warns that it belongs before the
+  // application object).
+  struct SharingOff {
+    SharingOff() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false); }
+    ~SharingOff() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true); }
+  } sharing_off;
+
+  // From the scene's own camera, which looks at the sphere in the middle.
+  emit window_->GetSceneWindows().at(1)->TearoffRequested(nullptr);
+  SceneWindow* view = window_->GetSceneWindows().back();
+  auto* dock = qobject_cast<QDockWidget*>(view->parentWidget()->parentWidget());
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+
+  int painted = 0;
+  const auto wait_for_paint = [view, &painted] {
+    for (int i = 0; i < 500 && view->GetPaintCount() == painted; ++i) QTest::qWait(10);
+    QTest::qWait(20);  // the paints of the final size
+    const bool fresh = view->GetPaintCount() > painted;
+    painted = view->GetPaintCount();
+    return fresh;
+  };
+  const auto names = [view] {
+    view->makeCurrent();
+    std::map<std::string, int> counts = LiveGLNames();
+    view->doneCurrent();
+    return counts;
+  };
+  const auto picked = [view] {
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    return SceneWindow::DecodePickId(view->PickPixel(centre).a);
+  };
+  ASSERT_TRUE(wait_for_paint());
+  ASSERT_EQ(picked(), sphere->GetUID());
+  // The window's own compositing holds GL objects too, while the dock floats: the counts are
+  // compared with the first ones in the same place.
+  const std::map<std::string, int> floating_names = names();
+  std::map<std::string, int> docked_names;
+
+  int contexts_gone = 0;
+  QObject counting;  // ends the counting connections with the test
+  for (int move = 0; move < 20; ++move) {
+    SCOPED_TRACE(move);
+    QObject::connect(view->context(), &QOpenGLContext::aboutToBeDestroyed, &counting,
+                     [&contexts_gone] { ++contexts_gone; });
+    const bool docking = move % 2 == 0;
+    if (docking) {
+      window_->addDockWidget(Qt::RightDockWidgetArea, dock);
+      dock->setFloating(false);
+    } else {
+      dock->setFloating(true);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    }
+    ASSERT_EQ(dock->isFloating(), !docking);
+    ASSERT_TRUE(wait_for_paint());
+    ASSERT_EQ(contexts_gone, move + 1) << "the view kept its context";
+    EXPECT_EQ(picked(), sphere->GetUID());
+    if (docking && move == 0) docked_names = names();
+    EXPECT_EQ(names(), docking ? docked_names : floating_names);
+  }
+  dock->close();
 }
 
 }  // namespace

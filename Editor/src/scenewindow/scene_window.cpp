@@ -49,6 +49,8 @@ SceneWindow::SceneWindow(QVBoxLayout& layout, QWidget* parent)
 
 SceneWindow::~SceneWindow() {
   ClearCameraMenu();
+  // The base class deletes the context after this body, when the view's members are gone.
+  disconnect(context_teardown_);
   // The GL names and the renderer's GPU copies belong to this widget's context.
   if (context() != nullptr) {
     makeCurrent();
@@ -141,10 +143,34 @@ QAction* SceneWindow::GetCameraAction(SceneObject* camera) const {
 }
 
 void SceneWindow::initializeGL() {
+  // Connected before anything else watches this context, so that the view's names are deleted
+  // while everything the release path uses (the cached functions of the context among them) is
+  // still valid.
+  disconnect(context_teardown_);
+  context_teardown_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                              &SceneWindow::ReleaseContextObjects, Qt::DirectConnection);
   gl_ = context()->versionFunctions<QOpenGLFunctions_4_0_Core>();
   assert(gl_ != nullptr);
   renderer_->Initialize();
   InitializeFrameBuffers();
+}
+
+void SceneWindow::ReleaseContextObjects() {
+  // The context goes when this returns; until then it can still be made current.
+  makeCurrent();
+  DeleteFrameBuffers();
+  // The old renderer goes with this context current, and its copies with it; the new one builds
+  // its own in the next context on its first paint.
+  auto renderer = std::make_unique<GLRenderer>();
+  renderer->render_mode_ = renderer_->render_mode_;
+  renderer->default_texture_ = renderer_->default_texture_;
+  renderer->show_lights_ = renderer_->show_lights_;
+  renderer->show_cameras_ = renderer_->show_cameras_;
+  renderer->show_colliders_ = renderer_->show_colliders_;
+  renderer_.swap(renderer);
+  renderer.reset();
+  doneCurrent();
+  gl_ = nullptr;
 }
 
 void SceneWindow::DeleteFrameBuffers() {
@@ -156,7 +182,7 @@ void SceneWindow::DeleteFrameBuffers() {
 }
 
 void SceneWindow::InitializeFrameBuffers() {
-  // A new context (the widget moved to another window) starts without names of its own.
+  // The names of an earlier context were deleted in it before it went.
   pick_texture_ = pick_depth_ = pick_framebuffer_ = 0;
   gl_->glGenTextures(1, &pick_texture_);
   gl_->glGenRenderbuffers(1, &pick_depth_);

@@ -53,6 +53,11 @@ class SceneObject;
 // Ownership: the view owns its renderer, navigation camera, gizmo manager and the GL names of the
 // picking target (in this widget's context). `scene_` and `render_camera_` are not owned; the view
 // follows the scene through scoped connections, so the scene may go before or after the view.
+//
+// Qt may replace the widget's context (it does when the widget moves to another top-level window
+// and the process does not share one context group): everything the view made in the old context
+// is deleted there just before it goes, and made again in the new one, the picking target by
+// initializeGL and the renderer's GPU copies by the next paint.
 class SceneWindow : public QOpenGLWidget {
   Q_OBJECT
 
@@ -153,6 +158,9 @@ class SceneWindow : public QOpenGLWidget {
   void InitializeFrameBuffers();
   // Deletes the picking target's names in the current context.
   void DeleteFrameBuffers();
+  // Run by the context's aboutToBeDestroyed: deletes the picking target and the renderer's GPU
+  // copies in that context, and leaves a fresh renderer with the same settings.
+  void ReleaseContextObjects();
   // (Re)specifies the picking texture and depth buffer at w x h.
   void ResizePickTarget(int w, int h);
   // Grows pick_buffer_ by doubling until it holds floats floats; new storage is zeroed.
@@ -203,6 +211,8 @@ class SceneWindow : public QOpenGLWidget {
   int pick_image_height_ = 0;
   int paint_count_ = 0;
   QOpenGLFunctions_4_0_Core* gl_ = nullptr;
+  // To the present context's aboutToBeDestroyed.
+  QMetaObject::Connection context_teardown_;
 
   glm::vec3 last_orbit_position_{0.0f};
   glm::vec3 last_pan_position_{0.0f};
