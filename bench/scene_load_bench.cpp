@@ -155,9 +155,11 @@ using Clock = std::chrono::steady_clock;
 // thousand blocks; without this, the part timed next would pay for sorting them. One request of
 // that size, untimed, does it.
 void SettleAllocator() {
-  void* block = std::malloc(4096);
-  benchmark::DoNotOptimize(block);
+  // Through a volatile pointer, so that the compiler cannot drop the pair of calls.
+  static void* volatile block = nullptr;
+  block = std::malloc(4096);
   std::free(block);
+  block = nullptr;
 }
 
 // One raw parse of the file, the node tree freed.
