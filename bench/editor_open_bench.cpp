@@ -16,6 +16,8 @@
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
 // command itself, before the events it causes (layouts, paints of the window and the views).
+// BM_NewScene also counts the window's repaint rounds after the command ("repaint_rounds", their
+// time "repaint_ms"), the other widgets' paints, the layout requests and the viewport paints.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -142,6 +145,65 @@ class ViewPaintTimer : public QObject {
                    Seconds(timer));
     return true;
   }
+};
+
+// Counts what a command costs the window after it returns: the repaint rounds of the top-level
+// window (each one composes the whole window, viewports included), the time they take, the paint
+// events of widgets other than the viewports and the layout requests. With VORLA_BENCH_TRACE set
+// it prints each round and, at the end, the receivers of the paints and layout requests.
+class RepaintRounds : public QObject {
+ public:
+  int rounds = 0;
+  double round_seconds = 0.0;
+  int paints = 0;
+  int layouts = 0;
+
+  void Print() const {
+    for (const auto& entry : receivers_)
+      std::fprintf(stderr, "  %s: %d\n", entry.first.c_str(), entry.second);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool trace = qEnvironmentVariableIsSet("VORLA_BENCH_TRACE");
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    const auto name = [&] {
+      std::string text = watched->metaObject()->className();
+      if (!watched->objectName().isEmpty()) text += " " + watched->objectName().toStdString();
+      return text;
+    };
+    switch (event->type()) {
+      case QEvent::UpdateRequest: {
+        if (!widget->isWindow() || in_round_) return false;
+        in_round_ = true;
+        QElapsedTimer timer;
+        timer.start();
+        watched->event(event);
+        const double seconds = Seconds(timer);
+        in_round_ = false;
+        ++rounds;
+        round_seconds += seconds;
+        if (trace) std::fprintf(stderr, "repaint round %d of %s: %.1f ms\n", rounds, name().c_str(),
+                                1e3 * seconds);
+        return true;
+      }
+      case QEvent::Paint:
+        ++paints;
+        if (trace) ++receivers_["paint " + name()];
+        return false;
+      case QEvent::LayoutRequest:
+        ++layouts;
+        if (trace) ++receivers_["layout " + name()];
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool in_round_ = false;
+  std::map<std::string, int> receivers_;
 };
 
 // The engine side: a scene manager of its own with the window's kind of factories. It works with
@@ -263,6 +325,13 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   return seconds;
 }
 
+// The paints of the window's viewports that drew a scene, so far.
+int ViewPaintCount() {
+  int count = 0;
+  for (const SceneWindow* view : Window().GetSceneWindows()) count += view->GetPaintCount();
+  return count;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
@@ -352,6 +421,7 @@ void BM_NewScene(benchmark::State& state) {
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_cpu = 0, editor_cpu = 0;
   double paint_seconds = 0, paint_cpu = 0, command_seconds = 0;
+  double rounds = 0, round_seconds = 0, widget_paints = 0, layouts = 0, view_paints = 0;
   for (auto _ : state) {
       QElapsedTimer timer;
     timer.start();
@@ -366,8 +436,18 @@ void BM_NewScene(benchmark::State& state) {
 
     timer.start();
     cpu = CpuSeconds();
+    const int view_paints_before = ViewPaintCount();
+    RepaintRounds counter;
+    qApp->installEventFilter(&counter);
     paint_seconds += ResetWindow(&paint_cpu, &command_seconds);
+    qApp->removeEventFilter(&counter);
     const double editor_time = Seconds(timer);
+    rounds += counter.rounds;
+    round_seconds += counter.round_seconds;
+    widget_paints += counter.paints;
+    layouts += counter.layouts;
+    view_paints += ViewPaintCount() - view_paints_before;
+    if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE")) counter.Print();
     editor_seconds += editor_time;
     editor_cpu += CpuSeconds() - cpu;
     state.SetIterationTime(editor_time);
@@ -387,6 +467,13 @@ void BM_NewScene(benchmark::State& state) {
   state.counters["paint_cpu_ms"] = 1e3 * paint_cpu / n;
   state.counters["cpu_ratio_panels"] =
       engine_cpu > 0 ? (editor_cpu - paint_cpu) / engine_cpu : 0.0;
+  // The window's repaint rounds (each composes the whole window), their time, the paints of the
+  // other widgets, the layout requests, and the viewport paints that drew the scene.
+  state.counters["repaint_rounds"] = rounds / n;
+  state.counters["repaint_ms"] = 1e3 * round_seconds / n;
+  state.counters["widget_paints"] = widget_paints / n;
+  state.counters["layout_requests"] = layouts / n;
+  state.counters["view_paints"] = view_paints / n;
 }
 
 }  // namespace

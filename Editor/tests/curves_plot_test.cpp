@@ -571,4 +571,25 @@ TEST_F(CurvesPlotTest, WheelZoomsTimeWithShiftAndValuesWithControl) {
   }
 }
 
+// Held replots are made once, by the last release, and only if one was asked for.
+TEST_F(CurvesPlotTest, HeldReplotsAreMadeOnceByTheLastRelease) {
+  QSignalSpy replots(plot_.get(), &QCustomPlot::afterReplot);
+  plot_->HoldReplots();
+  plot_->HoldReplots();
+  plot_->MoveCursor(2.0f, true);
+  plot_->SetAnimationLength(10);
+  plot_->SetFPS(24);
+  plot_->ReleaseReplots();
+  EXPECT_EQ(replots.count(), 0) << "an outer hold is still alive";
+  plot_->ReleaseReplots();
+  EXPECT_EQ(replots.count(), 1);
+
+  plot_->HoldReplots();
+  plot_->ReleaseReplots();
+  EXPECT_EQ(replots.count(), 1) << "nothing was due";
+  plot_->ReleaseReplots();  // one release too many changes nothing
+  plot_->Replot();
+  EXPECT_EQ(replots.count(), 2) << "not held any more";
+}
+
 }  // namespace

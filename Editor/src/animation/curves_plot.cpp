@@ -131,7 +131,22 @@ std::vector<ControlPoint*> CurvesPlot::GetSelectedPoints() const {
   return points;
 }
 
-void CurvesPlot::Replot() { replot(rpRefreshHint); }
+void CurvesPlot::Replot() {
+  if (replot_holds_ > 0) {
+    replot_due_ = true;
+    return;
+  }
+  replot(rpRefreshHint);
+}
+
+void CurvesPlot::HoldReplots() { ++replot_holds_; }
+
+void CurvesPlot::ReleaseReplots() {
+  if (replot_holds_ == 0 || --replot_holds_ > 0) return;
+  if (!replot_due_) return;
+  replot_due_ = false;
+  Replot();
+}
 
 void CurvesPlot::Rescale() {
   rescaleAxes(true);

@@ -43,8 +43,15 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   void MoveCursor(float t, bool snap);
   void DeleteControlPoints();
   std::vector<ControlPoint*> GetSelectedPoints() const;
+  // Redraws the plot's buffers (the screen follows with the window's next paint); while replots
+  // are held, only notes that one is due.
   void Replot();
   void Rescale();
+  // Between HoldReplots and the matching ReleaseReplots (they nest), the replots asked for are
+  // made once, by the last ReleaseReplots: a command that changes the plot several times (a new
+  // scene moves the cursor, then sets the length, then the rate) draws it once.
+  void HoldReplots();
+  void ReleaseReplots();
 
   // t rounded to the nearest whole frame.
   float Snap(float t) const;
@@ -101,6 +108,8 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   QCPItemStraightLine* cursor_line_ = nullptr;
   unsigned int length_ = 0;
   unsigned int fps_ = 1;
+  int replot_holds_ = 0;
+  bool replot_due_ = false;
 
   // Whether the press that started the drag selected the grabbed point itself.
   bool press_selected_ = false;

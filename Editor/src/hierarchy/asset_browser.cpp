@@ -83,13 +83,19 @@ QIcon AssetBrowser::GetIcon(AssetType type) {
     return true;
   }();
   (void)registered;
+  // Made once: an icon made from a file reads that file's header, and every listed asset has one.
+  static const QIcon texture(QStringLiteral(":/images/icons/texture.png"));
+  static const QIcon mesh(QStringLiteral(":/images/icons/mesh.png"));
+  static const QIcon material(QStringLiteral(":/images/icons/material.png"));
+  static const QIcon shader(QStringLiteral(":/images/icons/shader.png"));
+  static const QIcon unknown(QStringLiteral(":/images/icons/unknown.png"));
   switch (type) {
-    case AssetType::Texture: return QIcon(":/images/icons/texture.png");
-    case AssetType::Mesh: return QIcon(":/images/icons/mesh.png");
-    case AssetType::Material: return QIcon(":/images/icons/material.png");
-    case AssetType::ShaderProgram: return QIcon(":/images/icons/shader.png");
+    case AssetType::Texture: return texture;
+    case AssetType::Mesh: return mesh;
+    case AssetType::Material: return material;
+    case AssetType::ShaderProgram: return shader;
   }
-  return QIcon(":/images/icons/unknown.png");
+  return unknown;
 }
 
 QAssetWidgetItem* AssetBrowser::CreateWidgetItem(Asset& asset) {

@@ -1,19 +1,25 @@
 #include "mainwindow/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <glm/glm.hpp>
 
+#include "animation/curves_plot.h"
 #include "mainwindow/ui_main_window.h"
 #include "opengl/gl_renderer.h"
 #include "rendering_exception.h"
@@ -30,6 +36,32 @@
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
+// Deeper than any chain of nested layouts in the window.
+constexpr int kMaxLayoutLevels = 32;
+
+// Holds the plot's replots for its lifetime.
+class ReplotHold {
+ public:
+  explicit ReplotHold(CurvesPlot& plot) : plot_(plot) { plot_.HoldReplots(); }
+  ~ReplotHold() { plot_.ReleaseReplots(); }
+  ReplotHold(const ReplotHold&) = delete;
+  ReplotHold& operator=(const ReplotHold&) = delete;
+
+ private:
+  CurvesPlot& plot_;
+};
+
+// Counts the layout requests delivered while it is installed.
+class LayoutRequestCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -179,6 +211,9 @@ void MainWindow::PlacePanels() {
 //      connected again, once each.
 //   6. The editor grid is built in the scene.
 void MainWindow::SetScene(Scene& scene) {
+  // Releasing, the cursor, the length and the rate each change the curve plot: it is drawn once,
+  // when the hand-over is done.
+  const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   ReleaseScene();
 
   scene_ = &scene;
@@ -201,6 +236,33 @@ void MainWindow::SetScene(Scene& scene) {
 
   ConnectSceneHandlers();
   BuildGrid();
+  SettleLayouts();
+}
+
+void MainWindow::SettleLayouts() {
+  // A layout that changes asks its parent's layout to follow with an event of its own, one level
+  // per round of events; each round that reached the screen alone would repaint the whole window
+  // (with GL views in it, Qt composes every repaint of the window through GL). The levels are
+  // processed here, until a round finds no request left.
+  LayoutRequestCounter requests;
+  qApp->installEventFilter(&requests);
+  for (int level = 0; level < kMaxLayoutLevels; ++level) {
+    requests.count = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (requests.count == 0) break;
+  }
+  qApp->removeEventFilter(&requests);
+  // Item views lay their items out from a zero timer, and their headers their sections; each
+  // asks for another paint when it runs (even a view covered by another dock's tab does). Done
+  // now, the window's next paint shows them with the rest. Looking up a header position runs its
+  // pending layout and resize, as the header's own paint would.
+  QAbstractItemView* const views[] = {&hierarchy_, &asset_browser_,
+                                      animation_widget_.GetPropertiesView()};
+  for (QAbstractItemView* view : views) {
+    if (view == nullptr || !view->isVisible()) continue;
+    view->doItemsLayout();
+    if (auto* tree = qobject_cast<QTreeView*>(view)) tree->header()->visualIndexAt(0);
+  }
 }
 
 void MainWindow::ReleaseScene() {
@@ -326,4 +388,5 @@ void MainWindow::NewScene() {
     light->ambient_.Set(glm::vec3(0, 0, 0));
     light->specular_.Set(glm::vec3(0, 0, 0));
   }
+  SettleLayouts();
 }

@@ -94,6 +94,9 @@ class MainWindow : public QMainWindow {
   // alive or already destroyed; nothing keeps pointing into it.
   void ReleaseScene();
   void ConnectSceneHandlers();
+  // Runs now the layouts a hand-over left for later rounds of events, so that the window's next
+  // paint is the only one needed to show the new scene.
+  void SettleLayouts();
   void BuildGrid();
   void OnObjectSelected(uint64_t uid);
   void OnSceneObjectDeleted(SceneObject& object);

@@ -93,7 +93,9 @@ void SceneWindow::ShowNavigationCameraAction() {
       action = ortho_z_action_;
     }
   }
-  camera_button_->setDefaultAction(action);
+  // The button follows its default action's changes by itself; setting the same one again would
+  // only make its toolbar, and the layouts around the view, lay themselves out once more.
+  if (camera_button_->defaultAction() != action) camera_button_->setDefaultAction(action);
 }
 
 void SceneWindow::ClearCameraMenu() {
