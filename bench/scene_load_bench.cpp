@@ -3,12 +3,14 @@
 // The files are made by the engine itself and saved once per run: groups of ten objects under an
 // empty parent, holding spheres, rings, planes, cylinders, cones and cubes with eight materials
 // of their own, and a point or directional light. BM_LoadRatio times both in turn within every
-// iteration; its "ratio" is the load's time over the parse's.
+// iteration; its "ratio" is the load's time over the parse's. Every timed part starts with the
+// allocator settled (see SettleAllocator), so that neither pays for the other's freeing.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -148,8 +150,21 @@ const std::string& SceneFile(int count) {
 
 using Clock = std::chrono::steady_clock;
 
+// glibc keeps small freed blocks aside and sorts them into its free lists only at the next
+// larger request, whoever makes it. Both timed parts end by freeing a node tree of some hundred
+// thousand blocks; without this, the part timed next would pay for sorting them. One request of
+// that size, untimed, does it.
+void SettleAllocator() {
+  // Through a volatile pointer, so that the compiler cannot drop the pair of calls.
+  static void* volatile block = nullptr;
+  block = std::malloc(4096);
+  std::free(block);
+  block = nullptr;
+}
+
 // One raw parse of the file, the node tree freed.
 Clock::duration TimeParse(const std::string& path) {
+  SettleAllocator();
   const Clock::time_point start = Clock::now();
   {
     YAML::Node document = YAML::LoadFile(path);
@@ -161,6 +176,7 @@ Clock::duration TimeParse(const std::string& path) {
 // One load; the scene is destroyed outside the measured time.
 Clock::duration TimeLoad(benchmark::State& state, const std::string& path) {
   SceneManager& manager = TheFixture().manager;
+  SettleAllocator();
   const Clock::time_point start = Clock::now();
   Scene* scene = manager.LoadScene(path);
   const Clock::time_point end = Clock::now();

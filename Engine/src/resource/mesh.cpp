@@ -51,6 +51,26 @@ void Mesh::SetTriangles(const std::vector<uint32_t>& triangles) {
   IncrementVersion();
 }
 
+void Mesh::SetPositions(std::vector<float>&& positions) {
+  positions_ = std::move(positions);
+  IncrementVersion();
+}
+
+void Mesh::SetUVs(std::vector<float>&& uvs) {
+  uvs_ = std::move(uvs);
+  IncrementVersion();
+}
+
+void Mesh::SetNormals(std::vector<float>&& normals) {
+  normals_ = std::move(normals);
+  IncrementVersion();
+}
+
+void Mesh::SetTriangles(std::vector<uint32_t>&& triangles) {
+  triangles_ = std::move(triangles);
+  IncrementVersion();
+}
+
 void Mesh::Append(const Mesh& other, glm::mat4 m) {
   if (&other == this) {
     // Appending a mesh to itself: work from copies, so that the source keeps its former content

@@ -35,6 +35,11 @@ class Mesh : public Asset, public Cacheable {
   void SetUVs(const std::vector<float>& uvs);
   void SetNormals(const std::vector<float>& normals);
   void SetTriangles(const std::vector<uint32_t>& triangles);
+  // The same, taking over the argument's storage.
+  void SetPositions(std::vector<float>&& positions);
+  void SetUVs(std::vector<float>&& uvs);
+  void SetNormals(std::vector<float>&& normals);
+  void SetTriangles(std::vector<uint32_t>&& triangles);
 
   const std::vector<float>& GetPositions() const { return positions_; }
   const std::vector<float>& GetColors() const { return colors_; }

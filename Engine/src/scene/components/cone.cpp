@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,7 +72,7 @@ std::unique_ptr<Mesh> Cone::CreateMesh(unsigned s) {
     triangles.insert(triangles.end(), {s + 1 + 2 * j, s + 2 + 2 * j, s + 3 + 2 * j});
   }
 
-  return vertices.ToMesh("Cone", triangles);
+  return vertices.ToMesh("Cone", std::move(triangles));
 }
 
 void Cone::Serialize(SceneManager& manager) { manager.Serialize(this); }

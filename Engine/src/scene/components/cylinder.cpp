@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,7 +77,7 @@ std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {
     triangles.insert(triangles.end(), {m + 1, m, m + 3, m, m + 2, m + 3});
   }
 
-  return vertices.ToMesh("Cylinder", triangles);
+  return vertices.ToMesh("Cylinder", std::move(triangles));
 }
 
 void Cylinder::Serialize(SceneManager& manager) { manager.Serialize(this); }

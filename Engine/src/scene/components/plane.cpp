@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 Plane::Plane(MeshBuild build) : subdivisions_("Subdivisions", SubdivisionLabels(), 0) {
@@ -75,7 +76,8 @@ std::unique_ptr<Mesh> Plane::CreateMesh(unsigned p) {
     }
   }
 
-  return MakeShapeMesh("Plane", positions, normals, uvs, triangles);
+  return MakeShapeMesh("Plane", std::move(positions), std::move(normals), std::move(uvs),
+                       std::move(triangles));
 }
 
 void Plane::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,7 +108,7 @@ std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {
     }
   }
 
-  return vertices.ToMesh("Ring", triangles);
+  return vertices.ToMesh("Ring", std::move(triangles));
 }
 
 void Ring::Serialize(SceneManager& manager) { manager.Serialize(this); }

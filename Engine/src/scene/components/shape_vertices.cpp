@@ -1,18 +1,18 @@
 #include "scene/components/shape_vertices.h"
 
 #include <cmath>
+#include <utility>
 
 #include "resource/mesh.h"
 
-std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, const std::vector<float>& positions,
-                                    const std::vector<float>& normals,
-                                    const std::vector<float>& uvs,
-                                    const std::vector<uint32_t>& triangles) {
+std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, std::vector<float> positions,
+                                    std::vector<float> normals, std::vector<float> uvs,
+                                    std::vector<uint32_t> triangles) {
   auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
-  mesh->SetPositions(positions);
-  mesh->SetNormals(normals);
-  mesh->SetUVs(uvs);
-  mesh->SetTriangles(triangles);
+  mesh->SetPositions(std::move(positions));
+  mesh->SetNormals(std::move(normals));
+  mesh->SetUVs(std::move(uvs));
+  mesh->SetTriangles(std::move(triangles));
   return mesh;
 }
 
@@ -27,6 +27,7 @@ ShapeVertices::ShapeVertices(std::size_t vertex_count) {
 }
 
 std::unique_ptr<Mesh> ShapeVertices::ToMesh(const std::string& name,
-                                            const std::vector<uint32_t>& triangles) const {
-  return MakeShapeMesh(name, positions, normals, uvs, triangles);
+                                            std::vector<uint32_t> triangles) {
+  return MakeShapeMesh(name, std::move(positions), std::move(normals), std::move(uvs),
+                       std::move(triangles));
 }

@@ -11,11 +11,10 @@
 class Mesh;
 
 // A triangle mesh of that name with the given arrays: what every procedural shape hands to its
-// Geometry.
-std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, const std::vector<float>& positions,
-                                    const std::vector<float>& normals,
-                                    const std::vector<float>& uvs,
-                                    const std::vector<uint32_t>& triangles);
+// Geometry. The mesh takes over the arrays' storage.
+std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, std::vector<float> positions,
+                                    std::vector<float> normals, std::vector<float> uvs,
+                                    std::vector<uint32_t> triangles);
 
 // The number of segments of a round shape at "Subdivisions" index i: 2^(i + 2).
 unsigned RoundSegments(int subdivisions);
@@ -36,8 +35,8 @@ struct ShapeVertices {
     uvs.push_back(u);
     uvs.push_back(v);
   }
-  std::unique_ptr<Mesh> ToMesh(const std::string& name,
-                               const std::vector<uint32_t>& triangles) const;
+  // Hands the arrays over to the mesh; they are empty afterwards.
+  std::unique_ptr<Mesh> ToMesh(const std::string& name, std::vector<uint32_t> triangles);
 
   std::vector<float> positions;
   std::vector<float> normals;

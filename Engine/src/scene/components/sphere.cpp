@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,11 +19,10 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kMinRoundness = 0.0001f;
 
-// Writes the vertex of cube-surface point (x, y, z) pulled onto the rounded box: the nearest
+// Appends the vertex of cube-surface point (x, y, z) pulled onto the rounded box: the nearest
 // point c of the inner box shrunk by the roundness r, moved out by r along the direction from c.
-void SetVertex(std::vector<float>& positions, std::size_t& position_index,
-               std::vector<float>& normals, std::size_t& normal_index, std::vector<float>& uvs,
-               std::size_t& uv_index, float x, float y, float z, float roundness) {
+void AddVertex(std::vector<float>& positions, std::vector<float>& normals,
+               std::vector<float>& uvs, float x, float y, float z, float roundness) {
   float r = roundness;
   if (!(r >= kMinRoundness)) r = kMinRoundness;
   if (!std::isfinite(r)) r = 0.5f;
@@ -39,18 +39,27 @@ void SetVertex(std::vector<float>& positions, std::size_t& position_index,
                                                                  : glm::normalize(point);
   const glm::vec3 position = c + r * nrm;
 
-  positions[position_index++] = position.x;
-  positions[position_index++] = position.y;
-  positions[position_index++] = position.z;
-  normals[normal_index++] = nrm.x;
-  normals[normal_index++] = nrm.y;
-  normals[normal_index++] = nrm.z;
+  positions.insert(positions.end(), {position.x, position.y, position.z});
+  normals.insert(normals.end(), {nrm.x, nrm.y, nrm.z});
   const double ny = std::clamp(static_cast<double>(nrm.y), -1.0, 1.0);
   const double u = std::atan2(static_cast<double>(nrm.z), static_cast<double>(nrm.x)) /
                        (2.0 * kPi) + 0.5;
   const double v = 1.0 - (std::asin(ny) / -kPi + 0.5);
-  uvs[uv_index++] = static_cast<float>(u);
-  uvs[uv_index++] = static_cast<float>(v);
+  uvs.insert(uvs.end(), {static_cast<float>(u), static_cast<float>(v)});
+}
+
+// Appends the vertex of the point mirrored at y = 0 of the vertex at `source`: AddVertex of that
+// point gives the same position, normal and u with y negated. A y of zero stays +0, as AddVertex
+// computes it, hence 0 - y rather than -y.
+void AddMirroredVertex(std::vector<float>& positions, std::vector<float>& normals,
+                       std::vector<float>& uvs, std::size_t source) {
+  const float* const p = &positions[3 * source];
+  const float* const nrm = &normals[3 * source];
+  const float ny = 0.0f - nrm[1];
+  positions.insert(positions.end(), {p[0], 0.0f - p[1], p[2]});
+  normals.insert(normals.end(), {nrm[0], ny, nrm[2]});
+  const double v = 1.0 - (std::asin(std::clamp(static_cast<double>(ny), -1.0, 1.0)) / -kPi + 0.5);
+  uvs.insert(uvs.end(), {uvs[2 * source], static_cast<float>(v)});
 }
 
 // The vertex of grid point (X, Z) of a cap (top or bottom face): border points are on the cap's
@@ -157,30 +166,42 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
   const std::size_t index_count = 36 * (static_cast<std::size_t>(n) - 1) * (n - 1);
   const uint32_t ring = 4 * (n - 1);
 
-  std::vector<float> positions(3 * vertex_count);
-  std::vector<float> normals(3 * vertex_count);
-  std::vector<float> uvs(2 * vertex_count);
-  std::size_t v_index = 0;
-  std::size_t n_index = 0;
-  std::size_t uv_index = 0;
+  std::vector<float> positions;
+  std::vector<float> normals;
+  std::vector<float> uvs;
+  positions.reserve(3 * vertex_count);
+  normals.reserve(3 * vertex_count);
+  uvs.reserve(2 * vertex_count);
   auto vertex = [&](float px, float py, float pz) {
-    SetVertex(positions, v_index, normals, n_index, uvs, uv_index, px, py, pz, r);
+    AddVertex(positions, normals, uvs, px, py, pz, r);
   };
   auto grid = [d](uint32_t k) { return static_cast<float>(k) / d; };
 
+  // The rings above the middle mirror those below it, and the bottom face mirrors the top face:
+  // the grid coordinates are exact binary fractions, so a mirrored point is exactly the point
+  // with y negated.
   for (uint32_t row = 0; row < n; ++row) {
+    if (n - 1 - row < row) {
+      const std::size_t source = static_cast<std::size_t>(n - 1 - row) * ring;
+      for (uint32_t k = 0; k < ring; ++k) AddMirroredVertex(positions, normals, uvs, source + k);
+      continue;
+    }
     const float y = grid(row) - 0.5f;
     for (uint32_t j = 0; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f);
     for (uint32_t k = 0; k + 1 < n; ++k) vertex(0.5f, y, 0.5f - grid(k));
     for (uint32_t l = 0; l + 1 < n; ++l) vertex(0.5f - grid(l), y, -0.5f);
     for (uint32_t t = 0; t + 1 < n; ++t) vertex(-0.5f, y, grid(t) - 0.5f);
   }
-  assert(v_index % 3 == 0);
-  for (float y : {0.5f, -0.5f}) {
-    for (uint32_t i = 1; i + 1 < n; ++i) {
-      for (uint32_t j = 1; j + 1 < n; ++j) vertex(grid(j) - 0.5f, y, 0.5f - grid(i));
-    }
+  assert(positions.size() == 3 * 4 * (n - 1) * static_cast<std::size_t>(n));
+  const std::size_t top_face = positions.size() / 3;
+  for (uint32_t i = 1; i + 1 < n; ++i) {
+    for (uint32_t j = 1; j + 1 < n; ++j) vertex(grid(j) - 0.5f, 0.5f, 0.5f - grid(i));
   }
+  const std::size_t face_size = positions.size() / 3 - top_face;
+  for (std::size_t k = 0; k < face_size; ++k) {
+    AddMirroredVertex(positions, normals, uvs, top_face + k);
+  }
+  assert(positions.size() == 3 * vertex_count);
 
   std::vector<uint32_t> indices(index_count);
   std::size_t index = 0;
@@ -198,7 +219,8 @@ std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {
   SetTopFace(indices, index, (n - 1) * ring, top_interior, n);
   SetBottomFace(indices, index, 0, bottom_interior, n);
 
-  return MakeShapeMesh("Sphere", positions, normals, uvs, indices);
+  return MakeShapeMesh("Sphere", std::move(positions), std::move(normals), std::move(uvs),
+                       std::move(indices));
 }
 
 void Sphere::Serialize(SceneManager& manager) { manager.Serialize(this); }

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <istream>
+#include <streambuf>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,6 +35,16 @@ void LogFailure(const std::string& headline, const std::exception& error) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Reads a text in place; YAML::Load of a string would first copy it into a string stream.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    // The get area is only ever read from.
+    char* const begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error) {
   throw FileIOException("Cannot open file " + Quoted(path) + ": " + std::strerror(error));
@@ -136,15 +148,19 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
-    const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
     YAML::Node document;
-    try {
-      document = YAML::Load(text);
-    } catch (const YAML::DeepRecursion&) {
-      // The library's loader recurses and stops at a fixed depth, far short of the object
-      // nesting a scene may have; such a text is read again by the loader that does not.
-      document = LoadDeepYaml(text, kMaxTextDepth);
-    }
+    {
+      const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      try {
+        TextBuffer buffer(text);
+        std::istream input(&buffer);
+        document = YAML::Load(input);
+      } catch (const YAML::DeepRecursion&) {
+        // The library's loader recurses and stops at a fixed depth, far short of the object
+        // nesting a scene may have; such a text is read again by the loader that does not.
+        document = LoadDeepYaml(text, kMaxTextDepth);
+      }
+    }  // Parsed, the text is no longer needed: it goes before the scene is built.
     DeserializeDocument(document, *scene);
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);

@@ -20,6 +20,7 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -121,10 +122,11 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
   switch (input.type) {
     case ShaderInputType::Float:
       SetChildValue(inputs, name,
-                    static_cast<float>(RequireFinite(name, static_cast<double>(value.as<float>()))));
+                    static_cast<float>(RequireFinite(
+                        name, static_cast<double>(YamlNumber::Read<float>(value)))));
       break;
     case ShaderInputType::Double:
-      SetChildValue(inputs, name, RequireFinite(name, value.as<double>()));
+      SetChildValue(inputs, name, RequireFinite(name, YamlNumber::Read<double>(value)));
       break;
     case ShaderInputType::Vec3:
     case ShaderInputType::DVec3:
@@ -135,7 +137,7 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
       SetChildValue(inputs, name, RequireFinite(name, value.as<glm::mat4>()));
       break;
     case ShaderInputType::Int:
-      SetChildValue(inputs, name, value.as<int>());
+      SetChildValue(inputs, name, YamlNumber::Read<int>(value));
       break;
     case ShaderInputType::Bool:
       SetChildValue(inputs, name, value.as<bool>());
@@ -160,15 +162,15 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
 int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
   const YAML::Node node = document[key];
   // Missing, or not a number at all: the library's own conversion error.
-  if (!node.IsScalar()) return node.as<int32_t>();
+  if (!node.IsScalar()) return YamlNumber::Read<int32_t>(node);
   long long value = 0;
   bool whole = true;
   try {
-    value = node.as<long long>();
+    value = YamlNumber::Read<long long>(node);
   } catch (const YAML::BadConversion&) {
     // A number that is not a whole one, or too large for any count, is named below; text that
     // is no number keeps the library's error.
-    static_cast<void>(node.as<double>());
+    static_cast<void>(YamlNumber::Read<double>(node));
     whole = false;
   }
   if (!whole || value < 0 || value > most) {

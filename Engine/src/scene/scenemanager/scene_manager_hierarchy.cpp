@@ -36,13 +36,16 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_entry.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,17 +103,17 @@ void CheckTree(const std::string& name, const YAML::Node& record, std::size_t de
       throw std::runtime_error("The record of scene object " + Quoted(object_name) +
                                " is not a map");
     }
-    const YAML::Node children = object["Children"];
-    if (!children.IsDefined() || children.IsNull()) return;
+    const std::optional<YAML::Node> children = YamlEntry::Find(object, "Children");
+    if (!children || children->IsNull()) return;
     path.push_back(object);
-    if (OnPath(path, children)) {
+    if (OnPath(path, *children)) {
       throw std::runtime_error("Scene object " + Quoted(object_name) + " contains itself");
     }
-    if (!children.IsMap()) {
+    if (!children->IsMap()) {
       throw std::runtime_error("The children of " + Quoted(object_name) + " are not a map");
     }
-    path.push_back(children);
-    levels.push_back({object_name, children.begin(), children.end()});
+    path.push_back(*children);
+    levels.push_back({object_name, children->begin(), children->end()});
   };
 
   visit(name, record);
@@ -144,13 +147,16 @@ void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
 // Reads the entry of `property` in a component record, if there is one: its "Value" through
 // `apply`, then flags and curves.
 template <typename Apply>
-void ReadEntry(SceneManager& manager, const YAML::Node& record, Property& property,
+void ReadEntry(SceneManager& manager, const YamlEntry::Index& record, Property& property,
                Apply apply) {
-  const YAML::Node entry = record[property.GetName()];
-  if (!entry.IsDefined()) return;
-  const YAML::Node value = entry["Value"];
-  if (value.IsDefined()) apply(value);
-  manager.DeserializeBaseProperty(entry, property);
+  const std::optional<YAML::Node> entry = record.Find(property.GetName());
+  if (!entry) return;
+  bool others = true;
+  if (const std::optional<YAML::Node> value = YamlEntry::FindAlone(*entry, "Value", others)) {
+    apply(*value);
+  }
+  // An entry of nothing but its value holds no flags and no curves.
+  if (others) manager.DeserializeBaseProperty(*entry, property);
 }
 
 // --- Which properties a component record holds ------------------------------------------------
@@ -209,10 +215,10 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YAML::Node&
   const std::string& name = property.GetName();
   if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
       dynamic_cast<RangeProperty*>(&property) != nullptr) {
-    property.Set(RequireFinite(name, static_cast<double>(value.as<float>())));
+    property.Set(RequireFinite(name, static_cast<double>(YamlNumber::Read<float>(value))));
   } else if (dynamic_cast<IntProperty*>(&property) != nullptr ||
              dynamic_cast<ChoiceProperty*>(&property) != nullptr) {
-    property.Set(value.as<int>());
+    property.Set(YamlNumber::Read<int>(value));
   } else if (dynamic_cast<BooleanProperty*>(&property) != nullptr) {
     property.Set(value.as<bool>());
   } else if (dynamic_cast<FileProperty*>(&property) != nullptr) {
@@ -426,9 +432,9 @@ void SceneManager::ReadObject(const std::string& name, const YAML::Node& record,
   const auto read = [&](const std::string& object_name, const YAML::Node& object_record,
                         SceneObject& object_parent) {
     SceneObject* object = ReadObjectRecord(object_name, object_record, scene, object_parent);
-    const YAML::Node children = object_record["Children"];
-    if (children.IsDefined() && !children.IsNull()) {
-      levels.push_back({children.begin(), children.end(), object});
+    const std::optional<YAML::Node> children = YamlEntry::Find(object_record, "Children");
+    if (children && !children->IsNull()) {
+      levels.push_back({children->begin(), children->end(), object});
     }
   };
   read(name, record, parent);
@@ -450,15 +456,15 @@ SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML:
   object->SetParent(parent);
 
   // Both setters notify only when the flag changes.
-  const YAML::Node enabled = record["Enabled"];
-  object->SetEnabled(enabled.IsDefined() ? enabled.as<bool>() : true);
-  const YAML::Node hidden = record["Hidden"];
-  object->SetHidden(hidden.IsDefined() ? hidden.as<bool>() : false);
+  const std::optional<YAML::Node> enabled = YamlEntry::Find(record, "Enabled");
+  object->SetEnabled(enabled ? enabled->as<bool>() : true);
+  const std::optional<YAML::Node> hidden = YamlEntry::Find(record, "Hidden");
+  object->SetHidden(hidden ? hidden->as<bool>() : false);
 
-  const YAML::Node components = record["Components"];
-  if (components.IsDefined() && !components.IsNull()) {
-    if (!components.IsMap()) throw YAML::BadConversion(components.Mark());
-    for (const auto& entry : components) {
+  const std::optional<YAML::Node> components = YamlEntry::Find(record, "Components");
+  if (components && !components->IsNull()) {
+    if (!components->IsMap()) throw YAML::BadConversion(components->Mark());
+    for (const auto& entry : *components) {
       ReadComponent(entry.first.as<std::string>(), entry.second, scene, *object);
     }
   }
@@ -497,8 +503,9 @@ void SceneManager::ReadComponent(const std::string& key, const YAML::Node& recor
   }
   if (shape != nullptr) component = shape.get();
   AssetManager& assets = scene.GetAssetManager();
+  const YamlEntry::Index entries(record);
   for (const RecordEntry& entry : RecordEntries(*component)) {
-    ReadEntry(*this, record, *entry.property,
+    ReadEntry(*this, entries, *entry.property,
               [&](const YAML::Node& value) { ReadValue(entry, assets, value); });
   }
   if (shape != nullptr) {

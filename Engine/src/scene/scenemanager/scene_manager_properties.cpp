@@ -10,6 +10,8 @@
 #include "properties/property.h"
 #include "properties/vec3_property.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_entry.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -19,32 +21,28 @@
 #include <vector>
 
 void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& property) {
-  const YAML::Node hidden = record["Hidden"];
-  if (hidden.IsDefined()) property.SetHidden(hidden.as<bool>());
-  const YAML::Node locked = record["Locked"];
-  if (locked.IsDefined()) property.SetLocked(locked.as<bool>());
+  if (const auto hidden = YamlEntry::Find(record, "Hidden")) property.SetHidden(hidden->as<bool>());
+  if (const auto locked = YamlEntry::Find(record, "Locked")) property.SetLocked(locked->as<bool>());
 
   if (auto* vec3_prop = dynamic_cast<Vec3Property*>(&property)) {
     DoubleProperty* const children[] = {vec3_prop->GetPropertyX(), vec3_prop->GetPropertyY(),
                                         vec3_prop->GetPropertyZ()};
     static const char* const kNames[] = {"X", "Y", "Z"};
     static const char* const kHiddenKeys[] = {"Hidden X", "Hidden Y", "Hidden Z"};
-    const YAML::Node curves = record["Curves"];
-    if (curves.IsDefined()) {
+    if (const auto curves = YamlEntry::Find(record, "Curves")) {
       for (int i = 0; i < 3; ++i) {
-        const YAML::Node curve = curves[kNames[i]];
+        const YAML::Node curve = (*curves)[kNames[i]];
         if (curve.IsDefined()) children[i]->curve_ = DeserializeCurve(curve);
       }
     }
     // The key alone hides the part, whatever its value.
     for (int i = 0; i < 3; ++i) {
-      if (record[kHiddenKeys[i]].IsDefined()) children[i]->SetHidden(true);
+      if (YamlEntry::Find(record, kHiddenKeys[i])) children[i]->SetHidden(true);
     }
   } else if (auto* color_prop = dynamic_cast<ColorProperty*>(&property)) {
-    const YAML::Node curves = record["Curves"];
-    if (curves.IsDefined()) {
+    if (const auto curves = YamlEntry::Find(record, "Curves")) {
       for (const char* name : {"R", "G", "B", "A"}) {
-        const YAML::Node curve = curves[name];
+        const YAML::Node curve = (*curves)[name];
         if (!curve.IsDefined()) continue;
         auto* anim_prop = dynamic_cast<Animatable*>(color_prop->GetProperty(name));
         assert(anim_prop != nullptr);
@@ -52,8 +50,9 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
       }
     }
   } else if (auto* animatable = dynamic_cast<Animatable*>(&property)) {
-    const YAML::Node curve = record["Curve"];
-    if (curve.IsDefined()) animatable->curve_ = DeserializeCurve(curve);
+    if (const auto curve = YamlEntry::Find(record, "Curve")) {
+      animatable->curve_ = DeserializeCurve(*curve);
+    }
   }
 }
 
@@ -94,11 +93,11 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
     times.reserve(pairs);
     values.reserve(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
-      times.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i].as<float>())));
-      values.push_back(static_cast<float>(RequireFinite("Frames", frames[2 * i + 1].as<float>())));
+      times.push_back(static_cast<float>(RequireFinite("Frames", YamlNumber::Read<float>(frames[2 * i]))));
+      values.push_back(static_cast<float>(RequireFinite("Frames", YamlNumber::Read<float>(frames[2 * i + 1]))));
     }
     // The unpaired element must still be a number.
-    if (frames.size() % 2 != 0) static_cast<void>(frames[frames.size() - 1].as<float>());
+    if (frames.size() % 2 != 0) static_cast<void>(YamlNumber::Read<float>(frames[frames.size() - 1]));
     sampler->SetKeyframes(times, values);
   }
   return sampler;

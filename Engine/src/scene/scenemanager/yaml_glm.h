@@ -6,6 +6,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "scene/scenemanager/yaml_number.h"
+
 // Scene-file encodings of the glm types: a vec3, a vec4 (a colour) and a mat4 are flow sequences
 // of exactly 3, 4 and 16 reals, the matrix column by column (glm's column-major order). Decoding
 // reads every element in single precision; a node that is not a sequence of exactly that length
@@ -28,7 +30,7 @@ struct convert<glm::vec3> {
   }
   static bool decode(const Node& node, glm::vec3& value) {
     if (!node.IsSequence() || node.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) value[i] = node[i].as<float>();
+    for (int i = 0; i < 3; ++i) value[i] = YamlNumber::Read<float>(node[i]);
     return true;
   }
 };
@@ -43,7 +45,7 @@ struct convert<glm::vec4> {
   }
   static bool decode(const Node& node, glm::vec4& value) {
     if (!node.IsSequence() || node.size() != 4) return false;
-    for (int i = 0; i < 4; ++i) value[i] = node[i].as<float>();
+    for (int i = 0; i < 4; ++i) value[i] = YamlNumber::Read<float>(node[i]);
     return true;
   }
 };
@@ -59,7 +61,7 @@ struct convert<glm::mat4> {
   static bool decode(const Node& node, glm::mat4& value) {
     if (!node.IsSequence() || node.size() != 16) return false;
     for (int k = 0; k < 16; ++k) {
-      value[k / 4][k % 4] = node[static_cast<std::size_t>(k)].as<float>();
+      value[k / 4][k % 4] = YamlNumber::Read<float>(node[static_cast<std::size_t>(k)]);
     }
     return true;
   }
