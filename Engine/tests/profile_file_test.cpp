@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_comma_locale.h"
 #include "file_io_exception.h"
 #include "scene/components/profile_file.h"
 
@@ -52,18 +53,9 @@ TEST(ProfileFileTest, RejectsLinesWithoutFiniteNumbers) {
 // Qt programs run with the user's locale; a decimal comma there must not change the file.
 // scripts/setup.sh generates de_DE.UTF-8, so the suite always has such a locale to run with.
 TEST(ProfileFileTest, IgnoresTheProcessLocale) {
-  const char* const locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : locales)
-    if ((chosen = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
-  ASSERT_NE(chosen, nullptr) << "no locale with a decimal comma installed; scripts/setup.sh "
-                                "generates de_DE.UTF-8";
-  struct RestoreLocale {
-    std::string name;
-    ~RestoreLocale() { std::setlocale(LC_NUMERIC, name.c_str()); }
-  } restore{previous};
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << chosen;
+  const DecimalCommaLocale locale(LC_NUMERIC);
+  ASSERT_NE(locale.Chosen(), nullptr) << DecimalCommaLocale::kMissing;
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << locale.Chosen();
   for (const ParseCase& row : kParseCases) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(ProfileFile::Parse(row.text, "p.apts"), row.expected);

@@ -17,6 +17,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "decimal_comma_locale.h"
+
 namespace {
 
 // What one conversion gave: the value's bytes, or the exception's type and text.
@@ -264,18 +266,9 @@ TEST(YamlNumberTest, AgreesWithTheLibraryOnRandomTexts) {
 
 // Qt programs run with the user's locale; a decimal comma there changes neither reading.
 TEST(YamlNumberTest, IgnoresTheProcessLocale) {
-  const char* const locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : locales)
-    if ((chosen = std::setlocale(LC_ALL, name)) != nullptr) break;
-  ASSERT_NE(chosen, nullptr) << "no locale with a decimal comma installed; scripts/setup.sh "
-                                "generates de_DE.UTF-8";
-  struct RestoreLocale {
-    std::string name;
-    ~RestoreLocale() { std::setlocale(LC_ALL, name.c_str()); }
-  } restore{previous};
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << chosen;
+  const DecimalCommaLocale locale(LC_ALL);
+  ASSERT_NE(locale.Chosen(), nullptr) << DecimalCommaLocale::kMissing;
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << locale.Chosen();
   for (const char* text : kTricky) ExpectSameForEveryType(text);
   EXPECT_EQ(YamlNumber::Read<float>(YAML::Node("1.5")), 1.5f);
   EXPECT_EQ(YamlNumber::Read<double>(YAML::Node("-2.25e1")), -22.5);
