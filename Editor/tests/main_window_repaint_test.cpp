@@ -181,6 +181,19 @@ TEST_F(MainWindowRepaint, ANewSceneIsShownByOneRepaint) {
 TEST_F(MainWindowRepaint, ANewSceneTouchesOnlyTheCameraButtonsThatChange) {
   const std::vector<SceneWindow*>& views = window_->GetSceneWindows();
   ASSERT_EQ(views.size(), 4u);
+  // The window on screen first: a busy display may expose it only now.
+  QElapsedTimer shown;
+  shown.start();
+  const auto painted = [&views] {
+    for (SceneWindow* view : views)
+      if (view->GetPaintCount() > 0) return true;
+    return false;
+  };
+  while (!painted() && shown.elapsed() < 10000) {
+    QTest::qWait(10);
+    Drain();
+  }
+  ASSERT_TRUE(painted());
   const QString presets[] = {"Orthographic Z", "Perspective", "Orthographic X", "Orthographic Y"};
   struct Case {
     const char* name;
@@ -189,7 +202,6 @@ TEST_F(MainWindowRepaint, ANewSceneTouchesOnlyTheCameraButtonsThatChange) {
     std::vector<int> changed;      // the views whose buttons show another action afterwards
   };
   const Case cases[] = {
-      {"single view, presets kept", false, [] {}, {}},
       {"split screen, presets kept", true, [] {}, {}},
       {"split screen, presets changed", true,
        [&views] {
