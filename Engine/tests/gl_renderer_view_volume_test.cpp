@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <memory>
@@ -37,8 +38,9 @@ namespace {
 constexpr int kSize = 48;
 const char kPicking[] = "_mouse Color Picking Material";
 
-// A current context, the built-in assets' folder as working directory, a scene, a renderer and a
-// 48 x 48 RGBA32F target with depth, bound for drawing and reading.
+// A current context, the built-in assets' folder as working directory, a scene, a renderer, a
+// 48 x 48 RGBA32F target with depth, bound for drawing and reading, and a 4-sample RGBA8 target
+// with depth, resolved into a single-sample RGBA8 one, as a view draws.
 class ViewVolumeTest : public GLTest {
  protected:
   void SetUp() override {
@@ -58,6 +60,25 @@ class ViewVolumeTest : public GLTest {
     gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     ASSERT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER),
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    gl()->glGenRenderbuffers(3, multisampled_);
+    const GLenum formats[] = {GL_RGBA8, GL_DEPTH_COMPONENT24, GL_RGBA8};
+    for (int i = 0; i < 3; ++i) {
+      gl()->glBindRenderbuffer(GL_RENDERBUFFER, multisampled_[i]);
+      gl()->glRenderbufferStorageMultisample(GL_RENDERBUFFER, i < 2 ? 4 : 0, formats[i], kSize,
+                                             kSize);
+    }
+    gl()->glGenFramebuffers(2, resolve_framebuffers_);
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[0]);
+    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                    multisampled_[0]);
+    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                    multisampled_[1]);
+    ASSERT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[1]);
+    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                    multisampled_[2]);
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl()->glViewport(0, 0, kSize, kSize);
     gl()->glGenQueries(1, &query_);
     scene_ = std::make_unique<Scene>("View Volume Test", factory_);
@@ -71,6 +92,8 @@ class ViewVolumeTest : public GLTest {
     scene_.reset();
     if (gl() != nullptr) {
       gl()->glDeleteQueries(1, &query_);
+      gl()->glDeleteFramebuffers(2, resolve_framebuffers_);
+      gl()->glDeleteRenderbuffers(3, multisampled_);
       gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
       gl()->glDeleteFramebuffers(1, &framebuffer_);
       gl()->glDeleteRenderbuffers(1, &depth_);
@@ -100,6 +123,21 @@ class ViewVolumeTest : public GLTest {
     GLuint primitives = 0;
     gl()->glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &primitives);
     return primitives;
+  }
+
+  // A shaded frame drawn with four samples and resolved, as bytes.
+  std::vector<uint8_t> MultisampledImage() {
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[0]);
+    Frame();
+    gl()->glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_framebuffers_[0]);
+    gl()->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_framebuffers_[1]);
+    gl()->glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[1]);
+    std::vector<uint8_t> rgba(4 * kSize * kSize);
+    gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return rgba;
   }
 
   std::vector<float> Image() {
@@ -142,6 +180,8 @@ class ViewVolumeTest : public GLTest {
   GLuint depth_ = 0;
   GLuint framebuffer_ = 0;
   GLuint query_ = 0;
+  GLuint multisampled_[3] = {0, 0, 0};  // 4-sample colour and depth, single-sample colour
+  GLuint resolve_framebuffers_[2] = {0, 0};
 };
 
 struct CameraCase {
@@ -187,9 +227,11 @@ TEST_P(SkippingKeepsThePixels, WithBuiltInProgramsAsWithEditedCopies) {
   const std::vector<float> image = Image();
   const GLuint skipped_picks = Frame(&picking);
   const std::vector<float> picks = Image();
+  const std::vector<uint8_t> samples = MultisampledImage();
   for (SceneObject* shape : shapes) Use(*shape, edited_shaded);
   const GLuint all = Frame();
   const std::vector<float> image_of_all = Image();
+  const std::vector<uint8_t> samples_of_all = MultisampledImage();
   const GLuint all_picks = Frame(&edited_picking);
   const std::vector<float> picks_of_all = Image();
 
@@ -202,6 +244,8 @@ TEST_P(SkippingKeepsThePixels, WithBuiltInProgramsAsWithEditedCopies) {
   EXPECT_GT(drawn, kSize * kSize / 4);
   EXPECT_EQ(0, std::memcmp(image.data(), image_of_all.data(), image.size() * sizeof(float)));
   EXPECT_EQ(0, std::memcmp(picks.data(), picks_of_all.data(), picks.size() * sizeof(float)));
+  ASSERT_EQ(samples.size(), samples_of_all.size());
+  EXPECT_EQ(0, std::memcmp(samples.data(), samples_of_all.data(), samples.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
