@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "float_target.h"
 #include "gl_test.h"
 #include "logger.h"
 #include "opengl/gl_renderer.h"
@@ -47,19 +48,7 @@ class ViewVolumeTest : public GLTest {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     directory_.Enter();
-    gl()->glGenTextures(1, &color_);
-    gl()->glBindTexture(GL_TEXTURE_2D, color_);
-    gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kSize, kSize, 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl()->glBindTexture(GL_TEXTURE_2D, 0);
-    gl()->glGenRenderbuffers(1, &depth_);
-    gl()->glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl()->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-    gl()->glGenFramebuffers(1, &framebuffer_);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    ASSERT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER),
-              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_TRUE(target_.Create(gl(), kSize));
     gl()->glGenRenderbuffers(3, multisampled_);
     const GLenum formats[] = {GL_RGBA8, GL_DEPTH_COMPONENT24, GL_RGBA8};
     for (int i = 0; i < 3; ++i) {
@@ -78,8 +67,7 @@ class ViewVolumeTest : public GLTest {
     gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[1]);
     gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                     multisampled_[2]);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl()->glViewport(0, 0, kSize, kSize);
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
     gl()->glGenQueries(1, &query_);
     scene_ = std::make_unique<Scene>("View Volume Test", factory_);
     renderer_ = std::make_unique<GLRenderer>();
@@ -94,11 +82,8 @@ class ViewVolumeTest : public GLTest {
       gl()->glDeleteQueries(1, &query_);
       gl()->glDeleteFramebuffers(2, resolve_framebuffers_);
       gl()->glDeleteRenderbuffers(3, multisampled_);
-      gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      gl()->glDeleteFramebuffers(1, &framebuffer_);
-      gl()->glDeleteRenderbuffers(1, &depth_);
-      gl()->glDeleteTextures(1, &color_);
     }
+    target_.Release();
     directory_.Restore();
     GLTest::TearDown();
   }
@@ -136,7 +121,7 @@ class ViewVolumeTest : public GLTest {
     gl()->glBindFramebuffer(GL_FRAMEBUFFER, resolve_framebuffers_[1]);
     std::vector<uint8_t> rgba(4 * kSize * kSize);
     gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl()->glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
     return rgba;
   }
 
@@ -176,9 +161,7 @@ class ViewVolumeTest : public GLTest {
 
  private:
   ProgramDirectory directory_;
-  GLuint color_ = 0;
-  GLuint depth_ = 0;
-  GLuint framebuffer_ = 0;
+  FloatTarget target_;
   GLuint query_ = 0;
   GLuint multisampled_[3] = {0, 0, 0};  // 4-sample colour and depth, single-sample colour
   GLuint resolve_framebuffers_[2] = {0, 0};
