@@ -5,13 +5,17 @@
 // building the same default objects.
 //
 // The scene files are generated with the engine: groups of eight objects, an empty parent with
-// spheres, cubes, lights and a collider under it. The suite runs the 1,000-object case; pass
-// --with_10k for the 10,000-object case as well (run under a display, Release build, with
+// spheres, cubes, lights and a collider under it, in one of two layouts (the second argument).
+// "packed" (0) puts every object within 5 x 0.4 units, all of it in the view and each pixel of it
+// covered by about a hundred shaded layers: the paint is then the software rasterizer's shading
+// work. "spread" (1) puts the groups on a grid 3 units apart, as a large scene is laid out, the
+// view showing a part of it. The suite runs the 1,000-object cases; pass --with_10k for the
+// 10,000-object cases as well (run under a display, Release build, with
 // --benchmark_repetitions=5 or so). VORLA_BENCH_TRACE=1 prints the phases of each open.
 //
 // Counters of BM_OpenScene: "ratio" is the window's open over the engine's load, "ratio_panels"
 // the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
-// open over the 1,000-object one; "extra_KB_per_obj" is the resident memory the window keeps per
+// open over the 1,000-object one of the same layout; "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
@@ -47,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -222,8 +227,8 @@ struct Fixture {
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<Engine> engine;
   QTemporaryDir dir;
-  std::map<int, std::string> files;
-  std::vector<double> editor_1k_seconds;
+  std::map<std::pair<int, int>, std::string> files;
+  std::map<int, std::vector<double>> editor_1k_seconds;  // by layout
 };
 
 Fixture* the_fixture = nullptr;
@@ -249,9 +254,11 @@ double ResetWindow(double* paint_cpu = nullptr, double* command_seconds = nullpt
   return paints.seconds;
 }
 
-// The file of `count` objects, written once per run.
-const std::string& SceneFile(int count) {
-  auto it = F().files.find(count);
+enum Layout { kPacked = 0, kSpread = 1 };
+
+// The file of `count` objects in `layout`, written once per run.
+const std::string& SceneFile(int count, int layout) {
+  auto it = F().files.find({count, layout});
   if (it != F().files.end()) return it->second;
   Engine& engine = *F().engine;
   Scene* scene = engine.Manager().NewScene("Generated");
@@ -267,18 +274,28 @@ const std::string& SceneFile(int count) {
       case 6: object = scene->CreateDirectionalLight(name); break;
       default: object = scene->CreateSphereCollider(name); break;
     }
-    object->GetTransform()->translation_.Set(
-        glm::vec3(0.01f * static_cast<float>(i % 500), 0.02f * static_cast<float>(i / 500), 0.0f));
+    glm::vec3 place(0.01f * static_cast<float>(i % 500), 0.02f * static_cast<float>(i / 500),
+                    0.0f);
+    if (layout == kSpread) {
+      // A group's parent on a grid of 40 columns around the origin, its members in a row.
+      const int group = i / 8;
+      place = i % 8 == 0 ? glm::vec3(3.0f * static_cast<float>(group % 40 - 20),
+                                     3.0f * static_cast<float>(group / 40 - 10), 0.0f)
+                         : glm::vec3(0.4f * static_cast<float>(i % 8 - 4), 0.0f, 0.0f);
+    }
+    object->GetTransform()->translation_.Set(place);
     if (i % 8 == 0)
       parent = object;
     else
       object->SetParent(*parent);
   }
   const std::string path =
-      QDir(F().dir.path()).filePath(QStringLiteral("scene_%1.yaml").arg(count)).toStdString();
+      QDir(F().dir.path())
+          .filePath(QStringLiteral("scene_%1_%2.yaml").arg(count).arg(layout))
+          .toStdString();
   engine.Manager().SaveScene("Generated", path, *scene);
   engine.Manager().NewScene("Untitled Scene");
-  return F().files.emplace(count, path).first->second;
+  return F().files.emplace(std::make_pair(count, layout), path).first->second;
 }
 
 // Opens `path` through the window's "Open Scene" command, answering its file dialog; returns the
@@ -358,7 +375,8 @@ double Median(std::vector<double> values) {
 // "ratio" is the window's open over the engine's load.
 void BM_OpenScene(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const std::string& path = SceneFile(count);
+  const int layout = static_cast<int>(state.range(1));
+  const std::string& path = SceneFile(count, layout);
   Engine& engine = *F().engine;
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
@@ -389,7 +407,7 @@ void BM_OpenScene(benchmark::State& state) {
     editor_seconds += editor_time;
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
     state.SetIterationTime(editor_time);
-    if (count == 1000) F().editor_1k_seconds.push_back(editor_time);
+    if (count == 1000) F().editor_1k_seconds[layout].push_back(editor_time);
     repaint_seconds += RepaintViews(repaint_cpu);
 
     PaintCounter counter;
@@ -432,8 +450,8 @@ void BM_OpenScene(benchmark::State& state) {
   state.counters["paints_1s"] = paints / n;
   state.counters["cpu_pct_1s"] = idle_cpu / n;
   // How the window's open grows from the 1,000-object file (median of the runs so far).
-  if (count != 1000 && !F().editor_1k_seconds.empty())
-    state.counters["vs_1k"] = editor_seconds / n / Median(F().editor_1k_seconds);
+  if (count != 1000 && !F().editor_1k_seconds[layout].empty())
+    state.counters["vs_1k"] = editor_seconds / n / Median(F().editor_1k_seconds[layout]);
   ResetWindow();
 }
 
@@ -535,8 +553,11 @@ int main(int argc, char** argv) {
   FilePicker::LastPath = fixture->dir.path();
   DrainEvents();
 
-  auto* open = benchmark::RegisterBenchmark("BM_OpenScene", BM_OpenScene)->Arg(1000);
-  if (with_10k) open->Arg(10000);
+  auto* open = benchmark::RegisterBenchmark("BM_OpenScene", BM_OpenScene)
+                   ->ArgNames({"objects", "spread"})
+                   ->Args({1000, kPacked})
+                   ->Args({1000, kSpread});
+  if (with_10k) open->Args({10000, kPacked})->Args({10000, kSpread});
   open->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
   benchmark::RegisterBenchmark("BM_NewScene", BM_NewScene)
       ->Unit(benchmark::kMillisecond)

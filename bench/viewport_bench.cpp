@@ -32,6 +32,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "float_target.h"
 #include "opengl/gl_renderer.h"
 #include "resource/asset_manager.h"
 #include "opengl/glsl_shader_factory.h"
@@ -141,24 +142,10 @@ void BM_ViewportPaint(benchmark::State& state) {
 class PickTarget {
  public:
   PickTarget(QOpenGLFunctions_4_0_Core* gl, int w, int h) : gl_(gl), w_(w), h_(h) {
-    gl_->glGenTextures(1, &texture_);
-    gl_->glBindTexture(GL_TEXTURE_2D, texture_);
-    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl_->glBindTexture(GL_TEXTURE_2D, 0);
-    gl_->glGenRenderbuffers(1, &depth_);
-    gl_->glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl_->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl_->glGenFramebuffers(1, &framebuffer_);
-    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    gl_->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    target_.Create(gl, w, h);
     pixels_.resize(static_cast<std::size_t>(4) * w * h);
   }
-  ~PickTarget() {
-    gl_->glDeleteFramebuffers(1, &framebuffer_);
-    gl_->glDeleteRenderbuffers(1, &depth_);
-    gl_->glDeleteTextures(1, &texture_);
-  }
+  ~PickTarget() { target_.Release(); }
 
   // The picking pass of the view's paint: cleared to zero without blending, the picking
   // material over the whole tree, the image read back.
@@ -167,7 +154,7 @@ class PickTarget {
     SceneCamera& camera = *view.GetSceneCamera();
     renderer.Clear();
     renderer.Setup(scene);
-    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
     gl_->glViewport(0, 0, w_, h_);
     gl_->glDisable(GL_BLEND);
     gl_->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -187,9 +174,7 @@ class PickTarget {
   QOpenGLFunctions_4_0_Core* gl_;
   int w_;
   int h_;
-  GLuint texture_ = 0;
-  GLuint depth_ = 0;
-  GLuint framebuffer_ = 0;
+  FloatTarget target_;
   std::vector<float> pixels_;
 };
 

@@ -3,6 +3,7 @@
 // locations bound before each link), checks the inputs each program must
 // report, and draws with the picking, unlit and wireframe programs to check
 // what they write.
+#include "float_target.h"
 #include "gl_test.h"
 
 #include <QCoreApplication>
@@ -162,19 +163,9 @@ class BuiltinShadersTest : public GLTest {
   // when given, feed attribute 1.
   std::vector<float> DrawTriangle(const float (&clip_positions)[9], const float* normals = nullptr) {
     constexpr int kSize = 16;
-    GLuint texture = 0, depth = 0, framebuffer = 0, vao = 0, vbo = 0, nbo = 0;
-    gl()->glGenTextures(1, &texture);
-    gl()->glBindTexture(GL_TEXTURE_2D, texture);
-    gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kSize, kSize, 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl()->glGenRenderbuffers(1, &depth);
-    gl()->glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    gl()->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-    gl()->glGenFramebuffers(1, &framebuffer);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    EXPECT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    gl()->glViewport(0, 0, kSize, kSize);
+    GLuint vao = 0, vbo = 0, nbo = 0;
+    FloatTarget target;
+    EXPECT_TRUE(target.Create(gl(), kSize));
     gl()->glDisable(GL_BLEND);
     gl()->glEnable(GL_DEPTH_TEST);
     gl()->glClearColor(0, 0, 0, 0);
@@ -200,13 +191,10 @@ class BuiltinShadersTest : public GLTest {
     gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, pixels.data());
     EXPECT_EQ(gl()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl()->glDeleteBuffers(1, &vbo);
     if (nbo != 0) gl()->glDeleteBuffers(1, &nbo);
     gl()->glDeleteVertexArrays(1, &vao);
-    gl()->glDeleteFramebuffers(1, &framebuffer);
-    gl()->glDeleteRenderbuffers(1, &depth);
-    gl()->glDeleteTextures(1, &texture);
+    target.Release();
     return pixels;
   }
 

@@ -21,6 +21,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "float_target.h"
 #include "gl_test.h"
 #include "glm_near.h"
 #include "logger.h"
@@ -87,22 +88,7 @@ class GLRendererTest : public GLTest {
     Debug::Log.AttachListener("GLRendererTest", [this](std::string message, Priority priority) {
       log_.emplace_back(std::move(message), priority);
     });
-    gl()->glGenTextures(1, &color_);
-    gl()->glBindTexture(GL_TEXTURE_2D, color_);
-    gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kSize, kSize, 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl()->glBindTexture(GL_TEXTURE_2D, 0);
-    gl()->glGenRenderbuffers(1, &depth_);
-    gl()->glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl()->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-    gl()->glGenFramebuffers(1, &framebuffer_);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    gl()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    ASSERT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER),
-              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    gl()->glViewport(0, 0, kSize, kSize);
+    ASSERT_TRUE(target_.Create(gl(), kSize));
     scene_ = std::make_unique<Scene>("Renderer Test", factory_);
     renderer_ = std::make_unique<GLRenderer>();
     view_ = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
@@ -113,12 +99,7 @@ class GLRendererTest : public GLTest {
   void TearDown() override {
     renderer_.reset();
     scene_.reset();
-    if (gl() != nullptr) {
-      gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      gl()->glDeleteFramebuffers(1, &framebuffer_);
-      gl()->glDeleteRenderbuffers(1, &depth_);
-      gl()->glDeleteTextures(1, &color_);
-    }
+    target_.Release();
     Debug::Log.DetachListener("GLRendererTest");
     directory_.Restore();
     GLTest::TearDown();
@@ -229,9 +210,7 @@ class GLRendererTest : public GLTest {
 
  private:
   ProgramDirectory directory_;
-  GLuint color_ = 0;
-  GLuint depth_ = 0;
-  GLuint framebuffer_ = 0;
+  FloatTarget target_;
 };
 
 void ExpectVec3Near(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {

@@ -4,6 +4,7 @@
 #include <QOpenGLFunctions_4_0_Core>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ void GLMesh::SetMeshData(const Mesh& mesh) {
   gl->glBindVertexArray(0);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+  FindBounds(mesh.GetPositions());
   refused_ = false;
   if (mesh_type_ == MeshType::Triangles && index_count_ != 0) {
     const uint32_t highest = *std::max_element(triangles.begin(), triangles.end());
@@ -108,6 +110,25 @@ void GLMesh::SetMeshData(const Mesh& mesh) {
                            Priority::Error);
     }
   }
+}
+
+void GLMesh::FindBounds(const std::vector<float>& positions) {
+  has_bounds_ = false;
+  const std::size_t count = static_cast<std::size_t>(vertex_count_) * 3;
+  if (count == 0) return;
+  glm::vec3 low(positions[0], positions[1], positions[2]);
+  glm::vec3 high = low;
+  bool finite = true;
+  for (std::size_t i = 0; i < count; i += 3) {
+    const glm::vec3 p(positions[i], positions[i + 1], positions[i + 2]);
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  if (!finite) return;
+  bounds_min_ = low;
+  bounds_max_ = high;
+  has_bounds_ = true;
 }
 
 void GLMesh::Render() const {

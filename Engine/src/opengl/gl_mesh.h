@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "resource/cacheable.h"
 #include "resource/mesh.h"
@@ -47,8 +50,16 @@ class GLMesh : public Cacheable {
   MeshType GetMeshType() const { return mesh_type_; }
   // Whether the last upload held an index at or past the vertex count of a triangle mesh.
   bool IsRefused() const { return refused_; }
+  // Whether the last upload's positions are all finite and there is at least one; then every
+  // uploaded position lies in the box from GetBoundsMin() to GetBoundsMax().
+  bool HasBounds() const { return has_bounds_; }
+  const glm::vec3& GetBoundsMin() const { return bounds_min_; }
+  const glm::vec3& GetBoundsMax() const { return bounds_max_; }
 
  private:
+  // The box around the first vertex_count_ positions; none when one of them is not finite.
+  void FindBounds(const std::vector<float>& positions);
+
   uint32_t vertex_array_ = 0;
   uint32_t index_buffer_ = 0;
   uint32_t position_buffer_ = 0;
@@ -59,5 +70,8 @@ class GLMesh : public Cacheable {
   uint32_t index_count_ = 0;
   MeshType mesh_type_ = MeshType::Triangles;
   bool refused_ = false;
+  bool has_bounds_ = false;
+  glm::vec3 bounds_min_{0.0f};
+  glm::vec3 bounds_max_{0.0f};
   uint64_t share_group_ = 0;  // the group the names were made in
 };

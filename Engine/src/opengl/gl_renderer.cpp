@@ -3,10 +3,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +34,7 @@
 #include "properties/vec3_property.h"
 #include "rendering_exception.h"
 #include "resource/asset_manager.h"
+#include "resource/blinn_phong_source.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
 #include "resource/texture.h"
@@ -99,6 +102,28 @@ glm::mat4 RotationOf(const glm::mat4& m) {
 template <typename T>
 void PrefetchTail(const T& value) {
   __builtin_prefetch(reinterpret_cast<const char*>(&value + 1) - sizeof(void*));
+}
+
+// FNV-1a over the text.
+uint64_t TextHash(const std::string& text) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// Whether the vertex stage is one of the built-in ones that set gl_Position to projection x view
+// x model x (position, 1) and nothing else: the held Blinn-Phong source and the texts of
+// "assets/default.vert", "assets/texture.vert" and "assets/internal/position.vert" as shipped.
+// An edited copy of any of them is not recognised and is always drawn.
+bool PlacedByMatrices(const std::string& vertex_source) {
+  static const uint64_t shipped[] = {0x5af43fea146cf241ull, 0x25a1d554ef8269efull,
+                                     0x3f74086de7b8166full};
+  if (vertex_source == BlinnPhongSource::kVertex) return true;
+  const uint64_t hash = TextHash(vertex_source);
+  return std::find(std::begin(shipped), std::end(shipped), hash) != std::end(shipped);
 }
 
 glm::mat4 TranslationOf(const glm::mat4& m) {
@@ -210,6 +235,17 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   last_shader_ = nullptr;
   last_mesh_ = nullptr;
   ++walk_serial_;
+  // Clip space keeps -w <= x, y, z <= w; each bound is a plane of projection x view's rows.
+  const glm::dmat4 clip = glm::dmat4(projection) * glm::dmat4(view);
+  const glm::dvec4 row[4] = {{clip[0][0], clip[1][0], clip[2][0], clip[3][0]},
+                             {clip[0][1], clip[1][1], clip[2][1], clip[3][1]},
+                             {clip[0][2], clip[1][2], clip[2][2], clip[3][2]},
+                             {clip[0][3], clip[1][3], clip[2][3], clip[3][3]}};
+  for (int axis = 0; axis < 3; ++axis) {
+    view_planes_[2 * axis] = row[3] + row[axis];
+    view_planes_[2 * axis + 1] = row[3] - row[axis];
+  }
+  for (int i = 0; i < 6; ++i) view_plane_sizes_[i] = glm::length(glm::dvec3(view_planes_[i]));
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
   // Inside the walk every upload uses the functions fetched above, and meshes leave their
@@ -461,13 +497,42 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
     last_shader_version_ = shader->GetVersion();
   }
   GLShaderProgram& program = *last_gl_program_;
-  SetUniforms(program, *material);
   if (!walking_ || mesh != last_mesh_ || mesh->GetVersion() != last_mesh_version_) {
     last_gl_mesh_ = &resource_manager_.GetGLMesh(*mesh);
     last_mesh_ = walking_ ? mesh : nullptr;
     last_mesh_version_ = mesh->GetVersion();
   }
+  if (walking_ && PlanFor(program).placed_by_matrices && OutsideView(*last_gl_mesh_)) return;
+  SetUniforms(program, *material);
   DrawMesh(*last_gl_mesh_);
+}
+
+bool GLRenderer::OutsideView(const GLMesh& mesh) const {
+  if (!mesh.HasBounds()) return false;
+  const glm::mat4& m = model_matrix_;
+  // Only an affine placement keeps the box's points within the sphere placed below.
+  if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] != 1.0f) return false;
+  const glm::dvec3 low(mesh.GetBoundsMin());
+  const glm::dvec3 high(mesh.GetBoundsMax());
+  const glm::dvec3 centre = 0.5 * (low + high);
+  const double radius = 0.5 * glm::length(high - low);
+  const glm::dmat4 model(m);
+  const glm::dvec3 placed(model * glm::dvec4(centre, 1.0));
+  // The Frobenius norm of the linear part bounds how far it can carry a point of the sphere.
+  const glm::dvec3 c0(model[0]), c1(model[1]), c2(model[2]);
+  const double stretch = std::sqrt(glm::dot(c0, c0) + glm::dot(c1, c1) + glm::dot(c2, c2));
+  const double reach = radius * stretch;
+  if (!std::isfinite(reach) || !std::isfinite(placed.x + placed.y + placed.z)) return false;
+  const glm::dvec3 size = glm::abs(placed) + glm::dvec3(reach);
+  for (int i = 0; i < 6; ++i) {
+    const glm::dvec4& plane = view_planes_[i];
+    const double distance = glm::dot(glm::dvec3(plane), placed) + plane.w;
+    // The GPU works in single precision: leave ten thousand times its rounding unclaimed.
+    const double slack =
+        1e-3 * (glm::dot(glm::abs(glm::dvec3(plane)), size) + std::abs(plane.w)) + 1e-30;
+    if (distance < -(reach * view_plane_sizes_[i] + slack)) return true;
+  }
+  return false;
 }
 
 void GLRenderer::SetObjectId(Material& material, uint64_t uid) {
@@ -504,6 +569,8 @@ GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
   plan = UniformPlan();
   plan.program = program.GetProgram();
   plan.version = program.GetVersion();
+  plan.placed_by_matrices = program.GetShaderSource(ShaderType::Geometry).empty() &&
+                            PlacedByMatrices(program.GetShaderSource(ShaderType::Vertex));
   for (const auto& uniform : program.GetUniformLocations()) {
     if (uniform.second.location < 0) continue;
     UniformPlan::Source source = UniformPlan::Source::Material;

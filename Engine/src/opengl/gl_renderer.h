@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "opengl/gl_resource_manager.h"
 #include "opengl/renderer.h"
@@ -39,7 +40,10 @@ class Transform;
 // uniforms before every draw.
 //
 // Each renderer owns its cache of GPU copies. Clear and Setup first free the copies of assets
-// destroyed since the last paint, with the paint's context current. `model_stack_` is empty between tree walks: every push is popped on every
+// destroyed since the last paint, with the paint's context current. Within a walk, a mesh whose
+// program is one of the built-in ones that place vertices by the model, view and projection
+// matrices alone, and whose box lies wholly outside the view volume, is not drawn: it would give
+// no fragment. `model_stack_` is empty between tree walks: every push is popped on every
 // way out, also when a RenderingException leaves a component's drawing. Passes whose override
 // material's name begins with "_mouse" (picking and highlight) draw only solid surfaces that
 // belong to an object, so that every non-zero pick names a drawn object: line meshes and line
@@ -131,6 +135,9 @@ class GLRenderer : public Renderer {
     bool lights_uploaded = false;
     LightArrays last_lights = {};
     uint64_t lights_walk = 0;  // the walk whose light arrays were uploaded last, 0: none
+    // Whether the program puts each vertex at projection x view x model x position, with no
+    // later stage, so that a mesh whose box lies outside the view volume draws nothing.
+    bool placed_by_matrices = false;
   };
   // Restores model_matrix_ from model_stack_ when a drawing operation ends, also by a throw.
   class ModelMatrixGuard;
@@ -181,6 +188,9 @@ class GLRenderer : public Renderer {
   // "Unlit Material" with its "Color" input set, ready to draw with.
   Material& GizmoMaterial(const glm::vec3& color);
   void DrawGizmo(Mesh& mesh, Material& material);
+  // Whether every position of the mesh, placed by model_matrix_, lies outside one plane of the
+  // present walk's view volume by more than rounding can account for.
+  bool OutsideView(const GLMesh& mesh) const;
   // Draws a GPU mesh; within a walk its vertex array stays bound until the walk ends.
   void DrawMesh(const GLMesh& mesh);
   // The object's world translation times its world rotation (scale and shear dropped).
@@ -193,6 +203,11 @@ class GLRenderer : public Renderer {
   glm::mat4 view_matrix_{1.0f};
   glm::mat4 projection_matrix_{1.0f};
   glm::vec2 screen_size_{0.0f, 0.0f};
+  // The six planes of the present walk's view volume in world space, from projection x view:
+  // a point p is inside plane i when dot(view_planes_[i], (p, 1)) >= 0. view_plane_sizes_[i] is
+  // the length of the plane's normal part.
+  glm::dvec4 view_planes_[6];
+  double view_plane_sizes_[6] = {};
   std::vector<LightEntry> point_lights_;
   std::vector<LightEntry> directional_lights_;
 
