@@ -12,9 +12,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/curves_plot.h"
@@ -22,6 +27,7 @@
 #include "scene/scene.h"
 #include "scenewindow/scene_window.h"
 #include "widget_test_support.h"
+#include "widgets/menu_tool_button.h"
 
 namespace {
 
@@ -42,6 +48,26 @@ class EventCounter : public QObject {
     }
     return false;
   }
+};
+
+// Counts, while installed, the layout requests delivered to each of the given widgets.
+class LayoutRequestsTo : public QObject {
+ public:
+  explicit LayoutRequestsTo(std::vector<QWidget*> widgets)
+      : widgets_(std::move(widgets)), counts_(widgets_.size(), 0) {}
+  const std::vector<int>& Counts() const { return counts_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::LayoutRequest) return false;
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+      if (watched == widgets_[i]) ++counts_[i];
+    return false;
+  }
+
+ private:
+  std::vector<QWidget*> widgets_;
+  std::vector<int> counts_;
 };
 
 // The editor's window on screen at the executable's size, single-view layout.
@@ -147,6 +173,80 @@ TEST_F(MainWindowRepaint, ANewSceneIsShownByOneRepaint) {
       EXPECT_EQ(after[i] - before[i], views[i]->IsShown() ? 1 : 0);
     }
   }
+}
+
+// A new scene gives views 0, 2 and 3 the Z, X and Y presets and leaves view 1 in perspective. A
+// camera button that ends on the action it showed before is not touched on the way (neither it
+// nor its toolbar lays itself out again); one that ends elsewhere shows where it ended.
+TEST_F(MainWindowRepaint, ANewSceneTouchesOnlyTheCameraButtonsThatChange) {
+  const std::vector<SceneWindow*>& views = window_->GetSceneWindows();
+  ASSERT_EQ(views.size(), 4u);
+  // The window on screen first: a busy display may expose it only now.
+  QElapsedTimer shown;
+  shown.start();
+  const auto painted = [&views] {
+    for (SceneWindow* view : views)
+      if (view->GetPaintCount() > 0) return true;
+    return false;
+  };
+  while (!painted() && shown.elapsed() < 10000) {
+    QTest::qWait(10);
+    Drain();
+  }
+  ASSERT_TRUE(painted());
+  const QString presets[] = {"Orthographic Z", "Perspective", "Orthographic X", "Orthographic Y"};
+  struct Case {
+    const char* name;
+    bool split;
+    std::function<void()> before;  // what the user did to the views since the last new scene
+    std::vector<int> changed;      // the views whose buttons show another action afterwards
+  };
+  const Case cases[] = {
+      {"split screen, presets kept", true, [] {}, {}},
+      {"split screen, presets changed", true,
+       [&views] {
+         views[1]->SetOrthoX();
+         views[2]->SetPerspective();
+       },
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.split)
+      window_->ShowSplit();
+    else
+      window_->HideSplit();
+    window_->NewScene();
+    Drain();
+    c.before();
+    Drain();
+
+    std::vector<QWidget*> watched;
+    for (SceneWindow* view : views) {
+      watched.push_back(view->GetToolbar());
+      watched.push_back(view->GetCameraButton());
+    }
+    LayoutRequestsTo requests(watched);
+    qApp->installEventFilter(&requests);
+    window_->GetActions()["New Scene"]->trigger();
+    Drain();
+    qApp->removeEventFilter(&requests);
+
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(views[i]->GetCameraButton()->defaultAction()->text(), presets[i]);
+      const bool changed =
+          std::find(c.changed.begin(), c.changed.end(), static_cast<int>(i)) != c.changed.end();
+      if (changed) {
+        EXPECT_GT(requests.Counts()[2 * i], 0) << "the toolbar fits the button's new face";
+      } else {
+        EXPECT_EQ(requests.Counts()[2 * i], 0) << "toolbar";
+        EXPECT_EQ(requests.Counts()[2 * i + 1], 0) << "button";
+      }
+    }
+  }
+  window_->HideSplit();
+  Drain();
 }
 
 }  // namespace

@@ -138,26 +138,36 @@ void HierarchyView::OnSceneNameChanged(std::string name) {
 }
 
 void HierarchyView::BuildSubtree(SceneObject& object, QObjectWidgetItem* parent) {
-  QObjectWidgetItem* item = CreateWidgetItem(object, parent);
-  for (SceneObject* child : object.GetChildren()) BuildSubtree(*child, item);
+  // The subtree's items are put together first and join the tree at once: one insertion in the
+  // model for the whole subtree (a view's gizmo is one), rather than one per object.
+  QObjectWidgetItem* item = CreateWidgetItem(object);
+  if (parent != nullptr)
+    parent->addChild(item);
+  else
+    addTopLevelItem(item);
+  // Hidden flags live in the tree: they are set once the items are in it, object by object as
+  // they were made, each item announced after its own.
+  ShowAsInScene(*item);
 }
 
-QObjectWidgetItem* HierarchyView::CreateWidgetItem(SceneObject& object,
-                                                   QObjectWidgetItem* parent) {
+QObjectWidgetItem* HierarchyView::CreateWidgetItem(SceneObject& object) {
   auto* item = new QObjectWidgetItem(object);
   items_[object.GetUID()] = item;
   item->redraw_.Add(this, &HierarchyView::RedrawRequested);
   item->asset_picker_requested_.Add(this, &HierarchyView::AssetPickerRequested);
   item->parent_changed_.Add(this, &HierarchyView::OnObjectParentChanged);
   item->properties_changed_.Add(this, &HierarchyView::OnObjectPropertiesChanged);
-  if (parent != nullptr)
-    parent->addChild(item);
-  else
-    addTopLevelItem(item);
-  item->setHidden(object.IsHidden() || object.IsInternal());
-  if (object.IsInternal()) item->SetRedrawSuppressed(true);
-  emit InspectableAdded(*item);
+  for (SceneObject* child : object.GetChildren()) item->addChild(CreateWidgetItem(*child));
   return item;
+}
+
+void HierarchyView::ShowAsInScene(QObjectWidgetItem& item) {
+  SceneObject& object = *item.GetSceneObject();
+  item.setHidden(object.IsHidden() || object.IsInternal());
+  if (object.IsInternal()) item.SetRedrawSuppressed(true);
+  emit InspectableAdded(item);
+  for (int i = 0; i < item.childCount(); ++i)
+    ShowAsInScene(*static_cast<QObjectWidgetItem*>(item.child(i)));
 }
 
 void HierarchyView::OnObjectCreated(SceneObject& object) {

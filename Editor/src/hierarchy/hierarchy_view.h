@@ -87,7 +87,11 @@ class HierarchyView : public QTreeWidget {
 
  private:
   void BuildSubtree(SceneObject& object, QObjectWidgetItem* parent);
-  QObjectWidgetItem* CreateWidgetItem(SceneObject& object, QObjectWidgetItem* parent);
+  // The items of the object and its descendants, not yet in the tree.
+  QObjectWidgetItem* CreateWidgetItem(SceneObject& object);
+  // Hides the item and its descendants as their objects are, suppresses the redraws of internal
+  // ones and announces each, in tree order.
+  void ShowAsInScene(QObjectWidgetItem& item);
   QObjectWidgetItem* GetSelectedItem() const;
   // Where a drop at `pos` lands, as the view's drop indicator computes it while dragging.
   DropIndicatorPosition DropIndicatorAt(const QPoint& pos) const;

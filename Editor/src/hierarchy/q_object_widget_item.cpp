@@ -33,6 +33,7 @@ QObjectWidgetItem::QObjectWidgetItem(SceneObject& object)
       name_(object.GetName()) {
   for (Component* component : object.GetComponents()) AddComponent(*component);
 
+  object_connections_.reserve(5);
   object_connections_.push_back(object.component_added_.Connect(this, &QObjectWidgetItem::AddComponent));
   object_connections_.push_back(
       object.component_removed_.Connect(this, &QObjectWidgetItem::RemoveComponent));
@@ -150,7 +151,9 @@ void QObjectWidgetItem::AddComponent(Component& component) {
   if (IsPageFilled()) AddComponentBox(type, entry);
 
   std::vector<Property*>& offered = entry.offered;
-  for (Property* property : component.GetProperties()) {
+  const std::vector<Property*>& own = component.GetProperties();
+  offered.reserve(3 * own.size());  // at most three entries each
+  for (Property* property : own) {
     if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
       offered.push_back(vector->GetPropertyX());
       offered.push_back(vector->GetPropertyY());

@@ -52,6 +52,22 @@ class ReplotHold {
   CurvesPlot& plot_;
 };
 
+// Holds the views' camera buttons for its lifetime.
+class CameraButtonsHold {
+ public:
+  explicit CameraButtonsHold(const std::vector<SceneWindow*>& views) : views_(views) {
+    for (SceneWindow* view : views_) view->HoldCameraButton();
+  }
+  ~CameraButtonsHold() {
+    for (SceneWindow* view : views_) view->ReleaseCameraButton();
+  }
+  CameraButtonsHold(const CameraButtonsHold&) = delete;
+  CameraButtonsHold& operator=(const CameraButtonsHold&) = delete;
+
+ private:
+  const std::vector<SceneWindow*> views_;
+};
+
 // Counts the layout requests delivered while it is installed.
 class LayoutRequestCounter : public QObject {
  public:
@@ -211,6 +227,15 @@ void MainWindow::PlacePanels() {
           &Inspector::OnRemoveInspectable);
 }
 
+// The hand-over to a scene (ShowScene, next), then the layouts it changed are settled.
+void MainWindow::SetScene(Scene& scene) {
+  // Releasing, the cursor, the length and the rate each change the curve plot: it is drawn once,
+  // when the hand-over is done.
+  const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
+  ShowScene(scene);
+  SettleLayouts();
+}
+
 // The only place where the editor changes scenes. The previous scene may still
 // be alive or already destroyed (the scene manager destroys it while making the
 // next one, or it may go before the next one exists): everything that follows a
@@ -226,22 +251,26 @@ void MainWindow::PlacePanels() {
 //   5. The handlers of the hierarchy's and the animation panel's signals are
 //      connected again, once each.
 //   6. The editor grid is built in the scene.
-void MainWindow::SetScene(Scene& scene) {
-  // Releasing, the cursor, the length and the rate each change the curve plot: it is drawn once,
-  // when the hand-over is done.
+void MainWindow::ShowScene(Scene& scene) {
   const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
-  ReleaseScene();
+  {
+    // On their way to the new scene the views pass through their navigation cameras: the
+    // buttons show only where they end, so those that end on the camera they showed before are
+    // not touched at all.
+    const CameraButtonsHold camera_buttons_hold(scene_windows_);
+    ReleaseScene();
 
-  scene_ = &scene;
-  // Deleting the selected object need not produce a new selection; the main
-  // window lets go of it in the deletion notice.
-  scene_connection_ = scene.object_deleted_.Connect(this, &MainWindow::OnSceneObjectDeleted);
+    scene_ = &scene;
+    // Deleting the selected object need not produce a new selection; the main
+    // window lets go of it in the deletion notice.
+    scene_connection_ = scene.object_deleted_.Connect(this, &MainWindow::OnSceneObjectDeleted);
 
-  for (SceneWindow* view : scene_windows_) view->SetScene(scene, nullptr);
-  if (scene_windows_.size() >= 4) {
-    scene_windows_[2]->SetOrthoX();
-    scene_windows_[3]->SetOrthoY();
-    scene_windows_[0]->SetOrthoZ();
+    for (SceneWindow* view : scene_windows_) view->SetScene(scene, nullptr);
+    if (scene_windows_.size() >= 4) {
+      scene_windows_[2]->SetOrthoX();
+      scene_windows_[3]->SetOrthoY();
+      scene_windows_[0]->SetOrthoZ();
+    }
   }
 
   hierarchy_.SetScene(scene);
@@ -252,7 +281,6 @@ void MainWindow::SetScene(Scene& scene) {
 
   ConnectSceneHandlers();
   BuildGrid();
-  SettleLayouts();
 }
 
 void MainWindow::SettleLayouts() {
@@ -383,11 +411,13 @@ void MainWindow::BuildGrid() {
 }
 
 void MainWindow::NewScene() {
+  // The plot is drawn and the layouts are settled once, when the default objects are in place.
+  const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   Scene* scene = scene_manager_.NewScene("Untitled Scene");
   scene->SetFPS(static_cast<int32_t>(animation_widget_.GetFPS()));
   scene->SetAnimationLength(static_cast<int32_t>(animation_widget_.GetAnimationLength()));
   scene_path_.clear();
-  SetScene(*scene);
+  ShowScene(*scene);
 
   scene->CreateSphere("Sphere");
 

@@ -93,6 +93,8 @@ class MainWindow : public QMainWindow {
   // The main window and every view and panel let go of the current scene,
   // alive or already destroyed; nothing keeps pointing into it.
   void ReleaseScene();
+  // SetScene without settling the layouts: the caller settles them when it is done.
+  void ShowScene(Scene& scene);
   void ConnectSceneHandlers();
   // Runs now the layouts a hand-over left for later rounds of events, so that the window's next
   // paint is the only one needed to show the new scene.

@@ -2,6 +2,7 @@
 
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -102,6 +103,14 @@ class SceneWindow : public QOpenGLWidget {
   // The "Scene Camera" entry of a render camera; null if it has none.
   QAction* GetCameraAction(SceneObject* camera) const;
 
+  // Between HoldCameraButton and the matching ReleaseCameraButton (they nest) the camera button
+  // only notes the action it is given; the last release shows the last one noted, if it is not
+  // the one shown already. A hand-over that passes through other cameras on its way (a new scene
+  // starts in perspective, then takes a preset) so leaves the button, and the layouts around the
+  // view, alone when it ends on the camera it started from.
+  void HoldCameraButton();
+  void ReleaseCameraButton();
+
  public slots:
   void OnObjectSelected(uint64_t selected_object);
   void SetMouseMode(MouseMode mousemode);
@@ -186,6 +195,9 @@ class SceneWindow : public QOpenGLWidget {
   void ShowNavigationCameraAction();
   // Deletes every camera entry.
   void ClearCameraMenu();
+  // Has the camera button show `action`, at once or, while the button is held, at the release.
+  // `always` sets it even when it is the one shown.
+  void ShowCameraAction(QAction* action, bool always);
 
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
@@ -224,6 +236,8 @@ class SceneWindow : public QOpenGLWidget {
   QAction* ortho_z_action_ = nullptr;
   QMenu* scene_camera_menu_ = nullptr;
   QAction* perspective_action_ = nullptr;
+  int camera_button_holds_ = 0;
+  QPointer<QAction> held_camera_action_;  // what the button shows at the release of its hold
   std::unordered_map<SceneObject*, CameraMenuItem*> camera_items_;  // owned items
   std::unordered_map<CameraMenuItem*, SceneObject*> camera_item_objects_;
   glm::vec3 focus_target_{0.0f};

@@ -95,7 +95,28 @@ void SceneWindow::ShowNavigationCameraAction() {
   }
   // The button follows its default action's changes by itself; setting the same one again would
   // only make its toolbar, and the layouts around the view, lay themselves out once more.
-  if (camera_button_->defaultAction() != action) camera_button_->setDefaultAction(action);
+  ShowCameraAction(action, false);
+}
+
+void SceneWindow::ShowCameraAction(QAction* action, bool always) {
+  if (camera_button_ == nullptr) return;
+  if (camera_button_holds_ > 0) {
+    held_camera_action_ = action;
+    return;
+  }
+  if (always || camera_button_->defaultAction() != action) camera_button_->setDefaultAction(action);
+}
+
+void SceneWindow::HoldCameraButton() {
+  if (camera_button_holds_++ == 0 && camera_button_ != nullptr)
+    held_camera_action_ = camera_button_->defaultAction();
+}
+
+void SceneWindow::ReleaseCameraButton() {
+  if (camera_button_holds_ == 0 || --camera_button_holds_ > 0) return;
+  QAction* action = held_camera_action_;
+  held_camera_action_ = nullptr;
+  ShowCameraAction(action, false);
 }
 
 void SceneWindow::ClearCameraMenu() {
@@ -142,7 +163,7 @@ void SceneWindow::SetRenderCam(SceneObject* object) {
     ShowNavigationCameraAction();
   } else if (QAction* action = GetCameraAction(object)) {
     scene_camera_menu_->setDefaultAction(action);
-    camera_button_->setDefaultAction(action);
+    ShowCameraAction(action, true);
   }
   update();
 }
@@ -160,7 +181,7 @@ void SceneWindow::SetOrtho(const glm::vec3& rotation, QAction* action) {
     scene_camera_->pivot_.rotation_.Set(rotation);
   }
   if (scene_camera_menu_ != nullptr) scene_camera_menu_->setDefaultAction(nullptr);
-  if (camera_button_ != nullptr) camera_button_->setDefaultAction(action);
+  ShowCameraAction(action, true);
   update();
 }
 
@@ -168,7 +189,7 @@ void SceneWindow::SetPerspective() {
   render_camera_ = nullptr;
   if (scene_camera_ != nullptr) scene_camera_->camera_.perspective_.Set(true);
   if (scene_camera_menu_ != nullptr) scene_camera_menu_->setDefaultAction(nullptr);
-  if (camera_button_ != nullptr) camera_button_->setDefaultAction(perspective_action_);
+  ShowCameraAction(perspective_action_, true);
   update();
 }
 

@@ -77,7 +77,11 @@ Inspector::Inspector(QWidget* parent) : QStackedWidget(parent), empty_page_(new 
 void Inspector::OnAddInspectable(InspectableItem& item) {
   // The page is filled when it is first shown; a page that is not ours yet needs no search.
   QWidget* page = item.GetPage();
-  if (page != nullptr && (page->parentWidget() != this || indexOf(page) < 0)) addWidget(page);
+  if (page == nullptr || (page->parentWidget() == this && indexOf(page) >= 0)) return;
+  // The stack hides every page it takes but the current one; hidden first, the page needs no
+  // show queued for it on the way in (which would then find it hidden and do nothing).
+  page->hide();
+  addWidget(page);
 }
 
 void Inspector::OnRemoveInspectable(InspectableItem& item) {

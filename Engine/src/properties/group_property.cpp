@@ -16,6 +16,11 @@ namespace {
 // Hands out the layout numbers of every group; 0 is never handed out.
 std::atomic<uint64_t> layout_counter{0};
 
+// Groups of at most this many children (vectors, colours, most material inputs) are searched in
+// order rather than indexed: a scan of a few names is quicker than the index, and every object's
+// transform then costs no index nodes.
+constexpr std::size_t kScannedChildren = 8;
+
 }  // namespace
 
 GroupProperty::GroupProperty(const std::string& name, const std::string& label,
@@ -32,11 +37,15 @@ void GroupProperty::SetProperties(const std::vector<Property*>& children) {
   std::vector<Property*> previous;
   previous.swap(children_);
   by_name_.clear();
+  children_.reserve(children.size());
   for (Property* property : children) {
     assert(property);
     if (std::find(children_.begin(), children_.end(), property) != children_.end()) continue;
     children_.push_back(property);
-    by_name_.emplace(property->GetName(), property);
+  }
+  if (children_.size() > kScannedChildren) {
+    // Of two children with the same name the first stays indexed.
+    for (Property* property : children_) by_name_.emplace(property->GetName(), property);
   }
   layout_ = ++layout_counter;
   if (IsNotifying()) children_changed_.Invoke(children_);
@@ -46,6 +55,11 @@ void GroupProperty::SetProperties(const std::vector<Property*>& children) {
 }
 
 Property* GroupProperty::GetProperty(const std::string& name) const {
+  if (children_.size() <= kScannedChildren) {
+    for (Property* child : children_)
+      if (child->GetName() == name) return child;
+    return nullptr;
+  }
   auto it = by_name_.find(name);
   return it != by_name_.end() ? it->second : nullptr;
 }

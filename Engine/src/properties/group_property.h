@@ -13,7 +13,8 @@
 //
 // The group owns its children and deletes them through `Property*` when they are replaced or the
 // group dies. `children_` keeps the order given to SetProperties; `by_name_` indexes the same
-// children by name. A plain group has no value: every Set overload asserts.
+// children by name when there are more than a few of them (a small group is searched in order).
+// A plain group has no value: every Set overload asserts.
 class GroupProperty : public Property {
  public:
   // Takes ownership of the children (see SetProperties).
