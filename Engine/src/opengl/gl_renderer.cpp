@@ -241,11 +241,14 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
                              {clip[0][1], clip[1][1], clip[2][1], clip[3][1]},
                              {clip[0][2], clip[1][2], clip[2][2], clip[3][2]},
                              {clip[0][3], clip[1][3], clip[2][3], clip[3][3]}};
-  for (int axis = 0; axis < 3; ++axis) {
-    view_planes_[2 * axis] = row[3] + row[axis];
-    view_planes_[2 * axis + 1] = row[3] - row[axis];
+  for (int i = 0; i < 6; ++i) {
+    const glm::dvec4 plane = i % 2 == 0 ? row[3] + row[i / 2] : row[3] - row[i / 2];
+    ViewPlane& kept = view_planes_[i];
+    kept.normal = glm::vec3(plane);
+    kept.offset = static_cast<float>(plane.w);
+    kept.magnitude = glm::abs(kept.normal);
+    kept.size = glm::length(kept.normal);
   }
-  for (int i = 0; i < 6; ++i) view_plane_sizes_[i] = glm::length(glm::dvec3(view_planes_[i]));
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
   // Inside the walk every upload uses the functions fetched above, and meshes leave their
@@ -512,25 +515,20 @@ bool GLRenderer::OutsideView(const GLMesh& mesh) const {
   const glm::mat4& m = model_matrix_;
   // Only an affine placement keeps the box's points within the sphere placed below.
   if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] != 1.0f) return false;
-  const glm::dvec3 low(mesh.GetBoundsMin());
-  const glm::dvec3 high(mesh.GetBoundsMax());
-  const glm::dvec3 centre = 0.5 * (low + high);
-  const double radius = 0.5 * glm::length(high - low);
-  const glm::dmat4 model(m);
-  const glm::dvec3 placed(model * glm::dvec4(centre, 1.0));
+  const glm::vec3 centre = 0.5f * (mesh.GetBoundsMin() + mesh.GetBoundsMax());
+  const float radius = 0.5f * glm::length(mesh.GetBoundsMax() - mesh.GetBoundsMin());
+  const glm::vec3 placed(m * glm::vec4(centre, 1.0f));
   // The Frobenius norm of the linear part bounds how far it can carry a point of the sphere.
-  const glm::dvec3 c0(model[0]), c1(model[1]), c2(model[2]);
-  const double stretch = std::sqrt(glm::dot(c0, c0) + glm::dot(c1, c1) + glm::dot(c2, c2));
-  const double reach = radius * stretch;
+  const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+  const float reach = radius * std::sqrt(glm::dot(c0, c0) + glm::dot(c1, c1) + glm::dot(c2, c2));
   if (!std::isfinite(reach) || !std::isfinite(placed.x + placed.y + placed.z)) return false;
-  const glm::dvec3 size = glm::abs(placed) + glm::dvec3(reach);
-  for (int i = 0; i < 6; ++i) {
-    const glm::dvec4& plane = view_planes_[i];
-    const double distance = glm::dot(glm::dvec3(plane), placed) + plane.w;
-    // The GPU works in single precision: leave ten thousand times its rounding unclaimed.
-    const double slack =
-        1e-3 * (glm::dot(glm::abs(glm::dvec3(plane)), size) + std::abs(plane.w)) + 1e-30;
-    if (distance < -(reach * view_plane_sizes_[i] + slack)) return true;
+  const glm::vec3 size = glm::abs(placed) + glm::vec3(reach);
+  for (const ViewPlane& plane : view_planes_) {
+    const float distance = glm::dot(plane.normal, placed) + plane.offset;
+    // The GPU and this test both work in single precision: a thousandth of the magnitudes
+    // involved is left unclaimed, thousands of times their rounding.
+    const float slack = 1e-3f * (glm::dot(plane.magnitude, size) + std::abs(plane.offset));
+    if (distance < -(reach * plane.size + slack)) return true;
   }
   return false;
 }

@@ -203,11 +203,16 @@ class GLRenderer : public Renderer {
   glm::mat4 view_matrix_{1.0f};
   glm::mat4 projection_matrix_{1.0f};
   glm::vec2 screen_size_{0.0f, 0.0f};
-  // The six planes of the present walk's view volume in world space, from projection x view:
-  // a point p is inside plane i when dot(view_planes_[i], (p, 1)) >= 0. view_plane_sizes_[i] is
-  // the length of the plane's normal part.
-  glm::dvec4 view_planes_[6];
-  double view_plane_sizes_[6] = {};
+  // The six planes of the present walk's view volume in world space, from projection x view: a
+  // point p is inside a plane when dot(normal, p) + offset >= 0. `magnitude` holds the normal's
+  // absolute values, `size` its length.
+  struct ViewPlane {
+    glm::vec3 normal{0.0f};
+    float offset = 0.0f;
+    glm::vec3 magnitude{0.0f};
+    float size = 0.0f;
+  };
+  ViewPlane view_planes_[6];
   std::vector<LightEntry> point_lights_;
   std::vector<LightEntry> directional_lights_;
 
