@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,18 @@
 #include "scene_view_fixture.h"
 
 namespace {
+
+// Counts the expose events a window receives while installed on it.
+class ExposeCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose) ++count;
+    return false;
+  }
+};
 
 uint32_t Bits(float value) {
   uint32_t bits = 0;
@@ -242,10 +255,15 @@ TEST_F(SceneWindowTest, RenderCameraKeepsItsSizeAndAnIdleViewPaintsNothing) {
   for (int i = 0; i < 500 && frames.count() == 0; ++i) QTest::qWait(10);
   QTest::qWait(50);
   frames.clear();
+  ExposeCounter exposes;
+  QWindow* window = view_->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  window->installEventFilter(&exposes);
   QTest::qWait(300);
-  // A repaint loop swaps a frame every few milliseconds. Windows of other
-  // tests on the same X server can expose this one once, which is no loop.
-  EXPECT_LE(frames.count(), 1);
+  window->removeEventFilter(&exposes);
+  // A repaint loop swaps a frame every few milliseconds. Windows of other tests on the same X
+  // server may expose this one meanwhile, and each expose may bring one frame, which is no loop.
+  EXPECT_LE(frames.count(), 1 + exposes.count);
   EXPECT_EQ(echo.notices, 0);
 }
 
