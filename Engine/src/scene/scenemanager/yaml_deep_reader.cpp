@@ -1,11 +1,14 @@
 #include "scene/scenemanager/yaml_deep_reader.h"
 
+#include "scene/scenemanager/yaml_tree_builder.h"
+
 #include <yaml.h>
 
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +186,75 @@ YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth) {
         open.pop_back();
         anchor(done.anchor, done.node);
         add(done.node);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
+                          std::vector<std::string_view> root_keys) {
+  Parser parser(text);
+  YamlTreeBuilder builder(max_nodes, std::move(root_keys));
+  // The anchor of every collection open, and the complete anchored nodes.
+  std::vector<std::string> open_anchors;
+  std::map<std::string, std::uint32_t> anchors;
+  const auto anchor = [&](const std::string& name, std::uint32_t node) {
+    if (name.empty()) return;
+    anchors.erase(name);
+    anchors.emplace(name, node);
+  };
+  for (;;) {
+    Event event;
+    parser.Next(event.get());
+    const yaml_event_t& e = event.get();
+    switch (e.type) {
+      case YAML_STREAM_END_EVENT:
+      case YAML_DOCUMENT_END_EVENT:
+        return builder.Finish();
+      case YAML_SCALAR_EVENT: {
+        const std::string name = AnchorOf(e.data.scalar.anchor);
+        const std::uint32_t node =
+            IsNullScalar(e)
+                ? builder.Null(-1, -1, !name.empty())
+                : builder.Scalar(-1, -1,
+                                 std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
+                                                  e.data.scalar.length),
+                                 !name.empty());
+        anchor(name, node);
+        break;
+      }
+      case YAML_ALIAS_EVENT: {
+        const std::string name = AnchorOf(e.data.alias.anchor);
+        const auto found = anchors.find(name);
+        if (found == anchors.end()) {
+          throw std::runtime_error("The scene file's alias *" + name + " (" +
+                                   Position(e.start_mark) +
+                                   ") names no complete node before it");
+        }
+        builder.Alias(found->second);
+        break;
+      }
+      case YAML_SEQUENCE_START_EVENT:
+      case YAML_MAPPING_START_EVENT: {
+        if (builder.Depth() >= max_depth) {
+          throw std::runtime_error("The scene file nests deeper than the YAML reader allows (" +
+                                   Position(e.start_mark) + ")");
+        }
+        const bool is_map = e.type == YAML_MAPPING_START_EVENT;
+        open_anchors.push_back(
+            AnchorOf(is_map ? e.data.mapping_start.anchor : e.data.sequence_start.anchor));
+        builder.Open(is_map ? YamlTree::Kind::Map : YamlTree::Kind::Sequence, -1, -1,
+                     !open_anchors.back().empty());
+        break;
+      }
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT: {
+        const std::uint32_t node = builder.Close();
+        anchor(open_anchors.back(), node);
+        open_anchors.pop_back();
         break;
       }
       default:
