@@ -12,6 +12,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -45,6 +46,7 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/scene_manager.h"
 #include "support/gl_bench_main.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -298,12 +300,79 @@ void BM_NewScene(benchmark::State& state) {
   }
 }
 
+// --- Files that cost far more to read than they hold ---------------------------------------------
+
+// 0: one "Components" map of 1,000 unknown component keys shared by alias across 100,000
+// objects (1.3 MB); 8 and 60: a sound scene with an ignored top-level key holding a flow list
+// "[0,0,...]" that fills the file to that many MiB.
+std::string MakeHostileFile(int kind) {
+  std::string text = "Name: Hostile\nAnimation Length: 5\nAnimation FPS: 24\n";
+  if (kind == 0) {
+    text += "Parts: &p {";
+    for (int i = 0; i < 1000; ++i) text += (i > 0 ? ", U" : "U") + std::to_string(i) + ": {}";
+    text += "}\nHierarchy:\n";
+    for (int i = 0; i < 100000; ++i) text += "  o" + std::to_string(i) + ": {Components: *p}\n";
+  } else {
+    const std::size_t size = static_cast<std::size_t>(kind) << 20;
+    text.reserve(size + 64);
+    text += "Ignored: [0";
+    while (text.size() + 48 < size) text += ",0";
+    text += "]\nHierarchy: {a: {Components: {Transform: {}}}}\n";
+  }
+  const std::string path =
+      QDir::current().absoluteFilePath(QString("scene_load_bench_hostile_%1.yaml").arg(kind))
+          .toStdString();
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// The process's peak resident memory, in MiB, since the last ResetPeakMemory().
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The load of each file (refused or not) against the event parse of the same file, with the
+// peak memory of the load over the memory before it.
+void BM_HostileLoad(benchmark::State& state) {
+  static std::map<int, std::string> files;
+  std::string& path = files[static_cast<int>(state.range(0))];
+  if (path.empty()) path = MakeHostileFile(static_cast<int>(state.range(0)));
+  SceneManager& manager = TheFixture().manager;
+  Clock::duration events_time{};
+  Clock::duration load_time{};
+  double peak = 0.0;
+  bool loaded = false;
+  for (auto _ : state) {
+    events_time += TimeEvents(path);
+    SettleAllocator();
+    ResetPeakMemory();
+    const double before = PeakMemoryMiB();
+    const Clock::time_point start = Clock::now();
+    loaded = manager.LoadScene(path) != nullptr;
+    const Clock::duration load = Clock::now() - start;
+    peak = std::max(peak, PeakMemoryMiB() - before);
+    manager.ReleaseScene();
+    load_time += load;
+    state.SetIterationTime(std::chrono::duration<double>(load).count());
+  }
+  ReportPairedTimes<std::milli>(state, "events_ms", events_time, "load_ms", load_time);
+  state.counters["peak_mib"] = peak;
+  state.counters["loaded"] = loaded ? 1 : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_NewScene)->Unit(benchmark::kMillisecond);
 
 // As the project's GL benchmark main, with one flag of its own: --with_100k adds the
-// 100,000-object ratio (a 55 MB file, some seconds per iteration).
+// 100,000-object ratio (a 55 MB file, some seconds per iteration) and the 60 MiB hostile file.
 int main(int argc, char** argv) {
   bool with_100k = false;
   std::vector<char*> args;
@@ -338,6 +407,9 @@ int main(int argc, char** argv) {
       ->Arg(10000)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime();
+  auto* hostile = benchmark::RegisterBenchmark("BM_HostileLoad", BM_HostileLoad)->Arg(0)->Arg(8);
+  if (with_100k) hostile->Arg(60);
+  hostile->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   if (with_100k) {
     benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
         ->Arg(100000)

@@ -4,6 +4,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -230,6 +231,46 @@ TEST(YamlTreeTest, RefusesTextPastItsNodeBudget) {
   EXPECT_THROW(LoadYamlTree(skipped, 5, {"b"}), std::runtime_error);
   EXPECT_THROW(LoadDeepYamlTree("a: [1, 2, 3]\n", 8, 4, {}), std::runtime_error);
   EXPECT_NO_THROW(LoadDeepYamlTree("a: [1, 2, 3]\n", 8, 6, {}));
+}
+
+}  // namespace
+
+namespace {
+
+// Long flow values of ignored top-level keys are cut out before yaml-cpp parses the text; what
+// is left reads as the same document to a reader of the kept keys, with the same marks.
+TEST(YamlTreeTest, CutsLongIgnoredFlowValuesOnly) {
+  const std::vector<std::string_view> keys = {"Name", "Hierarchy"};
+  const std::string list = "[" + std::string(40, '0') + ",\n 1]";
+  struct Case {
+    const char* label;
+    std::string text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"ignored flow list", "Name: n\nJunk: " + list + "  # note\nHierarchy: {a: 1}\n", true},
+      {"ignored flow map", "Junk: {k: " + list + "}\nName: n\n", true},
+      {"kept key", "Name: n\nHierarchy: " + list + "\n", false},
+      {"anchored inside", "Junk: [&a 1, " + list + "]\nHierarchy: *a\n", false},
+      {"anchored", "Junk: &a " + list + "\nHierarchy: *a\n", false},
+      {"block value", "Junk:\n  - " + std::string(40, '0') + "\nName: n\n", false},
+      {"short value", "Junk: [1, 2]\nName: n\n", false},
+      {"flow root", "{Junk: " + list + ", Name: n}\n", false},
+      {"invalid text", "Name: n\nJunk: " + list + "\nHierarchy: [\n", false},
+      {"complex key", "? " + list + "\n: x\nName: n\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string cut = WithoutIgnoredValues(c.text, keys, 32);
+    EXPECT_EQ(cut != c.text, c.cut) << cut;
+    if (!c.cut) continue;
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), '\n'), std::count(c.text.begin(), c.text.end(), '\n'));
+    const YAML::Node expected = YAML::Load(c.text);
+    const YamlTree tree = Tree(cut, keys);
+    for (const char* key : {"Name", "Hierarchy"}) {
+      EXPECT_EQ(Walk(tree.Root()[key], {"a"}), Walk(expected[key], {"a"}));
+    }
+  }
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ std::vector<std::string_view> DocumentKeys() {
 // empty value takes none, but its key or its "-" does).
 std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
 
+// yaml-cpp's parser takes seconds per ten megabytes of a flow list: in a text this large, ignored
+// flow values this long are cut out before it sees them (see WithoutIgnoredValues).
+constexpr std::size_t kCutFrom = 4u << 20;
+constexpr std::size_t kLeastCut = 1u << 20;
+
 // Temporary files of a save are named after their target, ".NAME.saving-" and six random
 // characters, so that one left behind by a save that was killed is recognised, and removed, by
 // the next successful save of the same file.
@@ -164,7 +169,8 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     YamlTree document;
     {
-      const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      if (text.size() >= kCutFrom) text = WithoutIgnoredValues(std::move(text), DocumentKeys(), kLeastCut);
       try {
         TextBuffer buffer(text);
         std::istream input(&buffer);

@@ -4,6 +4,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -261,4 +262,103 @@ YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::s
         break;
     }
   }
+}
+
+std::string WithoutIgnoredValues(std::string text, const std::vector<std::string_view>& root_keys,
+                                 std::size_t least) {
+  // Byte ranges to cut, found in one pass over the events.
+  std::vector<std::pair<std::size_t, std::size_t>> cuts;
+  try {
+    Parser parser(text);
+    std::size_t depth = 0;
+    bool expect_key = true;  // at depth 1 in the document's map
+    bool ignored_value = false;
+    bool root_is_map = false;
+    // The ignored value open: its start, and whether an anchor was met inside.
+    std::size_t value_start = 0;
+    bool value_anchored = false;
+    bool value_flow = false;
+    bool in_value = false;
+    for (bool done = false; !done;) {
+      Event event;
+      parser.Next(event.get());
+      const yaml_event_t& e = event.get();
+      const auto at_top_entry = [&] { return root_is_map && depth == 1 && !in_value; };
+      switch (e.type) {
+        case YAML_STREAM_END_EVENT:
+        case YAML_DOCUMENT_END_EVENT:
+          done = true;
+          break;
+        case YAML_SCALAR_EVENT:
+        case YAML_ALIAS_EVENT:
+          if (e.type == YAML_SCALAR_EVENT && e.data.scalar.anchor != nullptr) value_anchored = true;
+          if (at_top_entry()) {
+            if (expect_key) {
+              const std::string_view key =
+                  e.type == YAML_SCALAR_EVENT
+                      ? std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
+                                         e.data.scalar.length)
+                      : std::string_view();
+              ignored_value = e.type == YAML_SCALAR_EVENT &&
+                              std::find(root_keys.begin(), root_keys.end(), key) ==
+                                  root_keys.end();
+            }
+            expect_key = !expect_key;
+          }
+          break;
+        case YAML_SEQUENCE_START_EVENT:
+        case YAML_MAPPING_START_EVENT: {
+          const bool is_map = e.type == YAML_MAPPING_START_EVENT;
+          const bool anchored = (is_map ? e.data.mapping_start.anchor
+                                        : e.data.sequence_start.anchor) != nullptr;
+          // Only a block map: in a flow map, what follows a value on its line would move.
+          if (depth == 0) {
+            root_is_map = is_map && e.data.mapping_start.style != YAML_FLOW_MAPPING_STYLE;
+          }
+          if (at_top_entry() && expect_key) {
+            ignored_value = false;  // a collection as a key: kept
+          } else if (at_top_entry() && ignored_value) {
+            in_value = true;
+            value_start = e.start_mark.index;
+            value_anchored = anchored;
+            value_flow = is_map ? e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE
+                                : e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
+          } else if (anchored) {
+            value_anchored = true;
+          }
+          ++depth;
+          break;
+        }
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT:
+          --depth;
+          if (root_is_map && depth == 1) {
+            if (in_value && value_flow && !value_anchored &&
+                e.end_mark.index - value_start >= least) {
+              cuts.emplace_back(value_start, e.end_mark.index);
+            }
+            in_value = false;
+            expect_key = !expect_key;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  } catch (const std::runtime_error&) {
+    return text;  // the caller's parser reports the text's faults
+  }
+  if (cuts.empty()) return text;
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t from = 0;
+  for (const auto& [start, end] : cuts) {
+    kept.append(text, from, start - from);
+    for (std::size_t i = start; i < end; ++i) {
+      if (text[i] == '\n' || text[i] == '\r') kept += text[i];
+    }
+    from = end;
+  }
+  kept.append(text, from, std::string::npos);
+  return kept;
 }
