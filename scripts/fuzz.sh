@@ -43,8 +43,10 @@ run_target() {
     options+=(-dict="$root/fuzz/yaml.dict" -close_fd_mask=2)
     cp -R "$build/bin/assets" "$work/assets"
   fi
-  (cd "$work" && "$build/bin/$name" "${options[@]}" "${limit[@]}" \
-      "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
+  # Like the tests, each target keeps its settings and caches (the GL driver's shader cache)
+  # in folders of its own, not in the home folder.
+  (cd "$work" && sh "$root/cmake/test_home.sh" "$build/home/$name" "$build/bin/$name" \
+      "${options[@]}" "${limit[@]}" "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
 }
 
 targets=()
