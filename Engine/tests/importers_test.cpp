@@ -400,13 +400,13 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
     const char* reason;  // the start of what follows "\"path\": "
   };
   const Case cases[] = {
-      {"ply-triangulate-abort.ply", true, "the mesh library crashed on this file (signal 6"},
+      {"ply-triangulate-abort.ply", true, "the import helper crashed on this file (signal 6"},
       // Under AddressSanitizer the helper reports the fault and exits instead of dying of it.
       {"ply-postprocess-sigbus.ply", true,
 #if defined(__SANITIZE_ADDRESS__)
        "the import helper failed with exit status 1"
 #else
-       "the mesh library crashed on this file (signal 7"
+       "the import helper crashed on this file (signal 7"
 #endif
       },
       {"ply-header-endless-loop.ply", true, "the import took longer than"},
