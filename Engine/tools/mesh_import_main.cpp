@@ -6,10 +6,13 @@
 //
 // Kinds: "mesh" <path>: the first triangle mesh of the file, in the MeshWire format (the mesh
 // library's failure is an answer too: MeshWire's error status with the library's text).
+//        "describe": what the helper was given, one line each: "fd N" for every open descriptor,
+//        "env NAME" for every environment variable (the editor's tests check the boundary).
 //
 // The limits are applied before anything is read; one that cannot be set ends the helper with
 // its failure text (ImportHelper::kFailure, exit status 3). Exit status 0 whenever an answer was
 // written; 2 for a wrong command line or a failed write.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,12 +112,31 @@ bool AnswerMesh(const std::string& path) {
   return WriteAll(1, std::string(1, ImportHelper::kAnswer) + MeshWire::EncodeError(error));
 }
 
+// The "describe" kind.
+bool AnswerDescription(char** environment) {
+  std::string out(1, ImportHelper::kAnswer);
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return false;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == ::dirfd(folder)) continue;
+    out += std::string("fd ") + entry->d_name + "\n";
+  }
+  ::closedir(folder);
+  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    out += "env " + text.substr(0, text.find('=')) + "\n";
+  }
+  return WriteAll(1, out);
+}
+
 }  // namespace
+
+extern char** environ;
 
 int main(int argc, char** argv) {
   unsigned long long memory = 0;
   unsigned long long cpu = 0;
-  if (argc < 6 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
+  if (argc < 5 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
       std::strcmp(argv[4], "--") != 0)
     return 2;
   const std::string kind = argv[1];
@@ -133,6 +155,8 @@ int main(int argc, char** argv) {
   bool written = false;
   if (kind == "mesh" && arguments.size() == 1) {
     written = AnswerMesh(arguments[0]);
+  } else if (kind == "describe" && arguments.empty()) {
+    written = AnswerDescription(environ);
   } else {
     Refuse("unknown request \"" + kind + "\" with " + std::to_string(arguments.size()) +
            " arguments");

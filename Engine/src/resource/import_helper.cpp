@@ -410,9 +410,11 @@ void Run(std::vector<Job>& jobs) {
   progress(true);
 }
 
-std::string HelperPath(std::string* problem) {
+std::string HelperPath(std::string* problem) { return HelperPathFrom("/proc/self/exe", problem); }
+
+std::string HelperPathFrom(const char* executable_link, std::string* problem) {
   std::vector<char> buffer(PATH_MAX + 1);
-  const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  const ssize_t length = ::readlink(executable_link, buffer.data(), buffer.size() - 1);
   if (length <= 0) {
     *problem = std::string("cannot find the import helper: the editor's own path is unknown (") +
                std::strerror(length < 0 ? errno : ENOENT) + ")";

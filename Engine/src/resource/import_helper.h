@@ -116,6 +116,8 @@ std::size_t PeakAliveOfLastRun();
 // The helper's path beside the running executable; empty, with `problem` set, when the
 // executable's own path cannot be read.
 std::string HelperPath(std::string* problem);
+// The same from the link that names the executable (tests name one that does not exist).
+std::string HelperPathFrom(const char* executable_link, std::string* problem);
 
 // The environment a helper gets, picked from `environment` (a null-terminated "NAME=value"
 // list): PATH, HOME, TMPDIR, TZ, LANG, LANGUAGE and LC_*; in sanitized builds the sanitizers'

@@ -21,6 +21,7 @@
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_number.h"
+#include "scene/scenemanager/user_asset_prefetch.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -313,6 +314,8 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
 
 void SceneManager::DeserializeAssets(AssetManager& assets, const YAML::Node& node) {
   if (node.IsNull()) return;
+  // The user files named below are imported side by side first; each entry takes its result.
+  const std::unique_ptr<ImportPrefetch> prefetched = PrefetchUserAssets(node, assets);
   DeserializeTextures(assets, EntriesOf(node, "Textures"));
   DeserializeMeshes(assets, EntriesOf(node, "Meshes"));
   DeserializeShaderPrograms(assets, EntriesOf(node, "ShaderPrograms"));
