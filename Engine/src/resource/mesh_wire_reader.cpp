@@ -9,8 +9,9 @@ constexpr char kMagic[4] = {'V', 'M', 'S', 'H'};
 constexpr std::uint32_t kColors = 1;
 constexpr std::uint32_t kUVs = 2;
 constexpr std::uint32_t kNormals = 4;
-// An array is first sized for at most this many bytes, then doubled as its bytes arrive.
-constexpr std::size_t kFirstGrowth = std::size_t{16} << 20;
+// An array grows by doubling from what has arrived for it (at least this much), up to its
+// declared size: a message that declares much and sends little costs little.
+constexpr std::size_t kFirstGrowth = std::size_t{64} << 10;
 
 std::uint32_t U32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -22,9 +23,8 @@ template <typename T>
 char* Room(std::vector<T>& values, std::size_t filled, std::size_t want, std::size_t total) {
   const std::size_t have = values.size() * sizeof(T);
   if (filled + want > have) {
-    const std::size_t grown = std::max(filled + want, std::min(total, std::max(have * 2,
-                                                                                  kFirstGrowth)));
-    values.resize((std::min(grown, total) + sizeof(T) - 1) / sizeof(T));
+    const std::size_t grown = std::min(total, std::max({filled + want, have * 2, kFirstGrowth}));
+    values.resize((grown + sizeof(T) - 1) / sizeof(T));
   }
   return reinterpret_cast<char*>(values.data()) + filled;
 }
