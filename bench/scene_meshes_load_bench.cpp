@@ -156,8 +156,8 @@ void BM_LoadRatio(benchmark::State& state) {
   ReportPairedTimes<std::milli>(state, "sequential_ms", sequential, "load_ms", load);
 }
 BENCHMARK(BM_LoadRatio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
-    ->UseRealTime();
+    ->UseRealTime()->ReportAggregatesOnly(true);
 
 }  // namespace
 
-VORLA_GL_BENCHMARK_MAIN()
+VORLA_GL_BENCHMARK_MAIN();

@@ -70,6 +70,7 @@ struct Child {
   bool answering = false;        // ... and it was kAnswer
   std::string failure_text;      // the helper's own failure text after kFailure
   std::string refused;           // set when the output was refused; the child is then killed
+  bool out_of_memory = false;    // ... because this process ran out of memory taking it
 };
 
 void CloseFd(int& fd) {
@@ -193,6 +194,10 @@ void Conclude(Child& child, int status, bool timed_out) {
     job.failure = "the import took longer than " + Seconds(limits.wall_seconds);
     return;
   }
+  if (child.out_of_memory) {
+    job.failure = "out of memory while reading the import helper's answer";
+    return;
+  }
   if (!child.refused.empty()) {
     job.failure = "the helper's answer is malformed (" + child.refused + ")";
     return;
@@ -256,7 +261,8 @@ bool Drain(Child& child, std::vector<char>& chunk) {
       try {
         Take(child, chunk.data(), static_cast<std::size_t>(count));
       } catch (const std::bad_alloc&) {
-        child.refused = "out of memory while reading it";
+        child.refused = "out of memory";
+        child.out_of_memory = true;
       }
       // Enough for one turn: the other children get theirs.
       return false;
