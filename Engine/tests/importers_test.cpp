@@ -568,8 +568,15 @@ TEST_F(ImportersTest, MemoryLimitEndsAnImportThatNeedsMore) {
   MeshImportProcess::SetLimits(tight);
   const std::string message = ImportError(true, path);
   MeshImportProcess::SetLimits(previous);
-  const std::string head = "Failed to import mesh \"" + path + "\"";
-  EXPECT_EQ(message.substr(0, head.size()), head) << message;
+  // Under AddressSanitizer the cap is the sanitizer's resident limit, which ends the helper
+  // like any fault it reports.
+  const std::string head = "Failed to import mesh \"" + path + "\": " +
+#if defined(__SANITIZE_ADDRESS__)
+                           "the import helper failed with exit status 1";
+#else
+                           "the import ran out of memory";
+#endif
+  EXPECT_EQ(message, head);
   EXPECT_EQ(Importers::ImportMesh("Field", path)->GetTriangles().size(),
             3u * 2 * (kSide - 1) * (kSide - 1));
 }

@@ -43,11 +43,13 @@ MeshArrays MeshArraysImport::Import(const std::string& path) {
   std::unique_ptr<const aiScene, void (*)(const aiScene*)> scene(
       aiImportFile(path.c_str(), kMeshImportFlags), &aiReleaseImport);
   if (scene == nullptr) {
-    // The library's own reason: the format it tried, and what it found wrong.
-    const char* reason = aiGetErrorString();
+    // The library's own reason: the format it tried, and what it found wrong. It catches a
+    // failed allocation itself and gives the exception's name.
+    const char* text = aiGetErrorString();
+    std::string reason = text != nullptr ? text : "";
+    if (reason == "std::bad_alloc") reason = "the import ran out of memory";
     throw FileIOException("Failed to import mesh " + Quoted(path) +
-                          (reason != nullptr && *reason != '\0' ? ": " + std::string(reason)
-                                                                 : std::string()));
+                          (reason.empty() ? std::string() : ": " + reason));
   }
   if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr)
     throw FileIOException("Invalid mesh " + Quoted(path));
