@@ -24,6 +24,7 @@
 #include "scene/scenemanager/yaml_tree.h"
 #include "scene/scenemanager/yaml_tree_builder.h"
 #include "scene/scenemanager/yaml_number.h"
+#include "scene/scenemanager/user_asset_prefetch.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -321,6 +322,8 @@ void SceneManager::DeserializeAssets(AssetManager& assets, const YAML::Node& nod
 
 void SceneManager::DeserializeAssets(AssetManager& assets, const YamlNode& node) {
   if (node.IsNull()) return;
+  // The user files named below are imported side by side first; each entry takes its result.
+  const std::unique_ptr<ImportPrefetch> prefetched = PrefetchUserAssets(node, assets);
   DeserializeTextures(assets, EntriesOf(node, "Textures"));
   DeserializeMeshes(assets, EntriesOf(node, "Meshes"));
   DeserializeShaderPrograms(assets, EntriesOf(node, "ShaderPrograms"));
