@@ -14,6 +14,8 @@ class CurveSamplerFactory;
 class Cylinder;
 class DirectionalLight;
 class Geometry;
+class KeptMaterialRecords;
+class Mesh;
 class MeshRenderer;
 class ParticleSystem;
 class Plane;
@@ -86,6 +88,9 @@ class SceneManager {
   void SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets);
   void SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets);
   void SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets);
+  // "Mesh Data": the record (MeshRecord) of every mesh that a saved object shows and that no file
+  // holds, such as a smoothed copy made in the editor; written only when there is one.
+  void SerializeMeshData(YAML::Emitter& emitter, const std::vector<const Mesh*>& meshes);
   // Reads textures, meshes, shader programs and materials, in that order; an absent sub-map
   // reads as empty.
   void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
@@ -94,6 +99,9 @@ class SceneManager {
   void DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes);
   void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
   void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);
+  // Makes one not-saved mesh per record of "Mesh Data"; a record that is no whole mesh, or whose
+  // name another mesh has, is logged and left out.
+  void DeserializeMeshData(AssetManager& assets, const YAML::Node& records);
 
   // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
   // recursion; throws std::runtime_error when the subtree nests deeper than kMaxObjectDepth.
@@ -158,6 +166,13 @@ class SceneManager {
   // its curves.
   std::vector<CurveSampler*> loaded_curves_;
   std::size_t loaded_keyframes_ = 0;
+  // During a save: the folder of the file being written, which the file's asset paths outside
+  // the working directory are relative to (empty: paths are written as the assets hold them),
+  // and the meshes that the file keeps as data rather than by path.
+  std::string save_folder_;
+  std::vector<const Mesh*> kept_meshes_;
+  // What files said of materials that their scenes could not take in; written back by saves.
+  std::unique_ptr<KeptMaterialRecords> kept_materials_;
 };
 
 // Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file
