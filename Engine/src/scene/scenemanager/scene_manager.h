@@ -57,6 +57,9 @@ class SceneManager {
   // The most keyframes, and the most curves, that one scene file may make.
   static constexpr std::size_t kMaxKeyframeCount = 1000000;
   static constexpr std::size_t kMaxCurveCount = 100000;
+  // The most numbers (floats and indices together) that the mesh data of one scene file may
+  // make; aliases let a small file name one array many times.
+  static constexpr std::size_t kMaxMeshDataNumbers = std::size_t{1} << 27;
   // Objects nested this deep or deeper have their "Children" written in flow style.
   static constexpr std::size_t kBlockDepth = 64;
 

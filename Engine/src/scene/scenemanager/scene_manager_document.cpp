@@ -490,8 +490,16 @@ void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& mes
 
 void SceneManager::DeserializeMeshData(AssetManager& assets, const YAML::Node& records) {
   if (!records.IsDefined()) return;
+  std::size_t numbers = 0;
   for (const auto& entry : records) {
     const std::string name = entry.first.as<std::string>();
+    if (numbers > kMaxMeshDataNumbers) {
+      Debug::Log.WriteLine("Mesh data of \"" + name + "\" is left out: the scene file holds more "
+                               "than " + std::to_string(kMaxMeshDataNumbers) +
+                               " numbers of mesh data",
+                           Priority::Error);
+      continue;
+    }
     bool taken = false;
     for (const Mesh* mesh : assets.GetMeshes()) taken = taken || mesh->GetName() == name;
     if (taken) {
@@ -503,6 +511,12 @@ void SceneManager::DeserializeMeshData(AssetManager& assets, const YAML::Node& r
     try {
       Mesh read(name, static_cast<MeshType>(MeshRecord::ReadType(entry.second)));
       MeshRecord::Read(entry.second, read);
+      numbers += read.GetPositions().size() + read.GetNormals().size() +
+                 read.GetColors().size() + read.GetUVs().size() + read.GetTriangles().size();
+      if (numbers > kMaxMeshDataNumbers) {
+        throw std::runtime_error("the scene file holds more than " +
+                                 std::to_string(kMaxMeshDataNumbers) + " numbers of mesh data");
+      }
       // Like the editor's own meshes: saved with the objects that show it.
       Mesh* mesh = assets.CreateMesh(name, read.GetMeshType(), true, false);
       mesh->SetPositions(read.GetPositions());
