@@ -20,6 +20,7 @@
 #include "resource/asset_manager.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
+#include "resource/shader_program.h"
 #include "resource/texture.h"
 #include "scene/components/geometry.h"
 #include "scene/components/mesh_renderer.h"
@@ -219,6 +220,37 @@ TEST_F(SceneFileAssetsTest, AProjectFolderMovesWithItsFiles) {
             "../elsewhere/moved/tri.obj");
 }
 
+// A project's own shader stages move with it too.
+TEST_F(SceneFileAssetsTest, AProjectsShaderStagesMoveWithIt) {
+  const std::string project = PathOf("shaded");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(project + "/shaders")));
+  std::ofstream(project + "/shaders/plain.vert")
+      << "#version 400\nin vec3 position;\nuniform mat4 model_matrix;\n"
+         "void main() { gl_Position = model_matrix * vec4(position, 1.0); }\n";
+  std::ofstream(project + "/shaders/plain.frag")
+      << "#version 400\nuniform vec3 Tint;\nout vec4 frag_color;\n"
+         "void main() { frag_color = vec4(Tint, 1.0); }\n";
+  WriteText(
+      "shaded/scene.yaml",
+      "Name: Shaded\nAnimation Length: 5\nAnimation FPS: 24\nAssets:\n    ShaderPrograms:\n"
+      "        Plain:\n            Vertex Shader: shaders/plain.vert\n"
+      "            Fragment Shader: shaders/plain.frag\n");
+  const std::string moved = PathOf("moved shaded");
+  ASSERT_TRUE(QDir().rename(QString::fromStdString(project), QString::fromStdString(moved)));
+  Scene* scene = manager_->LoadScene(moved + "/scene.yaml");
+  ASSERT_NE(scene, nullptr);
+  ShaderProgram* plain = scene->GetAssetManager().GetShaderProgram("Plain");
+  EXPECT_FALSE(plain->GetShaderSource(ShaderType::Fragment).empty());
+  bool tint = false;
+  for (const ShaderInput& input : plain->GetShaderInputs()) tint = tint || input.name == "Tint";
+  EXPECT_TRUE(tint);
+  ASSERT_TRUE(manager_->SaveScene("Shaded", moved + "/scene.yaml", *scene));
+  const YAML::Node program = YAML::LoadFile(moved + "/scene.yaml")["Assets"]["ShaderPrograms"];
+  EXPECT_EQ(program["Plain"]["Vertex Shader"].as<std::string>(), "shaders/plain.vert");
+  EXPECT_EQ(program["Plain"]["Fragment Shader"].as<std::string>(), "shaders/plain.frag");
+  EXPECT_EQ(program["Textured Shader"]["Vertex Shader"].as<std::string>(), "assets/texture.vert");
+}
+
 // Bitwise equality of float arrays (so -0 and 0, and every last bit, count).
 ::testing::AssertionResult SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   if (a.size() != b.size()) {
@@ -398,8 +430,29 @@ TEST_F(SceneFileAssetsTest, MaterialsKeepWhatTheirMissingProgramsCouldNotTake) {
     }
   }
 
-  // Given a program of its own, the material is written as it now is.
+  // Once its program has the input again, the material's own value is written, once.
   AssetManager& assets = scene->GetAssetManager();
+  std::ofstream(PathOf("tint.vert"))
+      << "#version 400\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n";
+  std::ofstream(PathOf("tint.frag")) << "#version 400\nuniform vec3 Tint;\nout vec4 frag_color;\n"
+                                        "void main() { frag_color = vec4(Tint, 1.0); }\n";
+  ShaderProgram* gone = assets.GetShaderProgram("Gone Shader");
+  gone->SetShader(PathOf("tint.vert"), ShaderType::Vertex);
+  gone->SetShader(PathOf("tint.frag"), ShaderType::Fragment);
+  ASSERT_TRUE(manager_->SaveScene("Programs", saved, *scene));
+  {
+    const std::string text = ReadText(saved);
+    std::size_t tints = 0;
+    for (std::size_t at = text.find("Tint:"); at != std::string::npos;
+         at = text.find("Tint:", at + 1)) {
+      ++tints;
+    }
+    EXPECT_EQ(tints, 1u) << text;
+    const YAML::Node uniforms = YAML::LoadFile(saved)["Assets"]["Materials"]["Faded"]["Uniforms"];
+    EXPECT_EQ(uniforms["Strength"]["Value"].Scalar(), "0.123456789");
+  }
+
+  // Given a program of its own, the material is written as it now is.
   assets.GetMaterial("Faded")->GetShaderProperty()->Set(
       assets.GetShaderProgram("Blinn-Phong Shader"));
   ASSERT_TRUE(manager_->SaveScene("Programs", saved, *scene));

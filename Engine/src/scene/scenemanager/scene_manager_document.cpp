@@ -414,10 +414,14 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
         SerializeInput(emitter, input, prop);
       }
     }
-    // The records that the program could not take, as the file had them.
+    // The records that the program could not take, as the file had them; an input the program
+    // has gained since (its stage files came back) is written as the material now holds it.
     if (kept != nullptr) {
+      const std::vector<ShaderInput> inputs = program->GetShaderInputs();
       for (const auto& [input, uniform] : kept->uniforms) {
-        emitter << YAML::Key << input << YAML::Value << uniform;
+        bool gained = builtins.count(input) > 0;
+        for (const ShaderInput& now : inputs) gained = gained || now.name == input;
+        if (!gained) emitter << YAML::Key << input << YAML::Value << uniform;
       }
     }
     emitter << YAML::EndMap << YAML::EndMap;
@@ -432,7 +436,10 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
     emitter << YAML::Key << program->GetName() << YAML::Value << YAML::BeginMap;
     for (const StageKey& stage : kStageKeys) {
       const std::string stage_path = program->GetShaderPath(stage.type);
-      if (!stage_path.empty()) emitter << YAML::Key << stage.key << YAML::Value << stage_path;
+      if (!stage_path.empty()) {
+        emitter << YAML::Key << stage.key << YAML::Value
+                << AssetPath::ForSceneFile(stage_path, save_folder_);
+      }
     }
     for (const StageKey& stage : kStageKeys) {
       if (!program->GetShaderPath(stage.type).empty()) continue;
@@ -543,7 +550,7 @@ void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::N
     for (const StageKey& stage : kStageKeys) {
       const YAML::Node stage_path = record[stage.key];
       if (stage_path.IsDefined()) {
-        program->SetShader(stage_path.as<std::string>(), stage.type);
+        program->SetShader(assets.ResolvePath(stage_path.as<std::string>()), stage.type);
         continue;
       }
       const YAML::Node builtin = record[BuiltinStageKey(stage.type)];
