@@ -3,7 +3,6 @@
 #include "scene/scenemanager/scene_manager.h"
 
 #include "logger.h"
-#include "properties/resource_property_base.h"
 #include "properties/boolean_property.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -11,6 +10,7 @@
 #include "properties/int_property.h"
 #include "properties/mat4_property.h"
 #include "properties/resource_property.h"
+#include "properties/resource_property_base.h"
 #include "properties/vec3_property.h"
 #include "resource/asset_manager.h"
 #include "resource/asset_path.h"
