@@ -2,6 +2,7 @@
 
 #include "resource/mesh.h"
 #include "scene/scenemanager/yaml_entry.h"
+#include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_number.h"
 
 #include <yaml-cpp/yaml.h>
@@ -56,11 +57,11 @@ void WriteIndices(YAML::Emitter& out, const char* key, const std::vector<uint32_
 }
 
 // The 32-bit words of one array entry; empty when the record has none.
-std::vector<uint32_t> ReadWords(const YamlEntry::Index& record, const char* key) {
-  const std::optional<YAML::Node> node = record.Find(key);
+std::vector<uint32_t> ReadWords(const YamlNode& record, const char* key) {
+  const std::optional<YamlNode> node = YamlEntry::Find(record, key);
   if (!node || node->IsNull()) return {};
   if (!node->IsScalar()) throw std::runtime_error(std::string("\"") + key + "\" is not binary data");
-  const std::string& text = node->Scalar();
+  const std::string text(node->Scalar());
   const std::vector<unsigned char> bytes = YAML::DecodeBase64(text);
   if (bytes.empty() && !text.empty()) {
     throw std::runtime_error(std::string("\"") + key + "\" is not base64 data");
@@ -71,7 +72,7 @@ std::vector<uint32_t> ReadWords(const YamlEntry::Index& record, const char* key)
   return FromBytes(bytes);
 }
 
-std::vector<float> ReadFloats(const YamlEntry::Index& record, const char* key,
+std::vector<float> ReadFloats(const YamlNode& record, const char* key,
                               std::size_t per_vertex, std::size_t vertices) {
   const std::vector<uint32_t> words = ReadWords(record, key);
   if (!words.empty() && words.size() != per_vertex * vertices) {
@@ -107,10 +108,9 @@ void Write(YAML::Emitter& out, const Mesh& mesh) {
   out << YAML::EndMap;
 }
 
-int ReadType(const YAML::Node& record) {
+int ReadType(const YamlNode& record) {
   if (!record.IsMap()) throw std::runtime_error("the record is not a map");
-  const YamlEntry::Index entries(record);
-  const std::optional<YAML::Node> type = entries.Find("Type");
+  const std::optional<YamlNode> type = YamlEntry::Find(record, "Type");
   const int value = type ? YamlNumber::Read<int>(*type) : static_cast<int>(MeshType::Triangles);
   if (value != static_cast<int>(MeshType::Triangles) && value != static_cast<int>(MeshType::Lines)) {
     throw std::runtime_error("\"Type\" " + std::to_string(value) + " is no mesh type");
@@ -118,10 +118,10 @@ int ReadType(const YAML::Node& record) {
   return value;
 }
 
-void Read(const YAML::Node& record, Mesh& mesh) {
+void Read(const YamlNode& record, Mesh& mesh) {
   ReadType(record);
-  const YamlEntry::Index entries(record);
-  const std::optional<YAML::Node> count = entries.Find("Vertices");
+  const YamlNode& entries = record;
+  const std::optional<YamlNode> count = YamlEntry::Find(record, "Vertices");
   if (!count) throw std::runtime_error("\"Vertices\" is missing");
   const long long vertices_read = YamlNumber::Read<long long>(*count);
   // More vertices than 32-bit indices can name is no mesh of this program.

@@ -3,10 +3,10 @@
 #include <string>
 
 class Mesh;
+class YamlNode;
 
 namespace YAML {
 class Emitter;
-class Node;
 }  // namespace YAML
 
 // The record of a mesh that has no file of its own (made in the editor, such as a smoothed copy)
@@ -26,9 +26,9 @@ void Write(YAML::Emitter& emitter, const Mesh& mesh);
 // (an unknown type, arrays whose lengths do not fit the vertex count, an index beyond the last
 // vertex, a number that is not finite, data that is not base64) throws std::runtime_error naming
 // the fault, before anything is stored.
-void Read(const YAML::Node& record, Mesh& mesh);
+void Read(const YamlNode& record, Mesh& mesh);
 
 // The mesh type a record names; throws std::runtime_error for a type that no mesh has.
-int ReadType(const YAML::Node& record);
+int ReadType(const YamlNode& record);
 
 }  // namespace MeshRecord
