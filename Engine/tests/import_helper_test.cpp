@@ -181,7 +181,8 @@ TEST_F(ImportHelperTest, HelperIsFoundBesideTheExecutableOrNotAtAll) {
   EXPECT_EQ(::access(path.c_str(), X_OK), 0);
 
   const std::string missing = folder_.path().toStdString() + "/no-such-link";
-  EXPECT_EQ(ImportHelper::HelperPathFrom(missing.c_str(), &problem), "");
+  EXPECT_EQ(ImportHelper::HelperPathFrom(missing.c_str(), ImportHelper::kHelperName, &problem),
+            "");
   EXPECT_EQ(problem,
             "cannot find the import helper: the editor's own path is unknown (No such file or "
             "directory)");

@@ -81,7 +81,7 @@ void CloseFd(int& fd) {
 // Starts the helper for `job`; false with `job.failure` set when it cannot be started.
 bool Start(Job& job, Child* child) {
   std::string problem;
-  const std::string helper = HelperPath(&problem);
+  const std::string helper = HelperPathFrom("/proc/self/exe", job.request.program, &problem);
   if (helper.empty()) {
     job.failure = problem;
     return false;
@@ -416,9 +416,12 @@ void Run(std::vector<Job>& jobs) {
   progress(true);
 }
 
-std::string HelperPath(std::string* problem) { return HelperPathFrom("/proc/self/exe", problem); }
+std::string HelperPath(std::string* problem) {
+  return HelperPathFrom("/proc/self/exe", kHelperName, problem);
+}
 
-std::string HelperPathFrom(const char* executable_link, std::string* problem) {
+std::string HelperPathFrom(const char* executable_link, const std::string& program,
+                           std::string* problem) {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t length = ::readlink(executable_link, buffer.data(), buffer.size() - 1);
   if (length <= 0) {
@@ -433,7 +436,7 @@ std::string HelperPathFrom(const char* executable_link, std::string* problem) {
                "\" is not absolute";
     return {};
   }
-  return exe.substr(0, slash + 1) + kHelperName;
+  return exe.substr(0, slash + 1) + program;
 }
 
 std::vector<std::string> HelperEnvironment(char* const* environment) {
