@@ -308,6 +308,19 @@ void Run(std::vector<Job>& jobs) {
     for (Job& job : jobs) job.failure = "out of memory before the import";
     return;
   }
+  // Should anything throw out of the loop (a progress callback), no helper is left behind.
+  struct Reaper {
+    std::vector<Child>& children;
+    ~Reaper() {
+      for (Child& child : children) {
+        ::kill(child.pid, SIGKILL);
+        CloseFd(child.fd);
+        int status = 0;
+        int error = 0;
+        Reap(child.pid, &status, &error);
+      }
+    }
+  } reaper{children};
   const std::size_t parallel = Parallelism();
   std::size_t next = 0;
   std::size_t finished = 0;
