@@ -126,11 +126,13 @@ TEST_F(ImportHelperTest, EnvironmentKeepsOnlyTheNamedVariables) {
   const char* given[] = {"PATH=/usr/bin",     "HOME=/root",       "LD_PRELOAD=/x.so",
                          "LD_AUDIT=/y.so",    "LANG=C.UTF-8",     "LC_NUMERIC=de_DE",
                          "TMPDIR=/tmp",       "QT_PLUGIN_PATH=/p", "=nameless",
-                         "GCONV_PATH=/g",     "MALLOC_CHECK_=3",   nullptr};
+                         "GCONV_PATH=/g",     "MALLOC_CHECK_=3",   "XDG_CACHE_HOME=/c",
+                         "DISPLAY=:1",        nullptr};
   const std::vector<std::string> kept =
       ImportHelper::HelperEnvironment(const_cast<char* const*>(given));
   EXPECT_EQ(kept, (std::vector<std::string>{"PATH=/usr/bin", "HOME=/root", "LANG=C.UTF-8",
-                                            "LC_NUMERIC=de_DE", "TMPDIR=/tmp"}));
+                                            "LC_NUMERIC=de_DE", "TMPDIR=/tmp",
+                                            "XDG_CACHE_HOME=/c"}));
 }
 
 // A child that was reaped elsewhere (here: SIGCHLD ignored, so the system reaps it) gives a

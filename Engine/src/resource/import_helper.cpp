@@ -453,7 +453,11 @@ std::string HelperPathFrom(const char* executable_link, const std::string& progr
 }
 
 std::vector<std::string> HelperEnvironment(char* const* environment) {
-  static const char* const kNames[] = {"PATH", "HOME", "TMPDIR", "TZ", "LANG", "LANGUAGE"};
+  // The XDG folders keep any file a library writes where the editor's own go.
+  static const char* const kNames[] = {"PATH",          "HOME",           "TMPDIR",
+                                       "TZ",            "LANG",           "LANGUAGE",
+                                       "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                       "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
 #ifdef VORLA_SANITIZED
   static const char* const kSanitizerNames[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
                                                 "ASAN_SYMBOLIZER_PATH", "LLVM_SYMBOLIZER_PATH"};

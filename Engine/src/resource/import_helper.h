@@ -124,8 +124,8 @@ std::string HelperPathFrom(const char* executable_link, const std::string& progr
                            std::string* problem);
 
 // The environment a helper gets, picked from `environment` (a null-terminated "NAME=value"
-// list): PATH, HOME, TMPDIR, TZ, LANG, LANGUAGE and LC_*; in sanitized builds the sanitizers'
-// option variables as well. Nothing else: no LD_PRELOAD, LD_LIBRARY_PATH or the like.
+// list): PATH, HOME, TMPDIR, TZ, LANG, LANGUAGE, LC_* and the XDG base folders; in sanitized
+// builds the sanitizers' option variables as well. Nothing else: no LD_PRELOAD, LD_LIBRARY_PATH or the like.
 std::vector<std::string> HelperEnvironment(char* const* environment);
 
 // "1 second", "2.5 seconds": how limits are named in failure texts.
