@@ -4,6 +4,7 @@
 #include "resource/mesh.h"
 #include "resource/mesh_import_process.h"
 #include "safe_file.h"
+#include "scene/scenemanager/yaml_node.h"
 
 #include <string>
 #include <vector>
@@ -11,11 +12,11 @@
 namespace {
 
 // The (name, path) of an entry whose key and value are both text; false for anything else.
-bool TextEntry(const YAML::const_iterator::value_type& entry, std::string* name,
+bool TextEntry(const YamlNode::Entry& entry, std::string* name,
                std::string* path) {
   if (!entry.first.IsScalar() || !entry.second.IsScalar()) return false;
-  *name = entry.first.Scalar();
-  *path = entry.second.Scalar();
+  *name = std::string(entry.first.Scalar());
+  *path = std::string(entry.second.Scalar());
   return true;
 }
 
@@ -28,7 +29,7 @@ bool Importable(const std::string& path, SafeFile::Kind kind) {
   }
 }
 
-void AddMeshJobs(const YAML::Node& meshes, const AssetManager& assets,
+void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
                  std::vector<ImportHelper::Job>& jobs) {
   if (!meshes.IsDefined() || !meshes.IsMap()) return;
   const std::vector<Mesh*> filed = assets.GetMeshes();
@@ -48,7 +49,7 @@ void AddMeshJobs(const YAML::Node& meshes, const AssetManager& assets,
 
 }  // namespace
 
-std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YAML::Node& section,
+std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YamlNode& section,
                                                    const AssetManager& assets) {
   if (!section.IsMap()) return nullptr;
   std::vector<ImportHelper::Job> jobs;

@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include <yaml-cpp/yaml.h>
-
 #include "resource/import_prefetch.h"
 
 class AssetManager;
+class YamlNode;
 
 // Starts, side by side, the helper imports of the user files that a scene file's "Assets"
 // section names, before the section is read entry by entry: the entries' own import calls then
@@ -14,5 +13,5 @@ class AssetManager;
 // the entries those calls would import (well-formed entries, not internal names, not a library
 // mesh named with its own file, paths that pass the user-file checks); everything else is left
 // to the entry-by-entry read, which reports it as ever. Null when there is nothing to import.
-std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YAML::Node& section,
+std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YamlNode& section,
                                                    const AssetManager& assets);
