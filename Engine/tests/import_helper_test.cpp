@@ -126,11 +126,13 @@ TEST_F(ImportHelperTest, EnvironmentKeepsOnlyTheNamedVariables) {
   const char* given[] = {"PATH=/usr/bin",     "HOME=/root",       "LD_PRELOAD=/x.so",
                          "LD_AUDIT=/y.so",    "LANG=C.UTF-8",     "LC_NUMERIC=de_DE",
                          "TMPDIR=/tmp",       "QT_PLUGIN_PATH=/p", "=nameless",
-                         "GCONV_PATH=/g",     "MALLOC_CHECK_=3",   nullptr};
+                         "GCONV_PATH=/g",     "MALLOC_CHECK_=3",   "XDG_CACHE_HOME=/c",
+                         "DISPLAY=:1",        nullptr};
   const std::vector<std::string> kept =
       ImportHelper::HelperEnvironment(const_cast<char* const*>(given));
   EXPECT_EQ(kept, (std::vector<std::string>{"PATH=/usr/bin", "HOME=/root", "LANG=C.UTF-8",
-                                            "LC_NUMERIC=de_DE", "TMPDIR=/tmp"}));
+                                            "LC_NUMERIC=de_DE", "TMPDIR=/tmp",
+                                            "XDG_CACHE_HOME=/c"}));
 }
 
 // A child that was reaped elsewhere (here: SIGCHLD ignored, so the system reaps it) gives a
@@ -181,7 +183,8 @@ TEST_F(ImportHelperTest, HelperIsFoundBesideTheExecutableOrNotAtAll) {
   EXPECT_EQ(::access(path.c_str(), X_OK), 0);
 
   const std::string missing = folder_.path().toStdString() + "/no-such-link";
-  EXPECT_EQ(ImportHelper::HelperPathFrom(missing.c_str(), &problem), "");
+  EXPECT_EQ(ImportHelper::HelperPathFrom(missing.c_str(), ImportHelper::kHelperName, &problem),
+            "");
   EXPECT_EQ(problem,
             "cannot find the import helper: the editor's own path is unknown (No such file or "
             "directory)");

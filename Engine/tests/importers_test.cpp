@@ -209,6 +209,7 @@ struct MeshCase {
   size_t triangles;
   bool uvs;
   bool colors;
+  const char* reason = nullptr;  // what follows the quoted path after ": ", if anything
 };
 
 static const char kPly[] =
@@ -221,7 +222,7 @@ static const MeshCase kMeshCases[] = {
     {"LinesOnly", "lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n",
      "Mesh with non-triangular faces ", 0, 0, false, false},
     {"VerticesOnly", "vertices.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", "Failed to import mesh ", 0, 0,
-     false, false},
+     false, false, "Validation failed: Mesh  contains no faces"},
     {"PointThenTriangle", "point.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\np 4\nf 1 2 3\n",
      nullptr, 3, 1, false, false},
     {"TwoObjects", "two.obj",
@@ -241,7 +242,7 @@ static const MeshCase kMeshCases[] = {
      "endloop\nendfacet\nendsolid t\n",
      nullptr, 3, 1, false, false},
     {"CorruptPly", "corrupt.ply", "ply\nformat garbage\nthis is not a mesh\n",
-     "Failed to import mesh ", 0, 0, false, false},
+     "Failed to import mesh ", 0, 0, false, false, "Invalid .ply file: Unknown file format"},
 };
 
 class ImportMeshTest : public ImportersTest, public testing::WithParamInterface<MeshCase> {};
@@ -254,7 +255,9 @@ TEST_P(ImportMeshTest, ImportsTheFirstTriangleMeshOrNamesTheFile) {
       Importers::ImportMesh("Model", path);
       FAIL() << "no exception";
     } catch (const FileIOException& e) {
-      EXPECT_EQ(std::string(e.what()), c.error + ("\"" + path + "\""));
+      EXPECT_EQ(std::string(e.what()), c.error + ("\"" + path + "\"") +
+                                           (c.reason != nullptr ? std::string(": ") + c.reason
+                                                                : std::string()));
     }
     return;
   }

@@ -81,7 +81,7 @@ void CloseFd(int& fd) {
 // Starts the helper for `job`; false with `job.failure` set when it cannot be started.
 bool Start(Job& job, Child* child) {
   std::string problem;
-  const std::string helper = HelperPath(&problem);
+  const std::string helper = HelperPathFrom("/proc/self/exe", job.request.program, &problem);
   if (helper.empty()) {
     job.failure = problem;
     return false;
@@ -308,6 +308,19 @@ void Run(std::vector<Job>& jobs) {
     for (Job& job : jobs) job.failure = "out of memory before the import";
     return;
   }
+  // Should anything throw out of the loop (a progress callback), no helper is left behind.
+  struct Reaper {
+    std::vector<Child>& children;
+    ~Reaper() {
+      for (Child& child : children) {
+        ::kill(child.pid, SIGKILL);
+        CloseFd(child.fd);
+        int status = 0;
+        int error = 0;
+        Reap(child.pid, &status, &error);
+      }
+    }
+  } reaper{children};
   const std::size_t parallel = Parallelism();
   std::size_t next = 0;
   std::size_t finished = 0;
@@ -416,9 +429,12 @@ void Run(std::vector<Job>& jobs) {
   progress(true);
 }
 
-std::string HelperPath(std::string* problem) { return HelperPathFrom("/proc/self/exe", problem); }
+std::string HelperPath(std::string* problem) {
+  return HelperPathFrom("/proc/self/exe", kHelperName, problem);
+}
 
-std::string HelperPathFrom(const char* executable_link, std::string* problem) {
+std::string HelperPathFrom(const char* executable_link, const std::string& program,
+                           std::string* problem) {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t length = ::readlink(executable_link, buffer.data(), buffer.size() - 1);
   if (length <= 0) {
@@ -433,11 +449,15 @@ std::string HelperPathFrom(const char* executable_link, std::string* problem) {
                "\" is not absolute";
     return {};
   }
-  return exe.substr(0, slash + 1) + kHelperName;
+  return exe.substr(0, slash + 1) + program;
 }
 
 std::vector<std::string> HelperEnvironment(char* const* environment) {
-  static const char* const kNames[] = {"PATH", "HOME", "TMPDIR", "TZ", "LANG", "LANGUAGE"};
+  // The XDG folders keep any file a library writes where the editor's own go.
+  static const char* const kNames[] = {"PATH",          "HOME",           "TMPDIR",
+                                       "TZ",            "LANG",           "LANGUAGE",
+                                       "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                       "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
 #ifdef VORLA_SANITIZED
   static const char* const kSanitizerNames[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
                                                 "ASAN_SYMBOLIZER_PATH", "LLVM_SYMBOLIZER_PATH"};

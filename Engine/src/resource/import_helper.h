@@ -8,7 +8,8 @@
 
 #include "callback_set.h"
 
-// Runs the import helper, the small program "vorla_mesh_import" beside the running executable,
+// Runs the import helper, the small program "vorla_mesh_import" (or a sibling program named in
+// the request) beside the running executable,
 // in contained child processes: one per request, several side by side, each answering on its
 // standard output. Whatever the helper's library does to a file (crash, loop, eat memory) ends
 // that child and becomes a failure text; the editor goes on.
@@ -47,6 +48,7 @@ struct Limits {
 // What one helper run is asked: the helper's request kind ("mesh", ...) and its arguments (for an
 // import, the file's path), under the limits.
 struct Request {
+  std::string program = kHelperName;  // the helper's file name beside the executable
   std::string kind;
   std::vector<std::string> arguments;
   Limits limits;
@@ -116,12 +118,14 @@ std::size_t PeakAliveOfLastRun();
 // The helper's path beside the running executable; empty, with `problem` set, when the
 // executable's own path cannot be read.
 std::string HelperPath(std::string* problem);
-// The same from the link that names the executable (tests name one that does not exist).
-std::string HelperPathFrom(const char* executable_link, std::string* problem);
+// The same for the helper program `program`, from the link that names the executable (tests
+// name one that does not exist).
+std::string HelperPathFrom(const char* executable_link, const std::string& program,
+                           std::string* problem);
 
 // The environment a helper gets, picked from `environment` (a null-terminated "NAME=value"
-// list): PATH, HOME, TMPDIR, TZ, LANG, LANGUAGE and LC_*; in sanitized builds the sanitizers'
-// option variables as well. Nothing else: no LD_PRELOAD, LD_LIBRARY_PATH or the like.
+// list): PATH, HOME, TMPDIR, TZ, LANG, LANGUAGE, LC_* and the XDG base folders; in sanitized
+// builds the sanitizers' option variables as well. Nothing else: no LD_PRELOAD, LD_LIBRARY_PATH or the like.
 std::vector<std::string> HelperEnvironment(char* const* environment);
 
 // "1 second", "2.5 seconds": how limits are named in failure texts.
