@@ -35,6 +35,8 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 
+#include <pthread.h>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -285,6 +287,86 @@ TEST_F(SceneTest, DuplicateCopiesComponentsAndOrdinaryChildrenUnderTheRoot) {
   EXPECT_EQ(ChildNames(*copy), Names{"Copy of child"});
   EXPECT_EQ(ChildNames(*lamp), (Names{"child", "_gizmo"}));
   EXPECT_EQ(ChildNames(*scene().GetSceneRoot()), (Names{"holder", "Copy of Lamp"}));
+}
+
+// Runs `work` on a thread with a stack of `bytes`, and waits for it.
+void RunOnStack(std::size_t bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto entry = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+// The deepest chain a scene file may hold duplicates and deletes on a small thread's stack, with
+// the notices in the order a shallow tree gives them.
+TEST_F(SceneTest, DeepChainsDuplicateAndDeleteOnASmallStack) {
+  constexpr int kDepth = 10000;
+  SceneObject* top = nullptr;
+  SceneObject* parent = nullptr;
+  for (int i = 0; i < kDepth; ++i) {
+    parent = Create("Link " + std::to_string(i), parent);
+    if (top == nullptr) top = parent;
+  }
+  const uint64_t top_uid = top->GetUID();
+  const uint64_t last_uid = parent->GetUID();
+  events_.clear();
+  SceneObject* copy = nullptr;
+  RunOnStack(256 * 1024, [&] { copy = scene().DuplicateSceneObject(top_uid); });
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(events_.size(), static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(events_.front(), "created Copy of Link 0");
+  EXPECT_EQ(events_.back(), "created Copy of Link 9999");
+  // Copies take the next uids, in pre-order, and each lies under the copy of its parent.
+  int depth = 0;
+  uint64_t expected_uid = last_uid + 1;
+  for (SceneObject* link = copy; link != nullptr; ++depth) {
+    EXPECT_EQ(link->GetUID(), expected_uid++);
+    if (link->GetName() != "Copy of Link " + std::to_string(depth)) {
+      ADD_FAILURE() << link->GetName() << " at depth " << depth;
+      break;
+    }
+    const std::vector<SceneObject*>& children = link->Children();
+    ASSERT_LE(children.size(), 1u);
+    link = children.empty() ? nullptr : children.front();
+  }
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(ChildNames(*scene().GetSceneRoot()), (Names{"Link 0", "Copy of Link 0"}));
+
+  const uint64_t copy_uid = copy->GetUID();
+  for (const uint64_t uid : {top_uid, copy_uid}) {
+    events_.clear();
+    RunOnStack(256 * 1024, [&] { scene().DeleteSceneObject(uid); });
+    ASSERT_EQ(events_.size(), static_cast<std::size_t>(kDepth));
+    const std::string prefix = uid == top_uid ? "deleted Link " : "deleted Copy of Link ";
+    EXPECT_EQ(events_.front(), prefix + "9999");
+    EXPECT_EQ(events_[1], prefix + "9998");
+    EXPECT_EQ(events_.back(), prefix + "0");
+  }
+  EXPECT_TRUE(scene().GetSceneRoot()->GetChildren().empty());
+}
+
+// A subscriber that deletes an object the walk has yet to reach leaves the walk to the rest.
+TEST_F(SceneTest, DeleteSkipsWhatASubscriberDeletedMeanwhile) {
+  SceneObject* a = Create("a");
+  SceneObject* b = Create("b", a);
+  SceneObject* c = Create("c", a);
+  Create("d", c);
+  const uint64_t c_uid = c->GetUID();
+  on_deleted_ = [&](SceneObject& object) {
+    if (&object == b) scene().DeleteSceneObject(c_uid);
+  };
+  events_.clear();
+  scene().DeleteSceneObject(a->GetUID());
+  EXPECT_EQ(events_, (Names{"deleted b", "deleted d", "deleted c", "deleted a"}));
+  EXPECT_TRUE(scene().GetSceneRoot()->GetChildren().empty());
 }
 
 TEST_F(SceneTest, ReparentToTheRootKeepsTheWorldPlacement) {
