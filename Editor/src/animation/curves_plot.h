@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ControlPoint;
@@ -35,6 +36,9 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   // Takes the curve's points, graph and tracer off the plot and destroys it; a curve the plot
   // did not make is left alone.
   void DestroyCurveSampler(CurveSampler* sampler) override;
+  // Destroys every curve of the plot that is not in `keep`, oldest first (which keeps each
+  // removal from the plot's item lists near their fronts), in one pass over the curves.
+  void DestroyCurvesExcept(const std::unordered_set<const CurveSampler*>& keep);
 
   void SetFPS(unsigned int fps);
   void SetAnimationLength(unsigned int length);
@@ -76,6 +80,9 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
 
  signals:
   void FrameChanged(float t, uint frame);
+  // Keyframes were deleted, or dropped over others, by the user: what the curves give at the
+  // cursor may have changed.
+  void KeyframesChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -137,4 +137,7 @@ void MainWindow::SaveMovieFrames() {
   if (grid_ != nullptr) grid_->SetEnabled(false);
   render_window_.exec(*scene_, settings);
   if (grid_ != nullptr) grid_->SetEnabled(grid_shown);
+  // Ran or refused, the scene shows the cursor's time again (an export leaves it at its last
+  // frame).
+  ShowAnimationTime(animation_widget_.GetCursorTime());
 }

@@ -396,18 +396,26 @@ void Scene::Update(float time, float dt) {
     SceneObject& object = *kv.second;
     if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
       particles->UpdateSimulation(dt, colliders_);
-    // Slots and children are read afresh at every step, since a listener of an evaluated value
-    // may change them; a component's own property list never changes.
-    for (std::size_t slot = 0; slot < object.components_.size(); ++slot) {
-      Component* component = object.components_[slot];
-      if (component == nullptr) continue;
-      for (Property* property : component->GetProperties()) {
-        if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
-        GroupProperty* group = property->AsGroup();
-        if (group == nullptr) continue;
-        for (std::size_t i = 0; i < group->GetProperties().size(); ++i) {
-          if (Property* child = group->GetProperties()[i]) EvaluateIfAnimated(child, time);
-        }
+    EvaluateObject(object, time);
+  }
+}
+
+void Scene::Evaluate(float time) {
+  for (const auto& kv : scene_objects_) EvaluateObject(*kv.second, time);
+}
+
+void Scene::EvaluateObject(SceneObject& object, float time) {
+  // Slots and children are read afresh at every step, since a listener of an evaluated value
+  // may change them; a component's own property list never changes.
+  for (std::size_t slot = 0; slot < object.components_.size(); ++slot) {
+    Component* component = object.components_[slot];
+    if (component == nullptr) continue;
+    for (Property* property : component->GetProperties()) {
+      if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
+      GroupProperty* group = property->AsGroup();
+      if (group == nullptr) continue;
+      for (std::size_t i = 0; i < group->GetProperties().size(); ++i) {
+        if (Property* child = group->GetProperties()[i]) EvaluateIfAnimated(child, time);
       }
     }
   }
