@@ -6,7 +6,8 @@
 // measured cycles ("after_MB"), their difference per cycle ("growth_KB_per_cycle"), the curves
 // the plot holds with the scene open ("open_curves", 1,000) and after the last New
 // ("left_curves", 0 when a replaced scene's curves go with it), and the time of one Open + New
-// cycle against the time of a New alone ("new_ms", "cycle_ms", "ratio"). Run under xvfb-run.
+// cycle against the time of a New alone ("new_ms", "cycle_ms", "ratio"). Run under xvfb-run;
+// with --benchmark_min_time below 0.01 it makes 3 cycles only.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,8 +38,10 @@
 namespace {
 
 constexpr int kCurves = 1000;
-constexpr int kCycles = 100;
 constexpr int kWarmUpCycles = 2;
+// 100, or 3 for a run that asks for less than 10 ms per benchmark (CTest's smoke run, which only
+// keeps the program from rotting).
+int cycles_per_run = 100;
 
 MainWindow* the_window = nullptr;
 std::string scene_path;
@@ -94,7 +98,7 @@ void BM_OpenNewCycles(benchmark::State& state) {
   Clock::duration new_time{};
   int cycles = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kCycles; ++i) {
+    for (int i = 0; i < cycles_per_run; ++i) {
       const Clock::time_point begin = Clock::now();
       OpenThroughDialog();
       open_curves = PlotCurves();
@@ -114,8 +118,8 @@ void BM_OpenNewCycles(benchmark::State& state) {
   state.counters["open_curves"] = static_cast<double>(open_curves);
   state.counters["left_curves"] = static_cast<double>(PlotCurves());
   // Per cycle, not per benchmark iteration.
-  ReportPairedTimes<std::milli>(state, "new_ms", new_time / kCycles, "cycle_ms",
-                                cycle_time / kCycles);
+  ReportPairedTimes<std::milli>(state, "new_ms", new_time / cycles_per_run, "cycle_ms",
+                                cycle_time / cycles_per_run);
 }
 
 }  // namespace
@@ -130,6 +134,14 @@ int main(int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  const std::string min_time_flag = "--benchmark_min_time=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.compare(0, min_time_flag.size(), min_time_flag) == 0 &&
+        std::strtod(argument.c_str() + min_time_flag.size(), nullptr) < 0.01) {
+      cycles_per_run = 3;
+    }
+  }
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
