@@ -508,6 +508,30 @@ TEST_F(SceneTest, RefusedReparentingChangesNothing) {
   a->parent_changed_.Remove(this, &SceneTest::OnParentChanged);
 }
 
+// Evaluate shows the animated values at a time without a simulation step, even for a running
+// system whose period of 0 would emit on any step.
+TEST_F(SceneTest, EvaluateSetsAnimatedValuesWithoutAStep) {
+  SceneObject* emitter = scene().CreateParticleSystem("emitter");
+  auto* particles = emitter->GetComponent<ParticleSystem>(ComponentType::ParticleSystem);
+  ASSERT_NE(particles, nullptr);
+  particles->period_.Set(0.0);
+  ConstantCurve x_curve(4.0f);
+  emitter->GetTransform()->translation_.GetPropertyX()->curve_ = &x_curve;
+  ConstantCurve y_curve(7.0f);
+  emitter->GetTransform()->translation_.GetPropertyY()->curve_ = &y_curve;
+  emitter->GetTransform()->translation_.GetPropertyY()->animate_ = false;
+  scene().Start();
+
+  scene().Evaluate(2.5f);
+  EXPECT_EQ(x_curve.sampled_at_, std::vector<float>{2.5f});
+  EXPECT_TRUE(y_curve.sampled_at_.empty());
+  EXPECT_EQ(emitter->GetTransform()->translation_.Get(), glm::vec3(4, 0, 0));
+  EXPECT_EQ(particles->GetEmittedCount(), 0u);
+  EXPECT_EQ(particles->GetCountdown(), 0.0);
+  emitter->GetTransform()->translation_.GetPropertyX()->curve_ = nullptr;
+  emitter->GetTransform()->translation_.GetPropertyY()->curve_ = nullptr;
+}
+
 // The particle system of an object steps with the property values from before this update; the
 // curve's probe sees that the step has happened already. Disabled objects and vector parts are
 // evaluated too; properties whose animate flag is cleared are not.
