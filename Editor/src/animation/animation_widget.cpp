@@ -196,9 +196,9 @@ void AnimationWidget::SetScene(Scene& scene) {
   ReleaseScene();
   ui_->curves_plot->DestroyCurvesExcept(SceneCurves(scene));
   scene_connection_ = scene.object_deleted_.Connect(this, &AnimationWidget::OnObjectDeleted);
-  // A scene starts at time 0, and shows the values it was given: the cursor goes back without
-  // announcing a time, so no curve is sampled over them (and a length shorter than the old
-  // cursor cannot move it either).
+  // A scene starts at time 0: the cursor goes back without announcing a time, since this is no
+  // playback step (and a length shorter than the old cursor cannot move it either); the main
+  // window shows the scene's values there once the hand-over is done.
   {
     const QSignalBlocker blocker(ui_->curves_plot);
     ui_->curves_plot->MoveCursor(0.0f, true);

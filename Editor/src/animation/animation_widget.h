@@ -33,7 +33,7 @@ class Ui_AnimationWidget;
 // panel drops them when that object is deleted (it follows the scene handed to SetScene through a
 // scoped connection, so the scene may go before or after the panel) and whenever another object
 // or none is shown. Curves belong to the plot, which lives as long as
-// the panel. While playing, a 17 ms precise timer advances `elapsed_` by the time the clock
+// the panel; a new scene's hand-over destroys those of the scene it replaces. While playing, a 17 ms precise timer advances `elapsed_` by the time the clock
 // reports since the previous tick, so slow ticks skip frames instead of slowing the animation.
 class AnimationWidget : public QWidget {
   Q_OBJECT

@@ -19,7 +19,8 @@ class CustomTicker;
 // The animation panel's curve editor: a plot of animation time (labelled in frames) against
 // property value that shows keyframe curves, lets the user select, drag, merge and delete their
 // control points, and carries the time cursor. It is also the program's one curve factory: it
-// owns every Curve it makes until it is destroyed.
+// owns every Curve it makes until it destroys it (DestroyCurveSampler, DestroyCurvesExcept) or
+// is destroyed itself.
 //
 // Times a user picks are snapped to whole frames (step = 1 / FPS); two keyframes of one curve
 // whose times differ by less than half a step are the same frame. While a keyframe is dragged

@@ -256,6 +256,8 @@ void MainWindow::SetScene(Scene& scene) {
 //   5. The handlers of the hierarchy's and the animation panel's signals are
 //      connected again, once each.
 //   6. The editor grid is built in the scene.
+//   7. The scene shows its animated values at the cursor (0), where its first played step will
+//      also start.
 void MainWindow::ShowScene(Scene& scene) {
   const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   {
