@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "animation/control_point.h"
@@ -124,6 +125,51 @@ TEST_F(CurvesPlotTest, DestroyedCurvesLeaveNothingOnThePlot) {
   EXPECT_EQ(plot_->GetCurves().size(), 1u);
   plot_->SetAnimationLength(10);
   plot_->Replot();
+}
+
+TEST_F(CurvesPlotTest, DestroyingAllButSomeCurvesKeepsThoseInMakingOrder) {
+  const int graphs = plot_->graphCount();
+  const int items = plot_->itemCount();
+  std::vector<CurveSampler*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(plot_->CreateCurveSampler());
+    made.back()->SetKeyframes({1.0f, 2.0f}, {0.0f, static_cast<float>(i)});
+  }
+  auto* hiding = static_cast<Curve*>(made[1]);
+  hiding->HideControlPoint(hiding->GetControlPoint(2.0f));
+  // The legend is never shown: graphs are not listed in it.
+  EXPECT_EQ(plot_->legend->itemCount(), 0);
+  plot_->DestroyCurvesExcept({made[4], made[2]});
+  ASSERT_EQ(plot_->GetCurves().size(), 2u);
+  EXPECT_EQ(plot_->GetCurves()[0].get(), made[2]);
+  EXPECT_EQ(plot_->GetCurves()[1].get(), made[4]);
+  EXPECT_EQ(plot_->graphCount(), graphs + 2);
+  EXPECT_EQ(plot_->itemCount(), items + 2 * 3);  // a tracer and two points each
+  EXPECT_EQ(plot_->length_changed_.Size(), 2u);
+  EXPECT_FLOAT_EQ(made[4]->SampleAt(2.0f), 4.0f);
+  plot_->DestroyCurvesExcept({});
+  EXPECT_TRUE(plot_->GetCurves().empty());
+  EXPECT_EQ(plot_->graphCount(), graphs);
+  EXPECT_EQ(plot_->itemCount(), items);
+}
+
+// Deleting keys and dropping one on another tell that the curves changed; a drag that only
+// ends, or a deletion with nothing selected, does too only when keys went.
+TEST_F(CurvesPlotTest, DeletedAndDroppedKeysAreAnnounced) {
+  QSignalSpy changes(plot_.get(), &CurvesPlot::KeyframesChanged);
+  Curve* curve = NewVisibleCurve();
+  curve->AddControlPoint(4.0f, 0.0f);
+  ControlPoint* other = curve->AddControlPoint(10.0f, 2.0f);
+  plot_->replot();
+  plot_->DeleteControlPoints();
+  EXPECT_EQ(changes.count(), 0);
+  DragPoint(Pixel(4.0, 0.0), Pixel(6.0, 0.0));
+  EXPECT_EQ(changes.count(), 1);
+  plot_->deselectAll();
+  other->setSelected(true);
+  plot_->DeleteControlPoints();
+  EXPECT_EQ(changes.count(), 2);
+  EXPECT_EQ(curve->GetKeyframeCount(), 1u);
 }
 
 TEST_F(CurvesPlotTest, MoveCursorClampsSnapsAndReportsTheFrame) {

@@ -304,15 +304,25 @@ TEST_F(ParticleSystemTest, StartStopAndReset) {
   EXPECT_TRUE(system_.GetParticles().empty());
 }
 
-TEST_F(ParticleSystemTest, NegativeStepRunsBackwards) {
+// A cursor moved back gives a negative step: nothing moves and the next emission is not put off
+// (a step of -9 s would otherwise keep the system from emitting for the next 9 s).
+TEST_F(ParticleSystemTest, NegativeStepsAreNotApplied) {
   system_.StartSimulation();
   Particle* particle = Spawn({1, 2, 3}, {1, 0, -1});
   const double countdown = system_.GetCountdown();
-  system_.UpdateSimulation(-0.5f, {});
-  ExpectVec3Near(particle->position, {0.5f, 2, 3.5f}, 1e-6f);
-  ExpectVec3Near(particle->velocity, {1, 4.9f, -1}, 1e-5f);
-  EXPECT_DOUBLE_EQ(system_.GetCountdown(), countdown + 0.5);
+  for (const float dt : {-0.5f, -9.0f, -1e-6f}) {
+    SCOPED_TRACE(dt);
+    system_.UpdateSimulation(dt, {});
+    EXPECT_EQ(particle->position, glm::vec3(1, 2, 3));
+    EXPECT_EQ(particle->velocity, glm::vec3(1, 0, -1));
+    EXPECT_EQ(system_.GetCountdown(), countdown);
+    EXPECT_EQ(system_.GetParticles().size(), 1u);
+  }
+  // The next forward steps emit on time (the period is 1 s).
+  system_.UpdateSimulation(0.6f, {});
   EXPECT_EQ(system_.GetParticles().size(), 1u);
+  system_.UpdateSimulation(0.6f, {});
+  EXPECT_EQ(system_.GetParticles().size(), 2u);
 }
 
 TEST_F(ParticleSystemTest, DuplicateIsStoppedAndEmptyWithTheSameSettings) {

@@ -35,6 +35,8 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 
+#include <pthread.h>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -287,6 +289,86 @@ TEST_F(SceneTest, DuplicateCopiesComponentsAndOrdinaryChildrenUnderTheRoot) {
   EXPECT_EQ(ChildNames(*scene().GetSceneRoot()), (Names{"holder", "Copy of Lamp"}));
 }
 
+// Runs `work` on a thread with a stack of `bytes`, and waits for it.
+void RunOnStack(std::size_t bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto entry = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+// The deepest chain a scene file may hold duplicates and deletes on a small thread's stack, with
+// the notices in the order a shallow tree gives them.
+TEST_F(SceneTest, DeepChainsDuplicateAndDeleteOnASmallStack) {
+  constexpr int kDepth = 10000;
+  SceneObject* top = nullptr;
+  SceneObject* parent = nullptr;
+  for (int i = 0; i < kDepth; ++i) {
+    parent = Create("Link " + std::to_string(i), parent);
+    if (top == nullptr) top = parent;
+  }
+  const uint64_t top_uid = top->GetUID();
+  const uint64_t last_uid = parent->GetUID();
+  events_.clear();
+  SceneObject* copy = nullptr;
+  RunOnStack(256 * 1024, [&] { copy = scene().DuplicateSceneObject(top_uid); });
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(events_.size(), static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(events_.front(), "created Copy of Link 0");
+  EXPECT_EQ(events_.back(), "created Copy of Link 9999");
+  // Copies take the next uids, in pre-order, and each lies under the copy of its parent.
+  int depth = 0;
+  uint64_t expected_uid = last_uid + 1;
+  for (SceneObject* link = copy; link != nullptr; ++depth) {
+    EXPECT_EQ(link->GetUID(), expected_uid++);
+    if (link->GetName() != "Copy of Link " + std::to_string(depth)) {
+      ADD_FAILURE() << link->GetName() << " at depth " << depth;
+      break;
+    }
+    const std::vector<SceneObject*>& children = link->Children();
+    ASSERT_LE(children.size(), 1u);
+    link = children.empty() ? nullptr : children.front();
+  }
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(ChildNames(*scene().GetSceneRoot()), (Names{"Link 0", "Copy of Link 0"}));
+
+  const uint64_t copy_uid = copy->GetUID();
+  for (const uint64_t uid : {top_uid, copy_uid}) {
+    events_.clear();
+    RunOnStack(256 * 1024, [&] { scene().DeleteSceneObject(uid); });
+    ASSERT_EQ(events_.size(), static_cast<std::size_t>(kDepth));
+    const std::string prefix = uid == top_uid ? "deleted Link " : "deleted Copy of Link ";
+    EXPECT_EQ(events_.front(), prefix + "9999");
+    EXPECT_EQ(events_[1], prefix + "9998");
+    EXPECT_EQ(events_.back(), prefix + "0");
+  }
+  EXPECT_TRUE(scene().GetSceneRoot()->GetChildren().empty());
+}
+
+// A subscriber that deletes an object the walk has yet to reach leaves the walk to the rest.
+TEST_F(SceneTest, DeleteSkipsWhatASubscriberDeletedMeanwhile) {
+  SceneObject* a = Create("a");
+  SceneObject* b = Create("b", a);
+  SceneObject* c = Create("c", a);
+  Create("d", c);
+  const uint64_t c_uid = c->GetUID();
+  on_deleted_ = [&](SceneObject& object) {
+    if (&object == b) scene().DeleteSceneObject(c_uid);
+  };
+  events_.clear();
+  scene().DeleteSceneObject(a->GetUID());
+  EXPECT_EQ(events_, (Names{"deleted b", "deleted d", "deleted c", "deleted a"}));
+  EXPECT_TRUE(scene().GetSceneRoot()->GetChildren().empty());
+}
+
 TEST_F(SceneTest, ReparentToTheRootKeepsTheWorldPlacement) {
   SceneObject* parent = Create("parent");
   SceneObject* child = Create("child", parent);
@@ -424,6 +506,30 @@ TEST_F(SceneTest, RefusedReparentingChangesNothing) {
     EXPECT_EQ(ChildNames(*a), Names{"b"});
   }
   a->parent_changed_.Remove(this, &SceneTest::OnParentChanged);
+}
+
+// Evaluate shows the animated values at a time without a simulation step, even for a running
+// system whose period of 0 would emit on any step.
+TEST_F(SceneTest, EvaluateSetsAnimatedValuesWithoutAStep) {
+  SceneObject* emitter = scene().CreateParticleSystem("emitter");
+  auto* particles = emitter->GetComponent<ParticleSystem>(ComponentType::ParticleSystem);
+  ASSERT_NE(particles, nullptr);
+  particles->period_.Set(0.0);
+  ConstantCurve x_curve(4.0f);
+  emitter->GetTransform()->translation_.GetPropertyX()->curve_ = &x_curve;
+  ConstantCurve y_curve(7.0f);
+  emitter->GetTransform()->translation_.GetPropertyY()->curve_ = &y_curve;
+  emitter->GetTransform()->translation_.GetPropertyY()->animate_ = false;
+  scene().Start();
+
+  scene().Evaluate(2.5f);
+  EXPECT_EQ(x_curve.sampled_at_, std::vector<float>{2.5f});
+  EXPECT_TRUE(y_curve.sampled_at_.empty());
+  EXPECT_EQ(emitter->GetTransform()->translation_.Get(), glm::vec3(4, 0, 0));
+  EXPECT_EQ(particles->GetEmittedCount(), 0u);
+  EXPECT_EQ(particles->GetCountdown(), 0.0);
+  emitter->GetTransform()->translation_.GetPropertyX()->curve_ = nullptr;
+  emitter->GetTransform()->translation_.GetPropertyY()->curve_ = nullptr;
 }
 
 // The particle system of an object steps with the property values from before this update; the

@@ -34,6 +34,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,36 @@ constexpr Qt::WindowFlags kDialogFlags =
 Animatable* AnimatedPart(Property* property) {
   auto* animatable = dynamic_cast<Animatable*>(property);
   return animatable != nullptr && animatable->animate_ ? animatable : nullptr;
+}
+
+// Every curve held by an animatable property of the scene's objects (those of groups included).
+// The tree is walked on an explicit stack: a scene may be nested as deep as its reader allows.
+std::unordered_set<const CurveSampler*> SceneCurves(const Scene& scene) {
+  std::unordered_set<const CurveSampler*> curves;
+  const auto note = [&curves](Property* property) {
+    if (property == nullptr) return;
+    if (Animatable* animatable = property->AsAnimatable()) {
+      if (animatable->curve_ != nullptr) curves.insert(animatable->curve_);
+    } else if (GroupProperty* group = property->AsGroup()) {
+      for (Property* child : group->GetProperties()) {
+        if (child == nullptr) continue;
+        if (Animatable* animatable = child->AsAnimatable()) {
+          if (animatable->curve_ != nullptr) curves.insert(animatable->curve_);
+        }
+      }
+    }
+  };
+  std::vector<const SceneObject*> pending{scene.GetSceneRoot()};
+  while (!pending.empty()) {
+    const SceneObject* object = pending.back();
+    pending.pop_back();
+    for (Component* component : object->GetComponents()) {
+      if (component == nullptr) continue;
+      for (Property* property : component->GetProperties()) note(property);
+    }
+    for (const SceneObject* child : object->Children()) pending.push_back(child);
+  }
+  return curves;
 }
 
 }  // namespace
@@ -156,14 +188,17 @@ void AnimationWidget::ConnectControls() {
     ui_->curves_plot->MoveCursor(static_cast<float>(value) / static_cast<float>(fps_), true);
   });
   connect(plot, &CurvesPlot::FrameChanged, this, &AnimationWidget::OnFrameChanged);
+  connect(plot, &CurvesPlot::KeyframesChanged, this,
+          [this] { emit KeyframesChanged(GetCursorTime()); });
 }
 
 void AnimationWidget::SetScene(Scene& scene) {
   ReleaseScene();
+  ui_->curves_plot->DestroyCurvesExcept(SceneCurves(scene));
   scene_connection_ = scene.object_deleted_.Connect(this, &AnimationWidget::OnObjectDeleted);
-  // A scene starts at time 0, and shows the values it was given: the cursor goes back without
-  // announcing a time, so no curve is sampled over them (and a length shorter than the old
-  // cursor cannot move it either).
+  // A scene starts at time 0: the cursor goes back without announcing a time, since this is no
+  // playback step (and a length shorter than the old cursor cannot move it either); the main
+  // window shows the scene's values there once the hand-over is done.
   {
     const QSignalBlocker blocker(ui_->curves_plot);
     ui_->curves_plot->MoveCursor(0.0f, true);
@@ -253,6 +288,12 @@ void AnimationWidget::UpdateSeekbar() {
   ui_->seekbar->setValue(shown);
   ui_->frame_display->setValue(shown);
   ui_->seekbar->blockSignals(blocked);
+}
+
+float AnimationWidget::GetCursorTime() const {
+  // As the plot numbers the cursor's frame in FrameChanged.
+  const auto frame = static_cast<unsigned int>(std::round(fps_ * ui_->curves_plot->GetCursor()));
+  return static_cast<float>(frame) / static_cast<float>(fps_);
 }
 
 CurveSamplerFactory& AnimationWidget::GetCurveFactory() { return *ui_->curves_plot; }

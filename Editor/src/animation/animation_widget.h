@@ -33,7 +33,7 @@ class Ui_AnimationWidget;
 // panel drops them when that object is deleted (it follows the scene handed to SetScene through a
 // scoped connection, so the scene may go before or after the panel) and whenever another object
 // or none is shown. Curves belong to the plot, which lives as long as
-// the panel. While playing, a 17 ms precise timer advances `elapsed_` by the time the clock
+// the panel; a new scene's hand-over destroys those of the scene it replaces. While playing, a 17 ms precise timer advances `elapsed_` by the time the clock
 // reports since the previous tick, so slow ticks skip frames instead of slowing the animation.
 class AnimationWidget : public QWidget {
   Q_OBJECT
@@ -44,7 +44,9 @@ class AnimationWidget : public QWidget {
   explicit AnimationWidget(QWidget* parent = nullptr);
   ~AnimationWidget() override;
 
-  // Releases the previous scene, then follows this scene's deletions.
+  // Releases the previous scene, then follows this scene's deletions. Every curve of the plot
+  // that none of this scene's properties holds is destroyed: the curves of a replaced scene
+  // go with it.
   void SetScene(Scene& scene);
   // Lets go of the current scene, alive or already destroyed, and shows no object.
   void ReleaseScene();
@@ -71,6 +73,8 @@ class AnimationWidget : public QWidget {
   bool IsLooping() const { return loop_; }
   // Playback time in milliseconds.
   double GetElapsed() const { return elapsed_; }
+  // The time of the cursor's whole frame, in seconds: what AnimationUpdate announced for it.
+  float GetCursorTime() const;
 
   void SetActiveProperty(Property* property);
 
@@ -89,6 +93,9 @@ class AnimationWidget : public QWidget {
   void AnimationUpdate(float t);
   void FPSChanged(uint fps);
   void AnilengthChanged(uint anilength);
+  // The user deleted or merged keyframes: the scene should show the curves' values at t, the
+  // cursor's time, again. Not a time step.
+  void KeyframesChanged(float t);
 
  public slots:
   // One playback tick.

@@ -22,7 +22,8 @@ class QCPItemTracer;
 // keyframes taken out of the curve while another keyframe of it is dragged over them. Every point
 // is a plot item owned by the plot and is deleted only through RemoveControlPoint. The polyline
 // is regenerated on every change of keyframes, type, wrap flag or length, never on sampling.
-// A curve is made and owned by its CurvesPlot and lives as long as the plot.
+// A curve is made and owned by its CurvesPlot and lives until the plot destroys it (a failed
+// load, a replaced scene) or the plot goes.
 class Curve final : public CurveSampler {
  public:
   explicit Curve(CurvesPlot& plot);

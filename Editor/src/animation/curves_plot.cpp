@@ -33,6 +33,10 @@ CurvesPlot::CurvesPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new Custo
   axisRect()->setAutoMargins(QCP::msBottom);
   axisRect()->setMargins(QMargins(0, 1, 1, 0));
 
+  // The legend is never shown; listing every curve's graph in it would only make each removal
+  // of a graph rearrange the whole legend.
+  setAutoAddPlottableToLegend(false);
+
   setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iMultiSelect | QCP::iSelectItems);
   setMultiSelectModifier(Qt::ShiftModifier);
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -73,6 +77,24 @@ void CurvesPlot::DestroyCurveSampler(CurveSampler* sampler) {
   if (it == curves_.rend()) return;
   (*it)->RemoveFromPlot();
   curves_.erase(std::next(it).base());
+}
+
+void CurvesPlot::DestroyCurvesExcept(const std::unordered_set<const CurveSampler*>& keep) {
+  std::vector<std::unique_ptr<Curve>> kept;
+  kept.reserve(std::min(curves_.size(), keep.size()));
+  std::vector<std::unique_ptr<Curve>> doomed;
+  for (std::unique_ptr<Curve>& curve : curves_) {
+    if (keep.count(curve.get()) != 0) {
+      kept.push_back(std::move(curve));
+    } else {
+      curve->RemoveFromPlot();
+      doomed.push_back(std::move(curve));
+    }
+  }
+  curves_ = std::move(kept);
+  // Destroyed once the plot no longer lists them: a curve's destructor only unsubscribes.
+  doomed.clear();
+  Replot();
 }
 
 void CurvesPlot::SetFPS(unsigned int fps) {
@@ -121,6 +143,7 @@ void CurvesPlot::DeleteControlPoints() {
   }
   for (Curve* curve : touched) curve->GenerateCurve();
   Replot();
+  if (!touched.empty()) emit KeyframesChanged();
 }
 
 std::vector<ControlPoint*> CurvesPlot::GetSelectedPoints() const {
@@ -334,6 +357,7 @@ void CurvesPlot::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_) {
     dragging_ = false;
     DropSelectedPoints();
+    emit KeyframesChanged();
   }
   press_selected_ = false;
   QCustomPlot::mouseReleaseEvent(event);

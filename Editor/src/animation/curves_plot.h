@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ControlPoint;
@@ -18,7 +19,8 @@ class CustomTicker;
 // The animation panel's curve editor: a plot of animation time (labelled in frames) against
 // property value that shows keyframe curves, lets the user select, drag, merge and delete their
 // control points, and carries the time cursor. It is also the program's one curve factory: it
-// owns every Curve it makes until it is destroyed.
+// owns every Curve it makes until it destroys it (DestroyCurveSampler, DestroyCurvesExcept) or
+// is destroyed itself.
 //
 // Times a user picks are snapped to whole frames (step = 1 / FPS); two keyframes of one curve
 // whose times differ by less than half a step are the same frame. While a keyframe is dragged
@@ -35,6 +37,9 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   // Takes the curve's points, graph and tracer off the plot and destroys it; a curve the plot
   // did not make is left alone.
   void DestroyCurveSampler(CurveSampler* sampler) override;
+  // Destroys every curve of the plot that is not in `keep`, oldest first (which keeps each
+  // removal from the plot's item lists near their fronts), in one pass over the curves.
+  void DestroyCurvesExcept(const std::unordered_set<const CurveSampler*>& keep);
 
   void SetFPS(unsigned int fps);
   void SetAnimationLength(unsigned int length);
@@ -76,6 +81,9 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
 
  signals:
   void FrameChanged(float t, uint frame);
+  // Keyframes were deleted, or dropped over others, by the user: what the curves give at the
+  // cursor may have changed.
+  void KeyframesChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

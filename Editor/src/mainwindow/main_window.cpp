@@ -258,6 +258,8 @@ void MainWindow::SetScene(Scene& scene) {
 //   5. The handlers of the hierarchy's and the animation panel's signals are
 //      connected again, once each.
 //   6. The editor grid is built in the scene.
+//   7. The scene shows its animated values at the cursor (0), where its first played step will
+//      also start.
 void MainWindow::ShowScene(Scene& scene) {
   const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   {
@@ -285,9 +287,13 @@ void MainWindow::ShowScene(Scene& scene) {
   animation_widget_.SetScene(scene);
   animation_widget_.SetAnimationLength(static_cast<unsigned>(scene.GetAnimationLength()));
   animation_widget_.SetFPS(static_cast<unsigned>(scene.GetFPS()));
+  // The new scene starts at the cursor, 0: its first played step is not measured from the
+  // previous scene's time, and its animated properties show their values there.
+  last_animation_time_ = animation_widget_.GetCursorTime();
 
   ConnectSceneHandlers();
   BuildGrid();
+  ShowAnimationTime(last_animation_time_);
 }
 
 void MainWindow::SettleLayouts() {
@@ -351,9 +357,19 @@ void MainWindow::ConnectSceneHandlers() {
 
   connect(&animation_widget_, &AnimationWidget::AnimationUpdate, this,
           &MainWindow::OnAnimationUpdate);
-  connect(&animation_widget_, &AnimationWidget::AnimationStart, this, [this] { scene_->Start(); });
+  connect(&animation_widget_, &AnimationWidget::KeyframesChanged, this,
+          &MainWindow::ShowAnimationTime);
+  // Playback steps from where the cursor is when it starts, not from a time of earlier
+  // playback.
+  connect(&animation_widget_, &AnimationWidget::AnimationStart, this, [this] {
+    last_animation_time_ = animation_widget_.GetCursorTime();
+    scene_->Start();
+  });
   connect(&animation_widget_, &AnimationWidget::AnimationStop, this, [this] { scene_->Stop(); });
-  connect(&animation_widget_, &AnimationWidget::AnimationReset, this, [this] { scene_->Reset(); });
+  connect(&animation_widget_, &AnimationWidget::AnimationReset, this, [this] {
+    last_animation_time_ = animation_widget_.GetCursorTime();
+    scene_->Reset();
+  });
   connect(&animation_widget_, &AnimationWidget::FPSChanged, this,
           [this](uint fps) { scene_->SetFPS(static_cast<int32_t>(fps)); });
   connect(&animation_widget_, &AnimationWidget::AnilengthChanged, this,
@@ -386,8 +402,16 @@ void MainWindow::OnAnimationUpdate(float t) {
   // Frames being written step the scene themselves.
   if (render_window_.IsRunning()) return;
   scene_->UpdatePrepass();
-  scene_->Update(t, t - last_animation_time_);
+  // A cursor moved back is no time run: the simulation gets no negative step.
+  scene_->Update(t, t >= last_animation_time_ ? t - last_animation_time_ : 0.0f);
   last_animation_time_ = t;
+  for (SceneWindow* view : scene_windows_) view->Redraw();
+}
+
+void MainWindow::ShowAnimationTime(float t) {
+  // Frames being written step the scene themselves.
+  if (scene_ == nullptr || render_window_.IsRunning()) return;
+  scene_->Evaluate(t);
   for (SceneWindow* view : scene_windows_) view->Redraw();
 }
 

@@ -104,6 +104,9 @@ class MainWindow : public QMainWindow {
   void OnObjectSelected(uint64_t uid);
   void OnSceneObjectDeleted(SceneObject& object);
   void OnAnimationUpdate(float t);
+  // The scene's animated properties at t, and every view redrawn: a scene shown at a time it was
+  // not stepped to (a scene just shown, edited curves, after an export).
+  void ShowAnimationTime(float t);
   void UpdateFilterAction();
 
   // Actions, toolbar and menus.

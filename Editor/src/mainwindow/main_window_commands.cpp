@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mainwindow/main_window.h"
+#include "animation/curves_plot.h"
 #include "mesh_processing.h"
 #include "properties/file_property.h"
 #include "renderwindow/animation_settings.h"
@@ -38,10 +39,17 @@ void MainWindow::OpenScene() {
       OpenFileName(this, tr("Open Scene"), FilePicker::FileFilters.at(FileType::Scene));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
+  // Every curve the reader makes changes the plot; it is drawn once, after the hand-over.
+  CurvesPlot& plot = *animation_widget_.GetCurvesPlot();
+  plot.HoldReplots();
   Scene* scene = scene_manager_.LoadScene(path.toStdString());
-  if (scene == nullptr) return;  // logged; the current scene stays
+  if (scene == nullptr) {
+    plot.ReleaseReplots();
+    return;  // logged; the current scene stays
+  }
   scene_path_ = path.toStdString();
   SetScene(*scene);
+  plot.ReleaseReplots();
 }
 
 void MainWindow::SaveScene() {
@@ -137,4 +145,7 @@ void MainWindow::SaveMovieFrames() {
   if (grid_ != nullptr) grid_->SetEnabled(false);
   render_window_.exec(*scene_, settings);
   if (grid_ != nullptr) grid_->SetEnabled(grid_shown);
+  // Ran or refused, the scene shows the cursor's time again (an export leaves it at its last
+  // frame).
+  ShowAnimationTime(animation_widget_.GetCursorTime());
 }

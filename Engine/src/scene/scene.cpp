@@ -103,42 +103,90 @@ SceneObject* Scene::CreateSceneObject(const std::string& name) {
 
 void Scene::DeleteSceneObject(uint64_t uid) {
   assert(scene_objects_.count(uid) > 0);
-  SceneObject* object = scene_objects_.at(uid).get();
-  if (object->IsInternal()) return;
+  SceneObject* first = scene_objects_.at(uid).get();
+  if (first->IsInternal()) return;
 
-  // Subscribers of earlier deletions may move or delete other objects, so each child is checked
-  // again before it goes.
-  for (SceneObject* child : object->GetChildren()) {
-    const uint64_t child_uid = child->GetUID();
-    SceneObject* still = FindSceneObject(child_uid);
-    if (still != nullptr && still->GetParent() == object) DeleteSceneObject(child_uid);
+  // Depth first on an explicit stack, so that a chain of any depth the reader accepts deletes
+  // on a small stack. Each level keeps the uids its object had when the walk reached it;
+  // subscribers of earlier deletions may move or delete other objects, so each child is looked
+  // up again before it goes, and only one still under the object goes with it.
+  struct Level {
+    uint64_t uid;
+    SceneObject* object;
+    std::vector<uint64_t> children;
+    std::size_t next;
+  };
+  const auto child_uids = [](const SceneObject& object) {
+    std::vector<uint64_t> uids;
+    uids.reserve(object.Children().size());
+    for (const SceneObject* child : object.Children()) uids.push_back(child->GetUID());
+    return uids;
+  };
+  std::vector<Level> levels;
+  levels.push_back({uid, first, child_uids(*first), 0});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next < level.children.size()) {
+      const uint64_t child_uid = level.children[level.next++];
+      SceneObject* child = FindSceneObject(child_uid);
+      if (child == nullptr || child->GetParent() != level.object || child->IsInternal()) continue;
+      std::vector<uint64_t> grandchildren = child_uids(*child);
+      levels.push_back({child_uid, child, std::move(grandchildren), 0});  // `level` is stale now
+      continue;
+    }
+
+    const uint64_t object_uid = level.uid;
+    SceneObject* object = level.object;
+    levels.pop_back();
+    // A subscriber may have deleted the object itself meanwhile.
+    if (FindSceneObject(object_uid) != object) continue;
+    light_sources_.erase(object_uid);
+    if (SceneObject* parent = object->GetParent()) parent->DetachChild(object_uid);
+    object_deleted_.Invoke(*object);
+
+    // Internal children nobody moved would be left with a destroyed parent.
+    for (SceneObject* child : object->GetChildren()) child->SetParent(*root_);
+    scene_objects_.erase(object_uid);
   }
-
-  light_sources_.erase(uid);
-  if (SceneObject* parent = object->GetParent()) parent->DetachChild(uid);
-  object_deleted_.Invoke(*object);
-
-  // Internal children nobody moved would be left with a destroyed parent.
-  for (SceneObject* child : object->GetChildren()) child->SetParent(*root_);
-  scene_objects_.erase(uid);
 }
 
 SceneObject* Scene::DuplicateSceneObject(uint64_t uid) {
   assert(scene_objects_.count(uid) > 0);
-  SceneObject* obj = scene_objects_.at(uid).get();
-  assert(!obj->IsInternal());
+  SceneObject* original = scene_objects_.at(uid).get();
+  assert(!original->IsInternal());
 
-  SceneObject* copy = CreateSceneObject("Copy of " + obj->GetName());
-  copy->RemoveComponent(ComponentType::Transform);
-  for (Component* component : obj->GetComponents())
-    copy->AddComponent(component->DuplicateComponent());
-
-  for (SceneObject* child : obj->GetChildren()) {
-    if (child->IsInternal()) continue;
-    SceneObject* child_copy = DuplicateSceneObject(child->GetUID());
-    child_copy->SetParent(*copy);
+  // Copies are made in pre-order, each parent before its children, and each copy joins its
+  // parent's copy once its own subtree is complete: the order of notices of a recursive walk,
+  // on an explicit stack so that depth costs no stack.
+  struct Level {
+    SceneObject* copy;
+    std::vector<SceneObject*> children;  // the original's, as the walk reached it
+    std::size_t next;
+  };
+  const auto copy_of = [this](const SceneObject& object) {
+    SceneObject* copy = CreateSceneObject("Copy of " + object.GetName());
+    copy->RemoveComponent(ComponentType::Transform);
+    for (Component* component : object.GetComponents())
+      copy->AddComponent(component->DuplicateComponent());
+    return copy;
+  };
+  SceneObject* top = copy_of(*original);
+  std::vector<Level> levels;
+  levels.push_back({top, original->GetChildren(), 0});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next < level.children.size()) {
+      SceneObject* child = level.children[level.next++];
+      if (child->IsInternal()) continue;
+      SceneObject* child_copy = copy_of(*child);
+      levels.push_back({child_copy, child->GetChildren(), 0});  // `level` is stale now
+      continue;
+    }
+    SceneObject* copy = level.copy;
+    levels.pop_back();
+    if (!levels.empty()) copy->SetParent(*levels.back().copy);
   }
-  return copy;
+  return top;
 }
 
 void Scene::ReparentSceneObject(uint64_t uid, uint64_t parent_uid) {
@@ -348,18 +396,26 @@ void Scene::Update(float time, float dt) {
     SceneObject& object = *kv.second;
     if (auto* particles = object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem))
       particles->UpdateSimulation(dt, colliders_);
-    // Slots and children are read afresh at every step, since a listener of an evaluated value
-    // may change them; a component's own property list never changes.
-    for (std::size_t slot = 0; slot < object.components_.size(); ++slot) {
-      Component* component = object.components_[slot];
-      if (component == nullptr) continue;
-      for (Property* property : component->GetProperties()) {
-        if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
-        GroupProperty* group = property->AsGroup();
-        if (group == nullptr) continue;
-        for (std::size_t i = 0; i < group->GetProperties().size(); ++i) {
-          if (Property* child = group->GetProperties()[i]) EvaluateIfAnimated(child, time);
-        }
+    EvaluateObject(object, time);
+  }
+}
+
+void Scene::Evaluate(float time) {
+  for (const auto& kv : scene_objects_) EvaluateObject(*kv.second, time);
+}
+
+void Scene::EvaluateObject(SceneObject& object, float time) {
+  // Slots and children are read afresh at every step, since a listener of an evaluated value
+  // may change them; a component's own property list never changes.
+  for (std::size_t slot = 0; slot < object.components_.size(); ++slot) {
+    Component* component = object.components_[slot];
+    if (component == nullptr) continue;
+    for (Property* property : component->GetProperties()) {
+      if (property == nullptr || EvaluateIfAnimated(property, time)) continue;
+      GroupProperty* group = property->AsGroup();
+      if (group == nullptr) continue;
+      for (std::size_t i = 0; i < group->GetProperties().size(); ++i) {
+        if (Property* child = group->GetProperties()[i]) EvaluateIfAnimated(child, time);
       }
     }
   }

@@ -128,6 +128,9 @@ class Scene {
   // Steps every particle system by dt, then evaluates the animated properties of every object at
   // `time` (seconds), object by object.
   void Update(float time, float dt);
+  // Evaluates the animated properties of every object at `time`, as Update does, without a
+  // simulation step: a scene shown at a time it was not played to.
+  void Evaluate(float time);
   // Start, stop or reset every registered particle system.
   void Start();
   void Stop();
@@ -150,6 +153,7 @@ class Scene {
   void Visit(SceneObject& object, const glm::mat4& parent, Visitor& visitor);
   template <typename Operation>
   void ForEachParticleSystem(Operation operation);
+  static void EvaluateObject(SceneObject& object, float time);
 
   std::string name_;
   AssetManager asset_manager_;

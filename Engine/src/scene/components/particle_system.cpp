@@ -148,7 +148,7 @@ void ParticleSystem::EmitParticles() {
 
 void ParticleSystem::UpdateSimulation(
     float dt, const std::vector<std::pair<SceneObject*, glm::mat4>>& colliders) {
-  if (!simulating_ || !std::isfinite(dt)) return;
+  if (!simulating_ || !std::isfinite(dt) || dt < 0.0f) return;
   countdown_ -= dt;
   if (countdown_ <= 0.0) EmitParticles();
 

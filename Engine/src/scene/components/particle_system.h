@@ -52,7 +52,7 @@ class ParticleSystem : public Component {
   void EmitParticles();
   // One step of `dt` seconds against the (object, world matrix) pairs of the scene's colliders:
   // at most one emission, then every particle moves and bounces. While not simulating, or for a
-  // time step that is not finite, nothing.
+  // time step that is negative or not finite, nothing: a cursor moved back is no time run.
   void UpdateSimulation(float dt, const std::vector<std::pair<SceneObject*, glm::mat4>>& colliders);
 
   // In storage order; the renderer draws each.
