@@ -208,14 +208,14 @@ std::vector<RecordEntry> RecordEntries(Component& component) {
                          " has no kind that a component record stores");
 }
 
-// A real, read in single precision; an integer or a choice's index; a boolean; a path; a
+// A real, as YamlNumber::ReadReal reads it; an integer or a choice's index; a boolean; a path; a
 // vector; a colour (a light's divided by kLightScale); an asset reference, by the asset's name.
 void ReadValue(const RecordEntry& entry, AssetManager& assets, const YAML::Node& value) {
   Property& property = *entry.property;
   const std::string& name = property.GetName();
   if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
       dynamic_cast<RangeProperty*>(&property) != nullptr) {
-    property.Set(RequireFinite(name, static_cast<double>(YamlNumber::Read<float>(value))));
+    property.Set(RequireFinite(name, YamlNumber::ReadReal(value)));
   } else if (dynamic_cast<IntProperty*>(&property) != nullptr ||
              dynamic_cast<ChoiceProperty*>(&property) != nullptr) {
     property.Set(YamlNumber::Read<int>(value));
