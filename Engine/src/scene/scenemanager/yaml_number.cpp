@@ -182,20 +182,16 @@ void WriteReal(YAML::Emitter& emitter, double value) {
   }
 }
 
-double ReadReal(const YAML::Node& node) {
-  if (node.IsDefined() && node.IsScalar()) {
-    const std::string& text = node.Scalar();
-    double as_double = 0.0;
-    if (ParsePlain(text, as_double)) {
-      float as_float = 0.0f;
-      if (ParsePlain(text, as_float) &&
-          (SignificantDigits(text) <= 5 || Format(as_float) == text)) {
-        return static_cast<double>(as_float);
-      }
-      return as_double;
-    }
+bool ParsePlainReal(std::string_view text, double& value) {
+  double as_double = 0.0;
+  if (!ParsePlain(text, as_double)) return false;
+  float as_float = 0.0f;
+  if (ParsePlain(text, as_float) && (SignificantDigits(text) <= 5 || Format(as_float) == text)) {
+    value = static_cast<double>(as_float);
+  } else {
+    value = as_double;
   }
-  return static_cast<double>(Read<float>(node));
+  return true;
 }
 
 }  // namespace YamlNumber

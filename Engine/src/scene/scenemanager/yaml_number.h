@@ -5,6 +5,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "scene/scenemanager/yaml_node.h"
+
 // Numbers of scene-file scalars, read as YAML::Node::as<T>() reads them, without the string
 // stream that the library builds for every conversion.
 //
@@ -29,6 +31,12 @@ template <typename T>
 T Read(const YAML::Node& node) {
   T value{};
   if (node.IsDefined() && node.IsScalar() && ParsePlain(node.Scalar(), value)) return value;
+  return node.as<T>();
+}
+
+// node.as<T>(), which takes the same fast path for the scene loader's own nodes.
+template <typename T>
+T Read(const YamlNode& node) {
   return node.as<T>();
 }
 
@@ -60,6 +68,19 @@ void WriteReal(YAML::Emitter& emitter, double value);
 // float, widened, when it has at most 5 significant digits (every text written before doubles
 // were kept) or is exactly the text Format gives that float; any other plain decimal as the
 // double it reads as. Texts that are no plain decimal are read as Read<float> reads them.
-double ReadReal(const YAML::Node& node);
+// `Node` is YAML::Node or the scene loader's YamlNode.
+template <typename Node>
+double ReadReal(const Node& node);
+
+// The value ReadReal gives for a plain decimal `text`; false, with `value` untouched, for any
+// other text.
+bool ParsePlainReal(std::string_view text, double& value);
+
+template <typename Node>
+double ReadReal(const Node& node) {
+  double value = 0.0;
+  if (node.IsDefined() && node.IsScalar() && ParsePlainReal(node.Scalar(), value)) return value;
+  return static_cast<double>(Read<float>(node));
+}
 
 }  // namespace YamlNumber
