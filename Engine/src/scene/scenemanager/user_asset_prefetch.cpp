@@ -42,7 +42,11 @@ void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
       if (mesh->GetName() != name) continue;
       skipped = mesh->IsNotSaved() || (!path.empty() && mesh->GetPath() == path);
     }
-    if (skipped || !Importable(path, SafeFile::Kind::Mesh)) continue;
+    if (skipped) continue;
+    // The file the entry will import: a path missing from the working directory may be beside
+    // the scene file.
+    path = assets.ResolvePath(path);
+    if (!Importable(path, SafeFile::Kind::Mesh)) continue;
     jobs.push_back(MeshImportProcess::MakeJob(path));
   }
 }
