@@ -1,5 +1,5 @@
-// Reading a scene file of 1,000 and 10,000 objects (and 100,000 with --with_100k) with
-// SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
+// Saving (BM_SaveRatio, below) and reading a scene file of 1,000 and 10,000 objects (and
+// 100,000 with --with_100k) with SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
 // parser (YAML::Parser) with a handler that does nothing. The parse into yaml-cpp's node tree
 // (YAML::LoadFile, the tree built and freed) is timed too, in the same iterations.
 // The files are made by the engine itself and saved once per run: groups of ten objects under an
@@ -85,8 +85,9 @@ void GiveMaterial(SceneObject& object, Material* material) {
   }
 }
 
-// Builds a scene of `count` objects and saves it beside the program; returns the file's path.
-std::string MakeSceneFile(int count) {
+// Builds the current scene of `count` objects. With `precise`, positions carry values that need
+// all of a float's digits (as typed or dragged ones do), not only five.
+Scene* BuildScene(int count, bool precise = false) {
   Fixture& fixture = TheFixture();
   Scene* scene = fixture.manager.NewScene("Load Bench");
   AssetManager& assets = scene->GetAssetManager();
@@ -140,7 +141,8 @@ std::string MakeSceneFile(int count) {
     }
     GiveMaterial(*object, materials[i % kMaterials]);
     Transform* t = object->GetTransform();
-    t->translation_.Set(glm::vec3(0.5f * (i % 37), 0.25f * (i % 11), -0.5f * (i % 23)));
+    t->translation_.Set(precise ? glm::vec3(0.1234567f * i, 98.765432f / (i + 1), 1.0f / 3 * i)
+                                : glm::vec3(0.5f * (i % 37), 0.25f * (i % 11), -0.5f * (i % 23)));
     t->rotation_.Set(glm::vec3(3.0f * (i % 120), 7.0f * (i % 50), 0.0f));
     t->scale_.Set(glm::vec3(1.0f + 0.01f * (i % 30)));
     if (i % 10 == 0) {
@@ -149,6 +151,13 @@ std::string MakeSceneFile(int count) {
       object->SetParent(*group);
     }
   }
+  return scene;
+}
+
+// Builds a scene of `count` objects and saves it beside the program; returns the file's path.
+std::string MakeSceneFile(int count) {
+  Fixture& fixture = TheFixture();
+  Scene* scene = BuildScene(count);
   const std::string path =
       QDir::current().absoluteFilePath(QString("scene_load_bench_%1.yaml").arg(count))
           .toStdString();
@@ -287,8 +296,66 @@ void BM_LoadRatio(benchmark::State& state) {
   state.counters["tree_ratio"] = ratio(load_time, parse_time);
 }
 
+// Saving: SceneManager::SaveScene of a scene of range(0) objects (range(1): precise values)
+// against its floor, the YAML library emitting the same document from its node tree with the
+// save's settings and the text written by the same WriteToFile, in turn within every
+// iteration. The file goes to memory (/dev/shm) where there is one, so that the disk's flushes
+// do not hide the difference.
+void BM_SaveRatio(benchmark::State& state) {
+  SceneManager& manager = TheFixture().manager;
+  Scene* scene = BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const QString folder = QDir("/dev/shm").exists() ? QString("/dev/shm") : QDir::currentPath();
+  const std::string path =
+      QDir(folder).absoluteFilePath(QString("scene_save_bench_%1.yaml").arg(::getpid()))
+          .toStdString();
+  manager.SaveScene("Save Bench", path, *scene);
+  const YAML::Node document = YAML::LoadFile(path);
+  Clock::duration floor_time{};
+  Clock::duration save_time{};
+  for (auto _ : state) {
+    SettleAllocator();
+    Clock::time_point start = Clock::now();
+    {
+      YAML::Emitter emitter;
+      emitter.SetIndent(4);
+      emitter.SetFloatPrecision(5);
+      emitter.SetDoublePrecision(5);
+      emitter.SetMapFormat(YAML::Block);
+      emitter.SetSeqFormat(YAML::Flow);
+      emitter.SetBoolFormat(YAML::TrueFalseBool);
+      emitter << document;
+      WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
+    }
+    const Clock::duration floor = Clock::now() - start;
+    SettleAllocator();
+    start = Clock::now();
+    if (!manager.SaveScene("Save Bench", path, *scene)) state.SkipWithError("the save failed");
+    const Clock::duration save = Clock::now() - start;
+    floor_time += floor;
+    save_time += save;
+    state.SetIterationTime(std::chrono::duration<double>(floor + save).count());
+  }
+  std::remove(path.c_str());
+  manager.ReleaseScene();
+  const double iterations = static_cast<double>(state.iterations());
+  const auto millis = [iterations](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() / iterations;
+  };
+  state.counters["floor_ms"] = millis(floor_time);
+  state.counters["save_ms"] = millis(save_time);
+  state.counters["ratio"] = floor_time.count() > 0 ? static_cast<double>(save_time.count()) /
+                                                         static_cast<double>(floor_time.count())
+                                                   : 0.0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_SaveRatio)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

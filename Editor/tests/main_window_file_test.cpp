@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <yaml-cpp/yaml.h>
 
@@ -86,6 +92,70 @@ TEST_F(MainWindowFile, SaveAsAppendsTheSuffixAndAFailureKeepsTheLastGoodFile) {
   EXPECT_EQ(window_->GetScenePath(), PathOf("third.scene"));
   PickThrough("Save Scene As", "");
   EXPECT_EQ(window_->GetScenePath(), PathOf("third.scene"));
+}
+
+// A name typed without a suffix is saved with ".yaml", so the dialog's question whether to
+// replace a file is about that file: typing "scene" where scene.yaml exists asks, and "No"
+// keeps it.
+TEST_F(MainWindowFile, SaveAsAsksBeforeReplacingTheFileItWillWrite) {
+  const std::string existing = PathOf("scene.yaml");
+  { std::ofstream(existing, std::ios::binary) << "the user's scene\n"; }
+  const std::string before = window_->GetScenePath();
+
+  // Types `typed` into the save dialog, answers the question whether to replace a file (if one
+  // is asked, by the dialog or after it) with `answer`, and returns the question's text; a
+  // dialog still open after the answer is cancelled.
+  const auto save_as = [](const QString& typed, QMessageBox::StandardButton answer) {
+    QString asked;
+    QTimer question;
+    question.setInterval(10);
+    QObject::connect(&question, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      question.stop();
+      asked = box->text();
+      box->button(answer)->click();
+    });
+    bool left_open = false;
+    RunOnNextModal(
+        [&](QDialog& dialog) {
+          auto& files = static_cast<QFileDialog&>(dialog);
+          auto* name = files.findChild<QLineEdit*>("fileNameEdit");
+          ASSERT_NE(name, nullptr);
+          name->setText(typed);
+          question.start();
+          dialog.accept();
+          if (files.isVisible()) files.reject();
+        },
+        &left_open);
+    window_->GetActions()["Save Scene As"]->trigger();
+    question.stop();
+    EXPECT_FALSE(left_open);
+    return asked;
+  };
+
+  EXPECT_EQ(save_as(QString::fromStdString(PathOf("scene")), QMessageBox::No),
+            "scene.yaml already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadText(existing), "the user's scene\n");
+  EXPECT_EQ(window_->GetScenePath(), before);
+
+  // Typed as a user would, in the folder the dialog starts in.
+  FilePicker::LastPath = folder_.path();
+  EXPECT_EQ(save_as("scene", QMessageBox::Yes),
+            "scene.yaml already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadText(existing).rfind("Name: scene\n", 0), 0u);
+  EXPECT_EQ(window_->GetScenePath(), existing);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("scene"))));
+
+  // A typed path through a folder with a dot in its name, which the dialog leaves without a
+  // suffix: the window asks the same question itself.
+  ASSERT_TRUE(QDir(folder_.path()).mkpath("my.project"));
+  const std::string inner = PathOf("my.project/inner.yaml");
+  { std::ofstream(inner, std::ios::binary) << "kept\n"; }
+  EXPECT_EQ(save_as(QString::fromStdString(PathOf("my.project/inner")), QMessageBox::No),
+            "inner.yaml already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadText(inner), "kept\n");
+  EXPECT_EQ(window_->GetScenePath(), existing);
 }
 
 TEST_F(MainWindowFile, OpenReplacesTheSceneOnlyWhenTheFileReads) {

@@ -6,6 +6,10 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <fstream>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,7 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_number.h"
 #include "scene_manager_fixture.h"
 
 namespace {
@@ -105,16 +110,26 @@ class SceneFileTest : public SceneManagerFixture {
 
 // --- Property records -------------------------------------------------------------------------
 
-TEST_F(SceneFileTest, RealsAreWrittenWithFiveSignificantDigits) {
+TEST_F(SceneFileTest, RealsAreWrittenWithFiveSignificantDigitsWhenThoseKeepTheValue) {
+  // Values that five digits give back are written as files have always held them; the others
+  // with the fewest digits that give them back.
   const std::pair<double, const char*> cases[] = {
-      {3.14159265, "3.1416"}, {0.1, "0.1"},        {1.0, "1"},          {0.05, "0.05"},
-      {255.0, "255"},         {0.00001, "1e-05"}, {123456.0, "1.2346e+05"},
+      {0.1, "0.1"},          {1.0, "1"},           {0.05, "0.05"},          {255.0, "255"},
+      {0.00001, "1e-05"},    {100000.0, "1e+05"},  {1.5e20, "1.5e+20"},     {-0.0, "-0"},
+      {12345.0, "12345"},    {3.14159265, "3.14159265"},  {123456.0, "123456"},
+      {123456.789, "123456.789"},  {1.0 / 3.0, "0.3333333333333333"},
+      {1.2345678e-7, "1.2345678e-07"},  {static_cast<double>(0.1f), "0.1"},
+      {static_cast<double>(1234.5678f), "1234.5677"},
   };
   for (const auto& c : cases) {
-    DoubleProperty property("P", c.first);
+    DoubleProperty property("P", 7.0);
+    property.Set(c.first);
     const YAML::Node record = Record(property, property.Get());
     EXPECT_EQ(record["Value"].Scalar(), c.second) << text_;
   }
+  Vec3Property vector("V", glm::vec3(3.14159265f, 123456.789f, 1.0f / 3.0f));
+  EXPECT_EQ(text_ = YAML::Dump(Record(vector, vector.Get())["Value"]),
+            "[3.1415927, 123456.79, 0.33333334]");
 }
 
 TEST_F(SceneFileTest, DoubleRecordGetsACurveOnlyOnceItHasKeyframes) {
@@ -201,6 +216,136 @@ TEST_F(SceneFileTest, ValueKindsRoundTrip) {
   EXPECT_EQ(Record(file, file.Get())["Value"].as<std::string>(), "assets/vase.apts");
   RangeProperty range("Width", 0, 1, 0.3, 0.1);
   EXPECT_FLOAT_EQ(Record(range, range.Get())["Value"].as<float>(), 0.3f);
+}
+
+// Every real the save writes comes back as the value it had: vectors, colours and keyframes as
+// floats, the values of real properties as doubles (a double whose shortest text is a float's,
+// like 0.1, reads as that float, as files have always been read).
+TEST_F(SceneFileTest, RealsKeepTheirValueThroughAFile) {
+  const std::vector<float> floats = {
+      1234.5678f, 0.000123456f, 98765.4321f, 33.341667f, -0.0f, 1e-45f, 3e-42f,
+      std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+      -std::numeric_limits<float>::max(), -2.5e-7f, 1.0f / 3.0f, 16777216.0f, 0.1f, 123456.789f,
+      -98765.43f, 1e30f, 7.0f, 0.30000001f, 2.0f / 3.0f, 1e-38f};
+  // Doubles, each with what it reads back as: itself, but a double whose text is a float's
+  // (0.1, 1e-40) as that float.
+  const std::vector<std::pair<double, double>> doubles = {
+      {3.14159265, 3.14159265}, {1234.5678, 1234.5678}, {1.0 / 3.0, 1.0 / 3.0},
+      {0.123456789012345, 0.123456789012345}, {1e-300, 1e-300}, {4.9e-324, 4.9e-324},
+      {1e300, 1e300}, {-0.0, -0.0}, {2e10 / 3, 2e10 / 3},
+      {static_cast<double>(1.0f / 3.0f), static_cast<double>(1.0f / 3.0f)},
+      {123456.789, 123456.789}, {-7.25, -7.25}, {1.234567e-7, static_cast<double>(1.234567e-7f)},
+      {16777217.0, 16777217.0}, {static_cast<double>(1e-45f), static_cast<double>(1e-45f)},
+      {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
+      {0.1, static_cast<double>(0.1f)}, {1e-40, static_cast<double>(1e-40f)},
+      {0.3, static_cast<double>(0.3f)}};
+  // Colour channels, which a light's record holds times 255.
+  std::vector<float> channels = {0.0f, 1.0f, 1.0f / 3.0f, 0.1234567f, 0.999999f, 1e-45f, 0.7f};
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  // The reader divides by 255 in single precision, which reaches most floats but not all: a
+  // channel that no float divides to is left out (well under one in a hundred).
+  const auto reachable = [](float c) {
+    float x = c * 255.0f;
+    for (int step = 0; step < 8; ++step) x = std::nextafter(x, -INFINITY);
+    for (int step = 0; step < 17; ++step, x = std::nextafter(x, INFINITY)) {
+      if (x / 255.0f == c) return true;
+    }
+    return false;
+  };
+  int unreachable = 0;
+  while (channels.size() < 400) {
+    const float c = unit(random);
+    if (reachable(c)) {
+      channels.push_back(c);
+    } else {
+      ++unreachable;
+    }
+  }
+  EXPECT_LT(unreachable, 8);
+
+  Scene* scene = manager_->NewScene("Numbers");
+  const std::size_t objects = std::max(floats.size(), std::max(doubles.size(), channels.size()) / 4);
+  const auto f = [&](std::size_t i) { return floats[i % floats.size()]; };
+  const auto channel = [&](std::size_t i) { return channels[i % channels.size()]; };
+  for (std::size_t i = 0; i < objects; ++i) {
+    SceneObject* object = scene->CreatePointLight("Light " + std::to_string(i));
+    object->GetTransform()->translation_.Set(glm::vec3(f(i), f(i + 1), f(i + 2)));
+    auto* light = object->GetComponent<PointLight>(ComponentType::Light);
+    light->diffuse_.Set(glm::vec4(channel(4 * i), channel(4 * i + 1), channel(4 * i + 2),
+                                  channel(4 * i + 3)));
+    light->quad_atten_.curve_ = CurveWith(CurveType::Bezier, false, {f(i), f(i + 5)},
+                                          {f(i + 3), f(i + 7)});
+    SceneObject* eye = scene->CreateCamera("Camera " + std::to_string(i));
+    auto* camera = eye->GetComponent<Camera>(ComponentType::Camera);
+    camera->near_plane_.Set(doubles[i % doubles.size()].first);
+    camera->fov_.Set(doubles[(i + 1) % doubles.size()].first);
+  }
+
+  const std::string path = PathOf("numbers.yaml");
+  ASSERT_TRUE(manager_->SaveScene("Numbers", path, *scene));
+  Scene* loaded = manager_->LoadScene(path);
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  const auto same = [](auto a, auto b) {
+    return a == b && std::signbit(a) == std::signbit(b);
+  };
+  for (std::size_t i = 0; i < objects; ++i) {
+    SceneObject* object = Child(*loaded, "Light " + std::to_string(i));
+    ASSERT_NE(object, nullptr);
+    const glm::vec3 position = object->GetTransform()->translation_.Get();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(same(position[k], f(i + k))) << position[k] << " for " << f(i + k);
+    }
+    auto* light = object->GetComponent<PointLight>(ComponentType::Light);
+    // A light's colour has no alpha of its own.
+    const glm::vec4 colour = light->diffuse_.Get();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(colour[k], channel(4 * i + k)) << std::hexfloat << channel(4 * i + k);
+    }
+    ASSERT_NE(light->quad_atten_.curve_, nullptr);
+    const Keys keys = AsTest(light->quad_atten_.curve_)->Keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(same(keys[0].first, f(i)) && same(keys[0].second, f(i + 3)) &&
+                same(keys[1].first, f(i + 5)) && same(keys[1].second, f(i + 7)))
+        << keys[0].first << " " << keys[0].second << " " << keys[1].first << " "
+        << keys[1].second;
+    auto* camera = Child(*loaded, "Camera " + std::to_string(i))->GetComponent<Camera>(
+        ComponentType::Camera);
+    const auto near = doubles[i % doubles.size()];
+    const auto fov = doubles[(i + 1) % doubles.size()];
+    EXPECT_TRUE(same(camera->near_plane_.Get(), near.second)) << near.first;
+    EXPECT_TRUE(same(camera->fov_.Get(), fov.second)) << fov.first;
+  }
+}
+
+// A light's colour read from a file and saved again keeps its text: of the products with 255
+// that give the channel back, the one the file held.
+TEST_F(SceneFileTest, LightColoursKeepTheTextsTheyWereReadFrom) {
+  std::string text = "Name: Lights\nAnimation Length: 0\nAnimation FPS: 0\nHierarchy:\n";
+  std::vector<std::string> values;
+  for (int tenth = 0; tenth <= 2550; tenth += 3) {
+    values.push_back(YamlNumber::Format(static_cast<float>(tenth) / 10.0f));
+  }
+  for (std::size_t i = 0; i + 3 <= values.size(); i += 3) {
+    text += "    L" + std::to_string(i) + ":\n        Components:\n            PointLight:\n" +
+            "                Diffuse:\n                    Value: [" + values[i] + ", " +
+            values[i + 1] + ", " + values[i + 2] + ", 255]\n";
+  }
+  const std::string path = PathOf("lights.yaml");
+  {
+    std::ofstream out(path);
+    out << text;
+  }
+  Scene* loaded = manager_->LoadScene(path);
+  ASSERT_NE(loaded, nullptr) << (log_.size() > 1 ? log_[1].first : "");
+  const std::string again = PathOf("again.yaml");
+  ASSERT_TRUE(manager_->SaveScene("Lights", again, *loaded));
+  const std::string saved = ReadText(again);
+  for (std::size_t i = 0; i + 3 <= values.size(); i += 3) {
+    const std::string line = "Value: [" + values[i] + ", " + values[i + 1] + ", " +
+                             values[i + 2] + ", 255]";
+    EXPECT_NE(saved.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(SceneFileTest, GlmDecodersAcceptOnlySequencesOfTheirLength) {

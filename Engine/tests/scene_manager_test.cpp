@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,43 @@ std::vector<std::string> Names(const std::vector<T*>& assets) {
 const char kMinimalDocument[] = "Name: Demo\nAnimation Length: 5\nAnimation FPS: 24\n";
 
 class SceneManagerTest : public SceneManagerFixture {
+ protected:
+  static constexpr uid_t kNobody = 65534;
+  static constexpr gid_t kNoGroup = 65534;
+
+  // Runs `work` in a child process that has given up root for nobody:nogroup. Returns what
+  // `work` threw (its text), or "" when it returned.
+  static std::string AsNobody(const std::function<void()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      std::string result;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
+        result = "could not become nobody";
+      } else {
+        try {
+          work();
+        } catch (const std::exception& error) {
+          result = error.what();
+        }
+      }
+      const ssize_t written = ::write(channel[1], result.data(), result.size());
+      ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[256];
+    ssize_t count;
+    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) result.append(buffer, count);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+    return result;
+  }
+
  public:
   void OnNameChanged(std::string name) { names_seen_.push_back(name); }
 
@@ -306,18 +346,117 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
-// A save killed before its rename leaves its temporary file; the next successful save of the
-// same target removes it, and leaves those of other targets alone.
-TEST_F(SceneManagerTest, SavesRemoveTheTemporariesOfEarlierInterruptedSaves) {
-  WriteText(".scene.yaml.saving-Ab12Cd", "left by a killed save");
-  WriteText(".scene.yaml.saving-zzzzzz", "and another");
-  WriteText(".other.yaml.saving-Ab12Cd", "another target's");
-  WriteText(".scene.yaml.saving-notours", "not a temporary name");
+// Files named like a save's temporary file belong to someone else: a user's backup, another
+// editor's save in progress, one left by a killed save. A save leaves all of them alone.
+TEST_F(SceneManagerTest, SavesLeaveFilesThatOnlyLookLikeTheirTemporariesAlone) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {".scene.yaml.saving-backup", "the user's backup"},
+      {".scene.yaml.saving-Ab12Cd", "another editor's save in progress"},
+      {".scene.yaml.saving-zzzzzz", "left by a killed save"},
+      {".other.yaml.saving-Ab12Cd", "another target's"},
+  };
+  for (const auto& file : files) WriteText(file.first, file.second);
   Scene* scene = manager_->NewScene("Tidy");
   EXPECT_TRUE(manager_->SaveScene("Tidy", PathOf("scene.yaml"), *scene));
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{".other.yaml.saving-Ab12Cd",
-                                                       ".scene.yaml.saving-notours",
-                                                       "scene.yaml"}));
+  EXPECT_TRUE(manager_->SaveScene("Tidy", PathOf("scene.yaml"), *scene));
+  for (const auto& file : files) EXPECT_EQ(ReadText(PathOf(file.first)), file.second);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{
+                                 ".other.yaml.saving-Ab12Cd", ".scene.yaml.saving-Ab12Cd",
+                                 ".scene.yaml.saving-backup", ".scene.yaml.saving-zzzzzz",
+                                 "scene.yaml"}));
+}
+
+// The saved file is the same file to everyone who had it: its owner, group and mode stay, and
+// a hard link to it sees the new text.
+TEST_F(SceneManagerTest, SavingKeepsTheOwnerGroupModeAndLinksOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  const std::string owned = WriteText("owned.yaml", "old\n");
+  ASSERT_EQ(::chown(owned.c_str(), kNobody, kNoGroup), 0);
+  ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+  const std::string linked = WriteText("linked.yaml", "old\n");
+  const std::string other_name = PathOf("other_name.yaml");
+  ASSERT_EQ(::link(linked.c_str(), other_name.c_str()), 0);
+  const std::string private_file = WriteText("private.yaml", "old\n");
+  ASSERT_EQ(::chmod(private_file.c_str(), 0600), 0);
+
+  Scene* scene = manager_->NewScene("Kept");
+  for (const std::string& path : {owned, linked, private_file}) {
+    EXPECT_TRUE(manager_->SaveScene("Kept", path, *scene)) << path;
+    EXPECT_EQ(ReadText(path).rfind("Name: Kept\n", 0), 0u) << path;
+  }
+  struct stat info;
+  ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNoGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(::stat(private_file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_uid, 0u);
+
+  EXPECT_EQ(ReadText(other_name), ReadText(linked));
+  struct stat other;
+  ASSERT_EQ(::stat(linked.c_str(), &info), 0);
+  ASSERT_EQ(::stat(other_name.c_str(), &other), 0);
+  EXPECT_EQ(info.st_ino, other.st_ino);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"linked.yaml", "other_name.yaml",
+                                                       "owned.yaml", "private.yaml"}));
+}
+
+// A new file gets the ordinary mode less the umask, which the save leaves as it was.
+TEST_F(SceneManagerTest, ANewFileGetsTheModeTheUmaskAllows) {
+  const mode_t previous = ::umask(027);
+  Scene* scene = manager_->NewScene("Fresh");
+  const bool saved = manager_->SaveScene("Fresh", PathOf("fresh.yaml"), *scene);
+  const mode_t during = ::umask(previous);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(during, 027u);
+  struct stat info;
+  ASSERT_EQ(::stat(PathOf("fresh.yaml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A user who may write a file but not its folder still saves it, in place; where the user may
+// not give the new file the old one's owner, the file is also written in place and keeps it.
+// Run as nobody in a child process, since root may write anywhere.
+TEST_F(SceneManagerTest, SavingWhereNoTemporaryFileCanBeMadeWritesTheFileInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(::chmod(folder_.path().toUtf8().constData(), 0755), 0);
+  const std::string locked = PathOf("locked");
+  const std::string open = PathOf("open");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  const std::string mine = WriteText("locked/mine.yaml", "old text, longer than the new one\n");
+  ASSERT_EQ(::chown(mine.c_str(), kNobody, kNoGroup), 0);
+  const std::string roots = WriteText("locked/roots.yaml", "root's\n");
+  const std::string shared = WriteText("open/shared.yaml", "old\n");
+  ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+  const std::string fresh = PathOf("locked/fresh.yaml");
+
+  EXPECT_EQ(AsNobody([&] { WriteToFile(mine, "new"); }), "");
+  EXPECT_EQ(ReadText(mine), "new\n");
+  EXPECT_EQ(AsNobody([&] { WriteToFile(fresh, "new"); }),
+            "Cannot create a temporary file in \"" + locked + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(AsNobody([&] { WriteToFile(roots, "new"); }),
+            "Cannot open file \"" + roots + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(ReadText(roots), "root's\n");
+  EXPECT_EQ(AsNobody([&] { WriteToFile(shared, "new"); }), "");
+  EXPECT_EQ(ReadText(shared), "new\n");
+
+  struct stat info;
+  ASSERT_EQ(::stat(mine.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_gid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(QDir(QString::fromStdString(locked))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"mine.yaml", "roots.yaml"}));
+  EXPECT_EQ(QDir(QString::fromStdString(open))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"shared.yaml"}));
 }
 
 TEST_F(SceneManagerTest, WriteToFileWritesTheTextAndOneNewline) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -272,6 +273,150 @@ TEST(YamlNumberTest, IgnoresTheProcessLocale) {
   for (const char* text : kTricky) ExpectSameForEveryType(text);
   EXPECT_EQ(YamlNumber::Read<float>(YAML::Node("1.5")), 1.5f);
   EXPECT_EQ(YamlNumber::Read<double>(YAML::Node("-2.25e1")), -22.5);
+}
+
+// --- Writing ----------------------------------------------------------------------------------
+
+// What the YAML library writes for a value with the save's precision of 5 digits.
+template <typename T>
+std::string ByLibraryWriter(T value) {
+  YAML::Emitter emitter;
+  emitter.SetFloatPrecision(5);
+  emitter.SetDoublePrecision(5);
+  emitter << value;
+  return emitter.c_str();
+}
+
+template <typename T>
+bool SameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+template <typename T>
+T Parsed(const std::string& text) {
+  T value{};
+  EXPECT_TRUE(YamlNumber::ParsePlain(text, value)) << text;
+  return value;
+}
+
+// The number of significant digits of a text written by Format.
+std::size_t SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (const char c : text.substr(0, text.find('e'))) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? 1 : digits.size() - first;
+}
+
+// Every finite value is written with what gives it back; with the library's five digits
+// whenever those do (so files keep their bytes), otherwise with as few digits as the shortest
+// printing that gives it back.
+template <typename T, typename Bits>
+void ExpectWrittenToKeepTheValue(Bits bits) {
+  T value;
+  std::memcpy(&value, &bits, sizeof value);
+  if (!std::isfinite(value)) return;
+  const std::string text = YamlNumber::Format(value);
+  ASSERT_TRUE(SameBits(Parsed<T>(text), value)) << text;
+  const std::string library = ByLibraryWriter(value);
+  T back{};
+  if (YamlNumber::ParsePlain(library, back) && back == value) {
+    EXPECT_EQ(text, library);
+  } else {
+    char shortest[64];
+    const std::to_chars_result end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    EXPECT_EQ(SignificantDigits(text), SignificantDigits(std::string(shortest, end.ptr)))
+        << text << " " << std::string(shortest, end.ptr);
+    EXPECT_GT(SignificantDigits(text), 5u) << text;
+  }
+}
+
+TEST(YamlNumberTest, WritesWhatReadsBackWithFiveDigitsWhereTheyAreEnough) {
+  const std::pair<float, const char*> singles[] = {
+      {1234.5678f, "1234.5677"},     {0.000123456f, "0.000123456"}, {98765.4321f, "98765.43"},
+      {33.341667f, "33.341667"},     {-0.0f, "-0"},                 {1e-45f, "1.4013e-45"},
+      {0.1f, "0.1"},                 {1.0f, "1"},                   {100000.0f, "1e+05"},
+      {123456.0f, "123456"},         {1e30f, "1e+30"},              {16777216.0f, "16777216"},
+      {1.0f / 3.0f, "0.33333334"},   {-2.5e-7f, "-2.5e-07"},        {1.2345678e-7f, "1.2345679e-07"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {std::numeric_limits<float>::infinity(), ".inf"},
+      {-std::numeric_limits<float>::infinity(), "-.inf"},
+      {std::numeric_limits<float>::quiet_NaN(), ".nan"},
+  };
+  for (const auto& c : singles) EXPECT_EQ(YamlNumber::Format(c.first), c.second);
+  const std::pair<double, const char*> doubles[] = {
+      {3.14159265, "3.14159265"}, {0.1, "0.1"},     {123456.789, "123456.789"},
+      {4.9e-324, "4.9407e-324"},  {1e300, "1e+300"}, {static_cast<double>(0.1f), "0.10000000149011612"},
+      {12345678901234567.0, "12345678901234568"},     {1.0 / 3.0, "0.3333333333333333"},
+      {-1e-300 / 3, "-3.3333333333333334e-301"},
+  };
+  for (const auto& c : doubles) EXPECT_EQ(YamlNumber::Format(c.first), c.second);
+
+  std::mt19937_64 random(23);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    ExpectWrittenToKeepTheValue<float>(static_cast<std::uint32_t>(bits));
+    ExpectWrittenToKeepTheValue<double>(bits);
+    // Values with few digits, which files hold most.
+    const double few = static_cast<double>(static_cast<std::int64_t>(bits % 2000001) - 1000000) /
+                       std::pow(10.0, static_cast<double>(bits % 9));
+    ExpectWrittenToKeepTheValue<float>(static_cast<float>(few));
+    ExpectWrittenToKeepTheValue<double>(few);
+    if (HasFailure()) return;
+  }
+}
+
+// A real property's value: a float comes back as itself, a double as itself unless its text is
+// also a float's; and every text the five-digit writer ever wrote reads as the float it read as.
+TEST(YamlNumberTest, RealValuesReadBackAsWritten) {
+  const auto written = [](double value) {
+    YAML::Emitter emitter;
+    YamlNumber::WriteReal(emitter, value);
+    return std::string(emitter.c_str());
+  };
+  const auto read = [](const std::string& text) { return YamlNumber::ReadReal(YAML::Node(text)); };
+  EXPECT_EQ(written(static_cast<double>(0.1f)), "0.1");
+  EXPECT_TRUE(SameBits(read("0.1"), static_cast<double>(0.1f)));
+  EXPECT_EQ(written(1234.5678), "1234.5678");
+  EXPECT_TRUE(SameBits(read("1234.5678"), 1234.5678));
+  EXPECT_EQ(written(0.1), "0.1");
+  EXPECT_TRUE(SameBits(read("1e-300"), 1e-300));
+  EXPECT_TRUE(SameBits(read("-0"), -0.0));
+  // Texts that are no plain decimal are read as before.
+  EXPECT_TRUE(SameBits(read("+1.5"), 1.5));
+  EXPECT_THROW(read("one"), YAML::BadConversion);
+
+  std::mt19937_64 random(1215);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double twice;
+    std::memcpy(&twice, &bits, sizeof twice);
+    float single;
+    const std::uint32_t low = static_cast<std::uint32_t>(bits);
+    std::memcpy(&single, &low, sizeof single);
+    for (const double value : {twice, static_cast<double>(single), twice * 1e-300}) {
+      if (!std::isfinite(value)) continue;
+      const std::string text = written(value);
+      // A float's text: five digits at most, or the very text of the float, in its range.
+      float single_value = 0.0f;
+      const bool float_text = YamlNumber::ParsePlain(text, single_value) &&
+                              (SignificantDigits(text) <= 5 ||
+                               YamlNumber::Format(single_value) == text);
+      const double expected = float_text ? static_cast<double>(single_value) : value;
+      if (!float_text) EXPECT_TRUE(SameBits(read(text), value)) << text;
+      ASSERT_TRUE(SameBits(read(text), expected)) << text << " " << value;
+    }
+    // Old files: five digits of any float or double in a float's range read as Read<float>
+    // always read them. (Out of that range such a file read as 0 or failed; it now gives the
+    // double it says.)
+    for (const std::string& old : {ByLibraryWriter(single), ByLibraryWriter(twice)}) {
+      float before = 0.0f;
+      if (!YamlNumber::ParsePlain(old, before)) continue;
+      ASSERT_TRUE(SameBits(read(old), static_cast<double>(before))) << old;
+    }
+  }
 }
 
 }  // namespace

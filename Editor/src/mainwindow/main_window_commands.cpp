@@ -1,6 +1,7 @@
 // The main window's scene, asset and export commands.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <string>
 
@@ -27,9 +28,18 @@ QString OpenFileName(QWidget* parent, const QString& caption, const QString& fil
                                       QFileDialog::DontUseNativeDialog);
 }
 
-QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, caption, FilePicker::LastPath, filter, nullptr,
-                                      QFileDialog::DontUseNativeDialog);
+// The save dialog adds `suffix` to a name typed without one before it asks whether to replace
+// an existing file, so that the question is about the file that will be written.
+QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& suffix = QString()) {
+  QFileDialog dialog(parent, caption, FilePicker::LastPath, filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
 }
 
 }  // namespace
@@ -64,12 +74,25 @@ void MainWindow::SaveScene() {
 
 void MainWindow::SaveSceneAs() {
   if (scene_ == nullptr) return;
-  QString path =
-      SaveFileName(this, tr("Save Scene"), FilePicker::FileFilters.at(FileType::Scene));
+  // Open lists only scene files, so a name without a suffix gets theirs.
+  QString path = SaveFileName(this, tr("Save Scene"), FilePicker::FileFilters.at(FileType::Scene),
+                              QStringLiteral("yaml"));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
-  // Open lists only scene files, so a name without a suffix gets theirs.
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".yaml");
+  if (QFileInfo(path).suffix().isEmpty()) {
+    // The dialog leaves a name alone when a folder of a typed path has a dot; the question it
+    // would have asked is asked here.
+    path += QStringLiteral(".yaml");
+    const QFileInfo written(path);
+    if (written.exists() &&
+        QMessageBox::warning(this, tr("Save Scene"),
+                             tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(written.fileName()),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+  }
   // A failed save keeps the previous path and name, so that a later Save writes the last good
   // file rather than the one that failed.
   if (scene_manager_.SaveScene(QFileInfo(path).baseName().toStdString(), path.toStdString(),

@@ -6,6 +6,7 @@
 #include "properties/property.h"
 #include "properties/vec3_property.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_number.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +23,17 @@ bool HasKeyframes(CurveSampler* sampler) {
   return sampler != nullptr && sampler->GetKeyframeCount() > 0;
 }
 
+// The "Value" of a record, by its type; reals with the digits that read back to them.
+void WriteValue(YAML::Emitter& emitter, double value) { YamlNumber::WriteReal(emitter, value); }
+void WriteValue(YAML::Emitter& emitter, float value) { YamlNumber::Write(emitter, value); }
+void WriteValue(YAML::Emitter& emitter, const DoublePrecision& value) {
+  YamlNumber::Write(emitter, value.value);
+}
+template <typename V>
+void WriteValue(YAML::Emitter& emitter, const V& value) {
+  emitter << value;
+}
+
 }  // namespace
 
 template <typename V>
@@ -29,7 +41,8 @@ void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& valu
   emitter << YAML::Key << property->GetName() << YAML::Value << YAML::BeginMap;
   if (property->IsLocked()) emitter << YAML::Key << "Locked" << YAML::Value << true;
   if (property->IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
-  emitter << YAML::Key << "Value" << YAML::Value << value;
+  emitter << YAML::Key << "Value" << YAML::Value;
+  WriteValue(emitter, value);
 
   if (auto* vec3_prop = dynamic_cast<Vec3Property*>(property)) {
     assert(vec3_prop->GetProperties().size() == 3);
@@ -49,6 +62,9 @@ void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& valu
 }
 
 template void SerializeProperty<double>(YAML::Emitter&, Property*, const double&);
+template void SerializeProperty<float>(YAML::Emitter&, Property*, const float&);
+template void SerializeProperty<DoublePrecision>(YAML::Emitter&, Property*,
+                                                 const DoublePrecision&);
 template void SerializeProperty<glm::vec3>(YAML::Emitter&, Property*, const glm::vec3&);
 template void SerializeProperty<glm::mat4>(YAML::Emitter&, Property*, const glm::mat4&);
 template void SerializeProperty<bool>(YAML::Emitter&, Property*, const bool&);
@@ -83,7 +99,8 @@ void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler
   emitter << YAML::Key << "Wrap" << YAML::Value << sampler->GetWrap();
   emitter << YAML::Key << "Frames" << YAML::Value << YAML::Flow << YAML::BeginSeq;
   for (const Keyframe* keyframe : sampler->GetKeyframes()) {
-    emitter << keyframe->t_ << keyframe->value_;
+    YamlNumber::Write(emitter, keyframe->t_);
+    YamlNumber::Write(emitter, keyframe->value_);
   }
   emitter << YAML::EndSeq << YAML::EndMap;
 }

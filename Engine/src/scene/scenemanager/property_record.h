@@ -19,10 +19,17 @@ class Emitter;
 // ("Curve" for a real-valued property; "Curves" and "Hidden X/Y/Z" for a vector, "Curves" for a
 // colour). The readers are SceneManager::DeserializeBaseProperty and DeserializeCurve.
 
+// A real that the reader takes in double precision (a material's double input), written with
+// the digits that give the same double.
+struct DoublePrecision {
+  double value;
+};
+
 // Writes the record of `property` with `value` as its "Value"; flags, name and curves come from
 // the property itself, so a caller may pass a transformed value (a light colour times 255, an
-// asset's name). Instantiated for double, glm::vec3, glm::mat4, bool, std::string, glm::vec4 and
-// int.
+// asset's name). Instantiated for double (a real property's value, see
+// YamlNumber::WriteReal), float (a real read in single precision), DoublePrecision, glm::vec3,
+// glm::mat4, bool, std::string, glm::vec4 and int.
 template <typename V>
 void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value);
 

@@ -16,17 +16,18 @@
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <random>
 #include <streambuf>
 #include <string_view>
 #include <stdexcept>
@@ -107,32 +108,6 @@ std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
 // flow values this long are cut out before it sees them (see WithoutIgnoredValues).
 constexpr std::size_t kCutFrom = 4u << 20;
 constexpr std::size_t kLeastCut = 1u << 20;
-
-// Temporary files of a save are named after their target, ".NAME.saving-" and six random
-// characters, so that one left behind by a save that was killed is recognised, and removed, by
-// the next successful save of the same file.
-std::string TempPrefix(const std::string& target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return "." + name + ".saving-";
-}
-
-void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      stale.push_back(folder + "/" + name);
-    }
-  }
-  ::closedir(listing);
-  for (const std::string& path : stale) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
-  }
-}
 
 // Restores the emitter pointer however the save ends.
 class EmitterScope {
@@ -235,6 +210,127 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   return true;
 }
 
+namespace {
+
+[[noreturn]] void ThrowTemporaryError(const std::string& folder, int error) {
+  throw FileIOException("Cannot create a temporary file in " + Quoted(folder) + ": " +
+                        std::strerror(error));
+}
+
+// Six characters for a temporary name, fresh at every call.
+std::string RandomSuffix() {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 random(std::random_device{}() ^
+                                static_cast<std::uint64_t>(::getpid()) << 32);
+  std::string suffix(6, 'A');
+  for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+  return suffix;
+}
+
+// The temporary file of one write: open while the text is written, named only once it is
+// complete, and removed again unless it was renamed over the target. It never touches a file
+// that it did not make itself.
+class TemporaryFile {
+ public:
+  // Opens a new file in `folder` for `target`: unnamed where the file system allows, else
+  // under a fresh name. `mode` is given to the kernel, which applies the umask. Returns false
+  // with errno set when no file can be made.
+  bool Open(const std::string& folder, const std::string& target, mode_t mode) {
+    folder_ = folder;
+    const std::size_t slash = target.find_last_of('/');
+    prefix_ = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".saving-";
+#ifdef O_TMPFILE
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) return true;
+    // Only a file system (or kernel) without unnamed files is worth a named attempt; any other
+    // reason (permissions, a missing folder) holds for both.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = folder + "/" + prefix_ + RandomSuffix();
+      fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+      if (fd_ >= 0) {
+        name_ = name;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  int fd() const { return fd_; }
+
+  // Closes the descriptor; false with errno set when the close reports an error.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+
+  // Gives an unnamed file a fresh name in its folder (the descriptor stays open), so that it can
+  // be renamed; a named file keeps its own. False with errno set on failure.
+  bool Name() {
+    if (!name_.empty()) return true;
+    // The descriptor's own link needs a privilege; its /proc entry does not, but needs /proc.
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = folder_ + "/" + prefix_ + RandomSuffix();
+      if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+          (errno != EEXIST &&
+           ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+        name_ = name;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  // Renames the named file over `target`; afterwards there is nothing to remove.
+  bool RenameTo(const std::string& target) {
+    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+    name_.clear();
+    return true;
+  }
+
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+ private:
+  std::string folder_;
+  std::string prefix_;
+  std::string name_;  // empty while unnamed, and once renamed
+  int fd_ = -1;
+};
+
+// Overwrites the regular file `target` with the whole text: written from its start, cut to the
+// text's length, flushed. The open refuses what is no longer a regular file.
+void WriteInPlace(const std::string& path, const std::string& target,
+                  const std::string& contents) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowOpenError(path, errno);
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ThrowWriteError(path, error);
+  };
+  struct stat info;
+  if (::fstat(fd, &info) != 0) fail(errno);
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
+  if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) fail(errno);
+  if (::ftruncate(fd, static_cast<off_t>(contents.size() + 1)) != 0) fail(errno);
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) ThrowWriteError(path, errno);
+}
+
+}  // namespace
+
 void WriteToFile(const std::string& path, const std::string& contents) {
   // Write through a symbolic link to the file it names, so that the rename below replaces that
   // file and not the link.
@@ -246,48 +342,61 @@ void WriteToFile(const std::string& path, const std::string& contents) {
     target = resolved;
   }
 
-  // An existing file keeps its permissions and must be writable, as when it is opened for
-  // writing; a new file gets the ordinary ones.
-  mode_t mode = 0666;
   struct stat info;
-  if (::stat(target.c_str(), &info) == 0) {
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists) {
     // Only a regular file is replaced: a FIFO or a device node stays as it is.
     if (S_ISDIR(info.st_mode)) ThrowWriteError(path, EISDIR);
     if (!S_ISREG(info.st_mode)) {
       throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
     }
     if (::access(target.c_str(), W_OK) != 0) ThrowOpenError(path, errno);
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+    // Another name for the same file would keep the old text after a rename.
+    if (info.st_nlink > 1) {
+      WriteInPlace(path, target, contents);
+      return;
+    }
   }
 
   const std::string folder = FolderOf(target);
-  const std::string prefix = TempPrefix(target);
-  std::string temp = folder + "/" + prefix + "XXXXXX";
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) ThrowOpenError(path, errno);
-
-  const auto fail = [&](int error, bool opened) {
-    if (opened) ::close(fd);
-    ::unlink(temp.c_str());
-    ThrowWriteError(path, error);
-  };
-  if (::fchmod(fd, mode) != 0) fail(errno, true);
-  if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) {
-    fail(errno, true);
+  TemporaryFile temporary;
+  // A new file gets the ordinary mode less the umask; a replacement starts private and is then
+  // given the target's owner and mode.
+  if (!temporary.Open(folder, target, exists ? 0600 : 0666)) {
+    const int error = errno;
+    if (error == EACCES || error == EPERM) {
+      // A folder the user may not write in: an existing file is still written in place.
+      if (exists) {
+        WriteInPlace(path, target, contents);
+        return;
+      }
+      ThrowTemporaryError(folder, error);
+    }
+    ThrowOpenError(path, error);
   }
-  if (::fsync(fd) != 0) fail(errno, true);
-  if (::close(fd) != 0) fail(errno, false);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
+  const int fd = temporary.fd();
+  if (exists) {
+    // The owner first: changing it may clear the set-id bits that the mode then restores.
+    if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+        ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Not ours to give away: the file keeps its owner only when written where it is.
+      WriteInPlace(path, target, contents);
+      return;
+    }
+    if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowWriteError(path, errno);
+  }
+  if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) {
+    ThrowWriteError(path, errno);
+  }
+  if (::fsync(fd) != 0) ThrowWriteError(path, errno);
+  if (!temporary.Name()) ThrowWriteError(path, errno);
+  if (!temporary.Close()) ThrowWriteError(path, errno);
+  if (!temporary.RenameTo(target)) ThrowWriteError(path, errno);
 
   // Make the rename itself durable; the new file is in place whatever this reports.
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd >= 0) {
     ::fsync(folder_fd);
     ::close(folder_fd);
   }
-  RemoveStaleTemporaries(folder, prefix);
 }

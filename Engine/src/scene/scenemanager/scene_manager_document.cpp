@@ -154,7 +154,16 @@ void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
 void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
   switch (input.type) {
     case ShaderInputType::Float:
-    case ShaderInputType::Double: SerializeValueOf<DoubleProperty>(emitter, prop); break;
+      // Read back in single precision, and in double precision for a double input.
+      if (auto* real = dynamic_cast<DoubleProperty*>(prop)) {
+        SerializeProperty(emitter, prop, static_cast<float>(real->Get()));
+      }
+      break;
+    case ShaderInputType::Double:
+      if (auto* real = dynamic_cast<DoubleProperty*>(prop)) {
+        SerializeProperty(emitter, prop, DoublePrecision{real->Get()});
+      }
+      break;
     case ShaderInputType::Vec3:
     case ShaderInputType::DVec3: SerializeValueOf<Vec3Property>(emitter, prop); break;
     case ShaderInputType::Mat4:

@@ -257,14 +257,14 @@ void SetReference(ResourceProperty<T>& property, T* found, const std::string& wa
   if (found == nullptr || found->GetName() != wanted) property.SetMissingName(wanted);
 }
 
-// A real, read in single precision; an integer or a choice's index; a boolean; a path; a
+// A real, as YamlNumber::ReadReal reads it; an integer or a choice's index; a boolean; a path; a
 // vector; a colour (a light's divided by kLightScale); an asset reference, by the asset's name.
 void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& value) {
   Property& property = *entry.property;
   const std::string& name = property.GetName();
   if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
       dynamic_cast<RangeProperty*>(&property) != nullptr) {
-    property.Set(RequireFinite(name, static_cast<double>(YamlNumber::Read<float>(value))));
+    property.Set(RequireFinite(name, YamlNumber::ReadReal(value)));
   } else if (dynamic_cast<IntProperty*>(&property) != nullptr ||
              dynamic_cast<ChoiceProperty*>(&property) != nullptr) {
     property.Set(YamlNumber::Read<int>(value));

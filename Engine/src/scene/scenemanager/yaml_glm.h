@@ -13,7 +13,7 @@
 // reads every element in single precision; a node that is not a sequence of exactly that length
 // does not convert, and an element that is not a number raises the library's conversion error.
 
-// Each writes one flow sequence; the emitter's float precision applies to the elements.
+// Each writes one flow sequence, its elements as YamlNumber::Write writes a float.
 YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::vec3& value);
 YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::vec4& value);
 YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::mat4& value);
