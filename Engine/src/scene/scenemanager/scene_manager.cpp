@@ -2,6 +2,7 @@
 
 #include "curve_sampler.h"
 #include "file_io_exception.h"
+#include "log_scope.h"
 #include "logger.h"
 #include "safe_file.h"
 #include "scene/scene.h"
@@ -86,6 +87,9 @@ std::string FolderOf(const std::string& path) {
 // deepest object's components add a few more.
 constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
 
+// The most log lines one load may ask for, repeats included; a file that makes more is refused.
+constexpr std::size_t kMaxLoadLogLines = 1000000;
+
 // Temporary files of a save are named after their target, ".NAME.saving-" and six random
 // characters, so that one left behind by a save that was killed is recognised, and removed, by
 // the next successful save of the same file.
@@ -147,6 +151,9 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_curves_.clear();
   loaded_keyframes_ = 0;
   try {
+    // Repeated lines of the load are collapsed and written once more when it ends, before any
+    // failure is logged: the scope ends as the exception leaves this block.
+    const LogScope log_scope(Debug::Log, kMaxLoadLogLines, "one scene load");
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     YAML::Node document;
     {
