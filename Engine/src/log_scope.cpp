@@ -9,3 +9,7 @@ LogScope::LogScope(Logger& log, std::size_t max_lines, const std::string& what,
 }
 
 LogScope::~LogScope() { log_.EndCollapse(); }
+
+bool LogScope::CapPassed() const { return log_.CollapseCapPassed(); }
+
+std::string LogScope::CapMessage() const { return log_.CollapseCapMessage(); }

@@ -7,10 +7,10 @@ class Logger;
 
 // While it lives, the log collapses repeated lines and caps the lines written (see Logger): a
 // line written with the same text and priority is passed on its first `shown_repeats` times
-// only, and once more, with the count of the repeats left out, when the scope ends. The
-// `max_lines`-and-first line asked for inside the scope, repeats included, makes WriteLine throw
-// std::runtime_error naming the cap, which stops the work that logs without end. `what` names
-// that work in the message ("one scene load").
+// only, and once more, with the count of the repeats left out, when the scope ends. Lines asked
+// for past the first `max_lines` (repeats included) are dropped, and CapPassed() tells the work
+// that it logged without end; CapMessage() names the cap, with `what` naming that work ("one
+// scene load"). Nothing here throws: lines come from paints and destructors too.
 class LogScope {
  public:
   static constexpr std::size_t kShownRepeats = 3;
@@ -20,6 +20,9 @@ class LogScope {
   ~LogScope();
   LogScope(const LogScope&) = delete;
   LogScope& operator=(const LogScope&) = delete;
+
+  bool CapPassed() const;
+  std::string CapMessage() const;
 
  private:
   Logger& log_;

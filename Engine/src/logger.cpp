@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -62,7 +60,15 @@ class Logger::Collapse {
   }
 
   // Counts one more line against the cap; false once the cap is passed.
-  bool WithinCap() { return ++lines_ <= max_lines_; }
+  bool WithinCap() {
+    if (lines_ < max_lines_) {
+      ++lines_;
+      return true;
+    }
+    passed_ = true;
+    return false;
+  }
+  bool CapPassed() const { return passed_; }
 
   std::string CapMessage() const {
     return "Too many log lines: " + what_ + " may write at most " + Grouped(max_lines_);
@@ -86,6 +92,7 @@ class Logger::Collapse {
   const std::size_t max_lines_;
   const std::string what_;
   std::size_t lines_ = 0;
+  bool passed_ = false;
   std::size_t tracked_bytes_ = 0;
   std::unordered_map<std::string, Seen> seen_;
   std::vector<const std::pair<const std::string, Seen>*> held_;
@@ -95,12 +102,9 @@ Logger::Logger() = default;
 Logger::~Logger() = default;
 
 void Logger::WriteLine(std::string message, Priority priority) {
-  if (collapse_ != nullptr && !collapse_->WithinCap()) {
-    // The work that logs this much is stopped where it logs; a destructor logging on the way out
-    // of it must not throw a second exception.
-    if (std::uncaught_exceptions() > 0) return;
-    throw std::runtime_error(collapse_->CapMessage());
-  }
+  // Past the cap a line costs only this count; the work that asks for it learns of the cap when
+  // it looks (CollapseCapPassed).
+  if (collapse_ != nullptr && !collapse_->WithinCap()) return;
   const std::string text = EscapeLogText(std::move(message));
   if (collapse_ != nullptr && !collapse_->Admit(text, priority)) return;
   Emit(text, priority);
@@ -141,4 +145,10 @@ void Logger::EndCollapse() {
   if (collapse_depth_ == 0 || --collapse_depth_ > 0) return;
   const std::unique_ptr<Collapse> ended = std::move(collapse_);
   for (const auto& [text, priority] : ended->Summaries()) Emit(text, priority);
+}
+
+bool Logger::CollapseCapPassed() const { return collapse_ != nullptr && collapse_->CapPassed(); }
+
+std::string Logger::CollapseCapMessage() const {
+  return collapse_ == nullptr ? std::string() : collapse_->CapMessage();
 }

@@ -39,9 +39,8 @@ class Logger {
   // Writes `message` and a newline to standard error, then calls every
   // listener with its own copy of the message. A listener that throws stops
   // the walk for this message. Listeners must not attach or detach listeners.
-  // Inside a scope whose line cap has been passed, throws std::runtime_error
-  // naming the cap instead of writing (except while an exception is already
-  // on its way out, when the line is dropped).
+  // Inside a scope whose line cap has been passed the line is dropped. The
+  // log itself never throws: it is written from paints and destructors too.
   void WriteLine(std::string message, Priority priority);
 
   // Stores `listener` under `name`, replacing any listener of that name.
@@ -57,6 +56,10 @@ class Logger {
   // Ends a scope; the outermost writes the held-back lines, in the order they
   // were first seen.
   void EndCollapse();
+  // Whether the outermost scope open has been asked for more lines than its
+  // cap, and the message naming the cap.
+  bool CollapseCapPassed() const;
+  std::string CollapseCapMessage() const;
 
  private:
   class Collapse;

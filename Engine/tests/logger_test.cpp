@@ -157,31 +157,30 @@ TEST_F(LoggerTest, AScopeCollapsesRepeatsAndCountsThemAtItsEnd) {
   EXPECT_EQ(calls_.size(), 5u);
 }
 
-// The line past the cap, repeats included, throws where it is written, naming the cap; a line
-// written by a destructor on the way out of that exception is dropped rather than throwing again.
+// Past the cap, repeats included, lines are dropped and the scope says the cap was passed,
+// naming it; nothing throws, since lines come from paints and destructors too.
 TEST_F(LoggerTest, AScopeCapsItsLines) {
   log_.AttachListener("a", Recorder("a"));
-  struct LogsWhenDestroyed {
-    Logger& log;
-    ~LogsWhenDestroyed() { log.WriteLine("from a destructor", Priority::Info); }
-  };
   testing::internal::CaptureStderr();
-  std::string message;
-  try {
+  {
     LogScope scope(log_, 10, "one scene load");
-    for (int i = 0; i < 10; ++i) log_.WriteLine(i < 5 ? "same" : "line " + std::to_string(i), Priority::Info);
-    LogsWhenDestroyed guard{log_};
+    for (int i = 0; i < 10; ++i) {
+      log_.WriteLine(i < 5 ? "same" : "line " + std::to_string(i), Priority::Info);
+    }
+    EXPECT_FALSE(scope.CapPassed());
     log_.WriteLine("one too many", Priority::Info);
-    ADD_FAILURE() << "the eleventh line was written";
-  } catch (const std::runtime_error& error) {
-    message = error.what();
+    log_.WriteLine("same", Priority::Info);
+    EXPECT_TRUE(scope.CapPassed());
+    EXPECT_EQ(scope.CapMessage(), "Too many log lines: one scene load may write at most 10");
   }
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(message, "Too many log lines: one scene load may write at most 10");
-  ASSERT_FALSE(calls_.empty());
-  // Three of "same", lines 5 to 9, then the count of the held-back repeats.
-  EXPECT_EQ(calls_.size(), 9u);
+  // Three of "same", lines 5 to 9, then the count of the held-back repeats asked for in time.
+  ASSERT_EQ(calls_.size(), 9u);
+  EXPECT_EQ(calls_[3].second, "line 5");
   EXPECT_EQ(calls_.back().second, "same ... and 2 more like it");
+  // A scope afterwards starts afresh.
+  LogScope next(log_, 10, "one scene load");
+  EXPECT_FALSE(next.CapPassed());
 }
 
 // A standard error whose reader has gone makes writes fail with EPIPE (SIGPIPE is ignored, as

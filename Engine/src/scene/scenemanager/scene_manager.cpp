@@ -154,6 +154,9 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     // Repeated lines of the load are collapsed and written once more when it ends, before any
     // failure is logged: the scope ends as the exception leaves this block.
     const LogScope log_scope(Debug::Log, kMaxLoadLogLines, "one scene load");
+    const auto check_log = [&log_scope] {
+      if (log_scope.CapPassed()) throw std::runtime_error(log_scope.CapMessage());
+    };
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     YAML::Node document;
     {
@@ -168,7 +171,9 @@ Scene* SceneManager::LoadScene(const std::string& path) {
         document = LoadDeepYaml(text, kMaxTextDepth);
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
+    check_log();
     DeserializeDocument(document, *scene);
+    check_log();
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);
     // Nothing made for the file outlives it: the scene goes first, then the curves its
