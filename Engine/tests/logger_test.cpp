@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "log_scope.h"
 #include "logger.h"
 
 namespace {
@@ -92,6 +95,119 @@ TEST_F(LoggerTest, ThrowingListenerStopsTheWalk) {
   EXPECT_THROW(log_.WriteLine("x", Priority::Info), std::runtime_error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "x\n");
   EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(LoggerTest, ControlCharactersAreEscapedOnStandardErrorAndForListeners) {
+  log_.AttachListener("a", Recorder("a"));
+  testing::internal::CaptureStderr();
+  log_.WriteLine("Unsupported component type \"\x1b[2J\xc2\x9b\"\nsecond line", Priority::Info);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Unsupported component type \"\\x1b[2J\\u009b\"\nsecond line\n");
+  EXPECT_EQ(calls_, (std::vector<Call>{
+                        {"a", "Unsupported component type \"\\x1b[2J\\u009b\"\nsecond line"}}));
+}
+
+TEST_F(LoggerTest, WithoutAScopeEveryRepeatIsWritten) {
+  log_.AttachListener("a", Recorder("a"));
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 10; ++i) log_.WriteLine("again", Priority::Error);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(calls_.size(), 10u);
+}
+
+// Inside a scope a repeated line (same text, same priority) is written its first three times;
+// at the end of the scope each held-back line comes once more with the count left out, in the
+// order the lines were first held back. Other lines pass as they come.
+TEST_F(LoggerTest, AScopeCollapsesRepeatsAndCountsThemAtItsEnd) {
+  log_.AttachListener("a", Recorder("a"));
+  testing::internal::CaptureStderr();
+  {
+    LogScope scope(log_, 1000, "the test");
+    for (int i = 0; i < 5; ++i) {
+      log_.WriteLine("b repeats", Priority::Info);
+      log_.WriteLine("a repeats", Priority::Error);
+    }
+    log_.WriteLine("once", Priority::Info);
+    for (int i = 0; i < 3; ++i) log_.WriteLine("thrice", Priority::Info);
+    log_.WriteLine("a repeats", Priority::Warning);  // another priority: another line
+    {
+      LogScope inner(log_, 1, "the inner part");  // nested: changes nothing
+      log_.WriteLine("b repeats", Priority::Info);
+    }
+    for (int i = 0; i < 1001 - 20; ++i) log_.WriteLine("a repeats", Priority::Error);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::vector<Call> expected;
+  for (int i = 0; i < 3; ++i) {
+    expected.push_back({"a", "b repeats"});
+    expected.push_back({"a", "a repeats"});
+  }
+  expected.push_back({"a", "once"});
+  for (int i = 0; i < 3; ++i) expected.push_back({"a", "thrice"});
+  expected.push_back({"a", "a repeats"});
+  expected.push_back({"a", "b repeats ... and 3 more like it"});
+  expected.push_back({"a", "a repeats ... and 983 more like it"});
+  EXPECT_EQ(calls_, expected);
+  EXPECT_EQ(priorities_.back(), Priority::Error);
+  EXPECT_EQ(priorities_[priorities_.size() - 2], Priority::Info);
+  EXPECT_NE(err.find("a repeats ... and 983 more like it\n"), std::string::npos);
+  // Closed, the scope leaves the log as it was.
+  calls_.clear();
+  for (int i = 0; i < 5; ++i) log_.WriteLine("b repeats", Priority::Info);
+  EXPECT_EQ(calls_.size(), 5u);
+}
+
+// Past the cap, repeats included, lines are dropped and the scope says the cap was passed,
+// naming it; nothing throws, since lines come from paints and destructors too.
+TEST_F(LoggerTest, AScopeCapsItsLines) {
+  log_.AttachListener("a", Recorder("a"));
+  testing::internal::CaptureStderr();
+  {
+    LogScope scope(log_, 10, "one scene load");
+    for (int i = 0; i < 10; ++i) {
+      log_.WriteLine(i < 5 ? "same" : "line " + std::to_string(i), Priority::Info);
+    }
+    EXPECT_FALSE(scope.CapPassed());
+    log_.WriteLine("one too many", Priority::Info);
+    log_.WriteLine("same", Priority::Info);
+    EXPECT_TRUE(scope.CapPassed());
+    EXPECT_EQ(scope.CapMessage(), "Too many log lines: one scene load may write at most 10");
+  }
+  testing::internal::GetCapturedStderr();
+  // Three of "same", lines 5 to 9, then the count of the held-back repeats asked for in time.
+  ASSERT_EQ(calls_.size(), 9u);
+  EXPECT_EQ(calls_[3].second, "line 5");
+  EXPECT_EQ(calls_.back().second, "same ... and 2 more like it");
+  // A scope afterwards starts afresh.
+  LogScope next(log_, 10, "one scene load");
+  EXPECT_FALSE(next.CapPassed());
+}
+
+// A standard error whose reader has gone makes writes fail with EPIPE (SIGPIPE is ignored, as
+// the editor does): the listeners still get every line and the log stops writing there.
+TEST_F(LoggerTest, AClosedStandardErrorIsLeftAloneAndListenersStillGetTheLines) {
+  log_.AttachListener("a", Recorder("a"));
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::fflush(stderr);
+  const int saved = dup(fileno(stderr));
+  dup2(ends[1], fileno(stderr));
+  close(ends[1]);
+  log_.WriteLine("nobody reads this", Priority::Info);
+  log_.WriteLine("nor this", Priority::Error);
+  dup2(saved, fileno(stderr));
+  close(saved);
+  std::clearerr(stderr);
+  sigaction(SIGPIPE, &previous, nullptr);
+  testing::internal::CaptureStderr();
+  log_.WriteLine("after", Priority::Info);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(calls_, (std::vector<Call>{{"a", "nobody reads this"}, {"a", "nor this"}, {"a", "after"}}));
 }
 
 }  // namespace

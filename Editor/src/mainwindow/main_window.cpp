@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -39,6 +40,8 @@
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
+// The user state that marks the console's first block as the count of dropped lines.
+constexpr int kDroppedLinesBlock = 1;
 // Deeper than any chain of nested layouts in the window.
 constexpr int kMaxLayoutLevels = 32;
 
@@ -188,10 +191,33 @@ void MainWindow::LogCallback(std::string message, Priority priority) {
 
 void MainWindow::AppendToConsole(const QString& text) {
   QTextEdit* console = ui_->console;
-  QTextCursor cursor(console->document());
+  QTextDocument* document = console->document();
+  QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
-  if (!console->document()->isEmpty()) cursor.insertBlock();
-  cursor.insertText(text);
+  if (!document->isEmpty()) cursor.insertBlock();
+  cursor.insertText(text);  // a message of several lines makes several blocks
+  // One block per line; once lines were dropped, the first block counts them. A console cleared
+  // meanwhile holds no such block and starts counting afresh.
+  const bool counted = document->firstBlock().userState() == kDroppedLinesBlock;
+  if (!counted) console_dropped_ = 0;
+  const int excess = document->blockCount() - (counted ? 1 : 0) - kConsoleLines;
+  if (excess > 0) {
+    QTextCursor oldest(document);
+    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, counted ? 1 : 0);
+    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    oldest.removeSelectedText();
+    console_dropped_ += excess;
+    QTextCursor first(document);
+    if (counted) {
+      first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    } else {
+      first.insertBlock();
+      first.block().setUserState(-1);
+      first.movePosition(QTextCursor::PreviousBlock);
+    }
+    first.insertText(QStringLiteral("(%L1 earlier lines dropped)").arg(console_dropped_));
+    first.block().setUserState(kDroppedLinesBlock);
+  }
   // Keep the newest line in view, as appending does.
   console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }

@@ -47,6 +47,8 @@ class MainWindow : public QMainWindow {
 
   // Listener on Debug::Log under the name "MainWindow".
   void LogCallback(std::string message, Priority priority);
+  // The console keeps this many of the newest lines; a first line then counts the ones dropped.
+  static constexpr int kConsoleLines = 10000;
 
   // Creates the hidden context, shared with every GL widget, and makes it
   // current on an offscreen surface; throws RenderingException.
@@ -88,6 +90,7 @@ class MainWindow : public QMainWindow {
  private:
   // Appends one line to the console exactly as given: log text may carry
   // names and paths read from files and is never interpreted as markup.
+  // Past kConsoleLines lines the oldest go, and a first line says how many.
   void AppendToConsole(const QString& text);
   void ArrangeDocks();
   void PlacePanels();
@@ -153,4 +156,5 @@ class MainWindow : public QMainWindow {
   QSplitter* bottom_splitter_ = nullptr;
   // Shows the progress of long imports (scene loads, import commands).
   std::unique_ptr<ImportProgressDialog> import_progress_;
+  long long console_dropped_ = 0;  // lines the console has let go of
 };

@@ -2,10 +2,15 @@
 // on screen it writes what a user would see into the file named by
 // VORLA_PROBE_REPORT (one "key<TAB>value" line per fact), saves a picture of
 // the window beside it, and closes the window the way a user would.
+// With VORLA_PROBE_OPEN set, it first opens that scene file through the
+// "Open Scene" action and its file dialog, as a user would.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -70,12 +75,36 @@ void Report(QMainWindow* window) {
   window->grab().save(path + ".png");
 }
 
+// Triggers "Open Scene" and picks `path` in the file dialog it opens; returns
+// once the scene was read (or refused).
+void OpenScene(QMainWindow* window, const QString& path) {
+  QAction* open = nullptr;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->text().remove('&') == "Open Scene") open = action;
+  }
+  if (open == nullptr) return;
+  auto* picker = new QTimer(qApp);
+  QObject::connect(picker, &QTimer::timeout, [picker, path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    picker->stop();
+    picker->deleteLater();
+    // The name typed into the dialog's file name field, as a user would.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog makes it protected
+  });
+  picker->start(50);
+  open->trigger();
+}
+
 void StartProbe() {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [timer] {
     QMainWindow* window = FindMainWindow();
     if (window == nullptr) return;
     timer->stop();
+    const QString scene = qEnvironmentVariable("VORLA_PROBE_OPEN");
+    if (!scene.isEmpty()) OpenScene(window, scene);
     Report(window);
     window->close();
   });

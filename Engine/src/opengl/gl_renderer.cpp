@@ -25,6 +25,7 @@
 #include "opengl/gl_mesh.h"
 #include "opengl/gl_shader_program.h"
 #include "opengl/gl_texture_2d.h"
+#include "opengl/render_error_log.h"
 #include "properties/boolean_property.h"
 #include "properties/color_property.h"
 #include "properties/double_property.h"
@@ -69,6 +70,25 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 std::string ObjectError(const SceneObject& object, const char* text) {
   return object.GetName() + text;
+}
+
+// What decides whether an object draws in a pass, besides the object itself: an object without
+// a material draws under an override, a broken gizmo only while its switch is on.
+RenderErrorLog::Pass PassOf(const Renderer& renderer) {
+  return {renderer.override_material_, (renderer.show_cameras_ ? 1u : 0u) |
+                                           (renderer.show_lights_ ? 2u : 0u) |
+                                           (renderer.show_colliders_ ? 4u : 0u)};
+}
+
+// A drawing error is logged once per object and state, not on every redraw of every view.
+void ReportObjectError(const Renderer& renderer, const SceneObject& object, const char* text) {
+  RenderErrorLog::Shared().Report(object, PassOf(renderer), text);
+}
+
+// The object drew without error: its next error is news again.
+void DrewCleanly(const Renderer& renderer, uint64_t uid) {
+  RenderErrorLog& errors = RenderErrorLog::Shared();
+  if (!errors.Empty()) errors.Drawn(uid, PassOf(renderer));
 }
 
 // The rotation part of an affine matrix: its upper 3 x 3 orthonormalised column by column (scale
@@ -377,7 +397,10 @@ void GLRenderer::DrawItemComponents(const DrawItem& item) {
     if (item.mesh_renderer != nullptr) {
       DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry);
     }
-    if (item.extras < 0) return;
+    if (item.extras < 0) {
+      DrewCleanly(*this, item.uid);
+      return;
+    }
     const DrawExtras& extras = draw_extras_[static_cast<std::size_t>(item.extras)];
     if (extras.particles != nullptr) Render(object, *extras.particles);
     if (show_cameras_ && extras.camera != nullptr) Render(object, *extras.camera);
@@ -392,8 +415,9 @@ void GLRenderer::DrawItemComponents(const DrawItem& item) {
       if (extras.sphere_collider != nullptr) Render(object, *extras.sphere_collider);
       if (extras.plane_collider != nullptr) Render(object, *extras.plane_collider);
     }
+    DrewCleanly(*this, item.uid);
   } catch (const RenderingException& e) {
-    Debug::Log.WriteLine(e.what(), Priority::Error);
+    ReportObjectError(*this, object, e.what());
   }
 }
 
@@ -442,8 +466,9 @@ void GLRenderer::Render(SceneObject& object) {
           Render(object, *plane);
         }
       }
+      DrewCleanly(*this, object.GetUID());
     } catch (const RenderingException& e) {
-      Debug::Log.WriteLine(e.what(), Priority::Error);
+      ReportObjectError(*this, object, e.what());
     }
   }
   // Objects and their components lie all over the heap. While one child draws, the memory of

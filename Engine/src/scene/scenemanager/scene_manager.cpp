@@ -2,6 +2,7 @@
 
 #include "curve_sampler.h"
 #include "file_io_exception.h"
+#include "log_scope.h"
 #include "logger.h"
 #include "resource/asset_manager.h"
 #include "resource/asset_path.h"
@@ -94,6 +95,9 @@ std::string FolderOf(const std::string& path) {
 // deepest object's components add a few more.
 constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
 
+// The most log lines one load may ask for, repeats included; a file that makes more is refused.
+constexpr std::size_t kMaxLoadLogLines = 1000000;
+
 // The keys of the document's map that the reader looks up; the values of all others are
 // skipped as the text is parsed.
 std::vector<std::string_view> DocumentKeys() {
@@ -146,6 +150,12 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_curves_.clear();
   loaded_keyframes_ = 0;
   try {
+    // Repeated lines of the load are collapsed and written once more when it ends, before any
+    // failure is logged: the scope ends as the exception leaves this block.
+    const LogScope log_scope(Debug::Log, kMaxLoadLogLines, "one scene load");
+    const auto check_log = [&log_scope] {
+      if (log_scope.CapPassed()) throw std::runtime_error(log_scope.CapMessage());
+    };
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
     // Relative asset paths that the working directory lacks are looked up beside the file.
     scene->GetAssetManager().SetSceneFolder(AssetPath::FolderOf(AssetPath::Absolute(path, ".")));
@@ -163,7 +173,9 @@ Scene* SceneManager::LoadScene(const std::string& path) {
         document = LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys());
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
+    check_log();
     DeserializeDocument(document.Root(), *scene);
+    check_log();
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);
     // Nothing made for the file outlives it: the scene goes first, then the curves its

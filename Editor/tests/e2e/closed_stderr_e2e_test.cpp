@@ -1,0 +1,114 @@
+// Starts the real editor with its standard error a pipe whose reader has already closed it, has
+// it open a scene whose names carry terminal escape sequences, and checks that the editor keeps
+// running to a clean exit and that its console shows those names escaped.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+QStringList ReportValues(const QString& path, const QString& key) {
+  QStringList values;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return values;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    if (line.startsWith(key + '\t')) values << line.mid(key.size() + 1);
+  }
+  return values;
+}
+
+TEST(EditorWithClosedStandardError, KeepsRunningAndEscapesNamesFromFiles) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string scene = folder.filePath("escapes.yaml").toStdString();
+  const std::string report = folder.filePath("report.txt").toStdString();
+  std::ofstream(scene) << "Name: Escapes\nAnimation Length: 1\nAnimation FPS: 1\nHierarchy:\n"
+                          "    Plain:\n        Components:\n"
+                          "            \"Odd\\e[31m\\e]0;title\\a\": {}\n";
+
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+  variables.push_back(std::string("LD_PRELOAD=") + VORLA_PROBE_LIB);
+  variables.push_back("VORLA_PROBE_REPORT=" + report);
+  variables.push_back("VORLA_PROBE_OPEN=" + scene);
+  if (VORLA_SANITIZED) {
+    // The probe is preloaded ahead of the sanitizer runtime.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    variables.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+                        ":verify_asan_link_order=0");
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(&variable[0]);
+  envp.push_back(nullptr);
+
+  // The pipe's reader is closed before the editor starts: its first log line already meets it.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  // The editor starts with SIGPIPE at its default action, whatever this test inherited.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char program[] = VORLA_EDITOR_EXE;
+  char* argv[] = {program, nullptr};
+  pid_t editor = 0;
+  ASSERT_EQ(posix_spawn(&editor, program, &actions, &attributes, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(ends[1]);
+
+  int status = 0;
+  pid_t waited = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while ((waited = waitpid(editor, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (waited == 0) {
+    kill(editor, SIGKILL);
+    waitpid(editor, &status, 0);
+    FAIL() << "the editor did not exit after its window was closed";
+  }
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " ("
+                                    << strsignal(WTERMSIG(status)) << ")";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  const QString report_path = QString::fromStdString(report);
+  EXPECT_EQ(ReportValues(report_path, "scene"), QStringList{"Escapes"});
+  const QStringList console = ReportValues(report_path, "console");
+  EXPECT_TRUE(console.contains("Unsupported component type \"Odd\\x1b[31m\\x1b]0;title\\x07\""))
+      << console.join('\n').toStdString();
+  for (const QString& line : console) {
+    EXPECT_FALSE(line.contains(QChar(0x1b))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QChar(0x07))) << line.toStdString();
+  }
+}
+
+}  // namespace
