@@ -405,7 +405,9 @@ TEST(YamlNumberTest, RealValuesReadBackAsWritten) {
                               (SignificantDigits(text) <= 5 ||
                                YamlNumber::Format(single_value) == text);
       const double expected = float_text ? static_cast<double>(single_value) : value;
-      if (!float_text) EXPECT_TRUE(SameBits(read(text), value)) << text;
+      if (!float_text) {
+        EXPECT_TRUE(SameBits(read(text), value)) << text;
+      }
       ASSERT_TRUE(SameBits(read(text), expected)) << text << " " << value;
     }
     // Old files: five digits of any float or double in a float's range read as Read<float>
