@@ -18,7 +18,7 @@
 // Counters of BM_OpenScene: "ratio" is the window's open over the engine's load, "ratio_panels"
 // the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
 // open over the 1,000-object one of the same layout; "share_ms" is the editor's own share of the
-// open (the window's open less the engine's load), "share_vs_10k" the 100,000-object share over
+// open (the window's open less the engine's load and the viewport paints), "share_vs_10k" the 100,000-object share over
 // the 10,000-object one of the same layout (median of the runs so far); "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
@@ -421,7 +421,8 @@ void BM_OpenScene(benchmark::State& state) {
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
     state.SetIterationTime(editor_time);
     if (count == 1000) F().editor_1k_seconds[layout].push_back(editor_time);
-    if (count == 10000) F().share_10k_seconds[layout].push_back(editor_time - engine_time);
+    if (count == 10000)
+      F().share_10k_seconds[layout].push_back(editor_time - paint_time - engine_time);
     engine_total += ToDuration(engine_time);
     editor_total += ToDuration(editor_time);
     repaint_seconds += RepaintViews(repaint_cpu);
@@ -441,11 +442,11 @@ void BM_OpenScene(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   ReportPairedTimes<std::milli>(state, "engine_ms", engine_total, "editor_ms", editor_total);
-  state.counters["share_ms"] = 1e3 * (editor_seconds - engine_seconds) / n;
+  const double share = (editor_seconds - paint_seconds - engine_seconds) / n;
+  state.counters["share_ms"] = 1e3 * share;
   if (count == 100000 && !F().share_10k_seconds[layout].empty()) {
     const double share_10k = Median(F().share_10k_seconds[layout]);
-    state.counters["share_vs_10k"] =
-        share_10k > 0 ? (editor_seconds - engine_seconds) / n / share_10k : 0.0;
+    state.counters["share_vs_10k"] = share_10k > 0 ? share / share_10k : 0.0;
   }
   // The window's open without its viewport paints (the renderer's work), over the engine's load.
   state.counters["paint_ms"] = 1e3 * paint_seconds / n;

@@ -268,7 +268,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     BuildDrawList(*top);
   }
   const auto found = draw_index_.find(&node);
-  if (found == draw_index_.end()) {  // below a disabled object: not in the list
+  if (found == draw_index_.end()) {  // not in the tree the list was made of
     Render(node);
     return;
   }
@@ -297,6 +297,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     draw_worlds_valid_ = true;
     draw_worlds_serial_ = Transform::matrix_serial_;
   }
+  // The node itself is enabled (see above); below it a disabled object and its subtree are
+  // passed over, as the tree walk passes over them.
   for (std::size_t i = first; i < end; ++i) {
     // What the draw two ahead reads of its components, the asset a resource property refers to
     // (its last members), is requested while this one draws.
@@ -306,6 +308,10 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
       if (ahead.geometry != nullptr) PrefetchTail(ahead.geometry->mesh_property_);
     }
     const DrawItem& item = draw_list_[i];
+    if (i != first && !item.object->IsEnabled()) {
+      i = static_cast<std::size_t>(item.end) - 1;
+      continue;
+    }
     if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
     model_matrix_ = draw_worlds_[i];
     DrawItemComponents(item);
@@ -348,11 +354,10 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
     const auto index = static_cast<int32_t>(draw_list_.size());
     draw_list_.push_back(item);
     draw_index_.emplace(&object, index);
-    // Children in reverse, so that they come off the stack in ascending uid order.
+    // Children in reverse, so that they come off the stack in ascending uid order. Disabled
+    // ones too: the walk passes over them by their flag, which can change without a new list.
     const std::vector<SceneObject*>& children = object.Children();
-    for (std::size_t i = children.size(); i-- > 0;) {
-      if (children[i]->IsEnabled()) pending.push_back({children[i], index});
-    }
+    for (std::size_t i = children.size(); i-- > 0;) pending.push_back({children[i], index});
   }
   // Pre-order: a subtree ends where the next item not below it begins. Walking backwards, an
   // item's subtree ends at the larger of its own index + 1 and the ends of its children.
@@ -367,6 +372,7 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
   }
   draw_list_top_ = &top;
   draw_list_serial_ = SceneObject::tree_serial_;
+  ++draw_list_builds_;
   draw_worlds_valid_ = false;
 }
 
