@@ -232,6 +232,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   screen_size_ = screen;
   lights_valid_ = false;
   current_program_ = 0;  // unknown: others may have drawn since the last walk
+  bound_vertex_array_known_ = false;
   last_shader_ = nullptr;
   last_mesh_ = nullptr;
   ++walk_serial_;
@@ -403,11 +404,29 @@ void GLRenderer::DrawItemComponents(const DrawItem& item) {
   }
 }
 
+const GLMesh& GLRenderer::GpuMesh(Mesh& mesh) {
+  const GLMesh& copy = resource_manager_.GetGLMesh(mesh);
+  bound_vertex_array_known_ = false;  // an upload binds and unbinds vertex arrays
+  return copy;
+}
+
 void GLRenderer::DrawMesh(const GLMesh& mesh) {
-  if (walking_) {
-    mesh.Draw(*gl_);
-  } else {
+  if (!walking_) {
     mesh.Render();
+    return;
+  }
+  // What GLMesh::Draw does, with the bind left out when the mesh's vertex array is bound still.
+  if (mesh.IsRefused()) return;
+  if (!bound_vertex_array_known_ || bound_vertex_array_ != mesh.GetVertexArray()) {
+    gl_->glBindVertexArray(mesh.GetVertexArray());
+    bound_vertex_array_ = mesh.GetVertexArray();
+    bound_vertex_array_known_ = true;
+  }
+  if (mesh.GetIndexCount() != 0 && mesh.GetMeshType() == MeshType::Triangles) {
+    gl_->glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.GetIndexCount()),
+                        GL_UNSIGNED_INT, nullptr);
+  } else if (mesh.GetIndexCount() == 0 && mesh.GetMeshType() == MeshType::Lines) {
+    gl_->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(mesh.GetVertexCount()));
   }
 }
 
@@ -507,7 +526,7 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
   }
   GLShaderProgram& program = *last_gl_program_;
   if (!walking_ || mesh != last_mesh_ || mesh->GetVersion() != last_mesh_version_) {
-    last_gl_mesh_ = &resource_manager_.GetGLMesh(*mesh);
+    last_gl_mesh_ = &GpuMesh(*mesh);
     last_mesh_ = walking_ ? mesh : nullptr;
     last_mesh_version_ = mesh->GetVersion();
   }
@@ -844,7 +863,7 @@ void GLRenderer::Render(SceneObject& object, ParticleSystem& particle_system) {
   const std::vector<Particle*> particles = particle_system.GetParticles();
   if (particles.empty()) return;
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
-  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(*mesh);
+  const GLMesh& gl_mesh = GpuMesh(*mesh);
   for (const Particle* particle : particles) {
     model_matrix_ =
         glm::translate(glm::mat4(1.0f), particle->position) * EulerRotation(particle->rotation);
@@ -881,7 +900,7 @@ Material& GLRenderer::GizmoMaterial(const glm::vec3& color) {
 
 void GLRenderer::DrawGizmo(Mesh& mesh, Material& material) {
   SetUniforms(resource_manager_.GetGLShaderProgram(*material.GetShaderProgram()), material);
-  DrawMesh(resource_manager_.GetGLMesh(mesh));
+  DrawMesh(GpuMesh(mesh));
 }
 
 void GLRenderer::Render(SceneObject&, Camera& camera) {
@@ -915,7 +934,7 @@ void GLRenderer::Render(SceneObject&, DirectionalLight& light) {
   mesh.SetPositions(GizmoLines::DirectionalLightArrow());
   Material& material = GizmoMaterial(Rgb(light.diffuse_));
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*material.GetShaderProgram());
-  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(mesh);
+  const GLMesh& gl_mesh = GpuMesh(mesh);
   const glm::mat4 identity(1.0f);
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
   const glm::mat4 placements[4] = {

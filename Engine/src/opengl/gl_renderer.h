@@ -195,6 +195,8 @@ class GLRenderer : public Renderer {
   // Whether every position of the mesh, placed by model_matrix_, lies outside one plane of the
   // present walk's view volume by more than rounding can account for.
   bool OutsideView(const GLMesh& mesh) const;
+  // The GPU copy of a mesh, made or brought up to date first if need be.
+  const GLMesh& GpuMesh(Mesh& mesh);
   // Draws a GPU mesh; within a walk its vertex array stays bound until the walk ends.
   void DrawMesh(const GLMesh& mesh);
   // The object's world translation times its world rotation (scale and shear dropped).
@@ -226,6 +228,9 @@ class GLRenderer : public Renderer {
   bool walking_ = false;
   // The program made current last during the present walk; 0 when not known.
   unsigned int current_program_ = 0;
+  // The vertex array bound during the present walk, when known.
+  unsigned int bound_vertex_array_ = 0;
+  bool bound_vertex_array_known_ = false;
   // Counts the walks; names the present one while walking_ is set.
   uint64_t walk_serial_ = 0;
   // lights_ holds the arrays of the present walk.
