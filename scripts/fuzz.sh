@@ -37,8 +37,10 @@ run_target() {
   local options=(-rss_limit_mb=2048 -timeout=10 -print_final_stats=1
                  -artifact_prefix="$build/findings/$name-")
   if [ "$name" = scene_file_fuzz ]; then options+=(-dict="$root/fuzz/yaml.dict"); fi
-  (cd "$work" && "$build/bin/$name" "${options[@]}" "${limit[@]}" \
-      "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
+  # Like the tests, each target keeps its settings and caches (the GL driver's shader cache)
+  # in folders of its own, not in the home folder.
+  (cd "$work" && sh "$root/cmake/test_home.sh" "$build/home/$name" "$build/bin/$name" \
+      "${options[@]}" "${limit[@]}" "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
 }
 
 targets=()

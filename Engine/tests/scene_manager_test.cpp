@@ -551,7 +551,9 @@ TEST_F(SceneManagerTest, ValuesAFileMayNotHoldAreRefusedByKey) {
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ(log_[log_.size() - 2], LogLine("Could not load scene \"" + path + "\"", Priority::Error));
     EXPECT_EQ(log_.back().second, Priority::Info);
-    if (!c.reason.empty()) EXPECT_EQ(log_.back().first, "    " + c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(log_.back().first, "    " + c.reason);
+    }
     EXPECT_EQ(manager_->GetScene(), current);
   }
 
@@ -609,7 +611,9 @@ TEST_F(SceneManagerTest, AliasedCurvesAreCappedAndAFailedLoadReleasesItsCurves) 
     log_.clear();
     EXPECT_EQ(manager_->LoadScene(path), nullptr);
     ASSERT_EQ(log_.size(), 2u);
-    if (!c.reason.empty()) EXPECT_EQ(log_[1].first, "    " + c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(log_[1].first, "    " + c.reason);
+    }
     EXPECT_EQ(curves_.Count(), curves_before);
     EXPECT_EQ(manager_->GetScene(), current);
   }
