@@ -19,7 +19,8 @@
 // the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
 // open over the 1,000-object one of the same layout; "share_ms" is the editor's own share of the
 // open (the window's open less the engine's load and the viewport paints), "share_vs_10k" the 100,000-object share over
-// the 10,000-object one of the same layout (median of the runs so far); "extra_KB_per_obj" is the resident memory the window keeps per
+// the 10,000-object one of the same layout (median of the runs so far), "share_cpu_ms" and
+// "share_cpu_vs_10k" the same in the process's CPU time; "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
@@ -241,6 +242,7 @@ struct Fixture {
   std::map<std::pair<int, int>, std::string> files;
   std::map<int, std::vector<double>> editor_1k_seconds;  // by layout
   std::map<int, std::vector<double>> share_10k_seconds;  // by layout
+  std::map<int, std::vector<double>> share_cpu_10k_seconds;  // by layout
 };
 
 Fixture* the_fixture = nullptr;
@@ -316,7 +318,9 @@ const std::string& SceneFile(int count, int layout) {
 // command has returned, before any event (a paint among them) is processed. Reading the memory
 // is not timed.
 double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes,
-                    double& command_time, double* paint_cpu = nullptr) {
+                    double& command_time, double* paint_cpu = nullptr,
+                    double* open_cpu = nullptr) {
+  double cpu_start = 0.0;
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
@@ -331,6 +335,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
     dialog->selectFile(QString::fromStdString(path));
     answered = true;
     timer.start();
+    cpu_start = CpuSeconds();
     static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
   };
   QTimer::singleShot(0, answer);
@@ -345,6 +350,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   drain.start();
   DrainEvents();
   const double seconds = command_seconds + Seconds(drain);
+  if (open_cpu != nullptr) *open_cpu = CpuSeconds() - cpu_start;
   qApp->removeEventFilter(&paints);
   paint_seconds = paints.seconds;
   if (paint_cpu != nullptr) *paint_cpu += paints.cpu_seconds;
@@ -394,13 +400,16 @@ void BM_OpenScene(benchmark::State& state) {
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
   double command_seconds = 0, repaint_seconds = 0, paint_cpu = 0, repaint_cpu = 0;
+  double share_cpu_seconds = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = ResidentBytes();
     QElapsedTimer timer;
     timer.start();
+    const double engine_cpu_start = CpuSeconds();
     Scene* loaded = engine.Manager().LoadScene(path);
     const double engine_time = Seconds(timer);
+    const double engine_cpu = CpuSeconds() - engine_cpu_start;
     engine_bytes += ResidentBytes() - engine_before;
     engine_seconds += engine_time;
     if (loaded == nullptr) state.SkipWithError("the engine did not load the file");
@@ -411,8 +420,14 @@ void BM_OpenScene(benchmark::State& state) {
     double paint_time = 0.0;
     double command_bytes = 0.0;
     double command_time = 0.0;
+    double open_cpu = 0.0;
+    const double paint_cpu_before = paint_cpu;
     const double editor_time =
-        OpenInWindow(path, paint_time, command_bytes, command_time, &paint_cpu);
+        OpenInWindow(path, paint_time, command_bytes, command_time, &paint_cpu, &open_cpu);
+    // The same share in CPU time, which a machine busy with other work inflates far less.
+    const double share_cpu = open_cpu - (paint_cpu - paint_cpu_before) - engine_cpu;
+    share_cpu_seconds += share_cpu;
+    if (count == 10000) F().share_cpu_10k_seconds[layout].push_back(share_cpu);
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
     command_seconds += command_time;
@@ -447,6 +462,11 @@ void BM_OpenScene(benchmark::State& state) {
   if (count == 100000 && !F().share_10k_seconds[layout].empty()) {
     const double share_10k = Median(F().share_10k_seconds[layout]);
     state.counters["share_vs_10k"] = share_10k > 0 ? share / share_10k : 0.0;
+  }
+  state.counters["share_cpu_ms"] = 1e3 * share_cpu_seconds / n;
+  if (count == 100000 && !F().share_cpu_10k_seconds[layout].empty()) {
+    const double share_10k = Median(F().share_cpu_10k_seconds[layout]);
+    state.counters["share_cpu_vs_10k"] = share_10k > 0 ? share_cpu_seconds / n / share_10k : 0.0;
   }
   // The window's open without its viewport paints (the renderer's work), over the engine's load.
   state.counters["paint_ms"] = 1e3 * paint_seconds / n;
