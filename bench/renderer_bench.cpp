@@ -529,6 +529,24 @@ void BM_WalkWithoutDrawing(benchmark::State& state) {
   ReportPerObject(state, static_cast<int>(bench.objects.size()));
 }
 
+// The same walk after an object's enabled flag was turned off and on again, as a view does with
+// its gizmo groups around its passes: the tree is as it was, so the pass should cost what the
+// walk alone costs, not a new draw list.
+void BM_WalkAfterEnabledToggle(benchmark::State& state) {
+  BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
+  GLRenderer renderer;
+  renderer.name_filter_ = "no object has this name";
+  SceneObject& toggled = *bench.objects.front();
+  for (auto _ : state) {
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
+    renderer.Setup(bench.scene);
+    renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection,
+                        glm::vec2(kSize, kSize));
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
 // The GPU-copy look-ups of one draw, for every object: its mesh and its material's program.
 void BM_CacheLookup(benchmark::State& state) {
   BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
@@ -587,6 +605,7 @@ BENCHMARK(BM_RendererBoxes)
 BENCHMARK(BM_BaselineMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WalkWithoutDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkAfterEnabledToggle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CacheLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UniformUpload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RatioToBaseline)
