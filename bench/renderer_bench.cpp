@@ -7,11 +7,13 @@
 // renderer, it keeps the world matrices and light values of the unchanging scene from one frame
 // to the next. Every iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
 // counter is the time per drawn object; BM_RatioToBaseline gives the renderer's time over the
-// baseline's from passes made in turn.
+// baseline's from passes made in turn ("cpu_ratio": the same in the process's CPU time).
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -166,6 +168,14 @@ BenchScene& SceneOf(int count) {
   std::unique_ptr<BenchScene>& scene = scenes[count];
   if (!scene) scene = std::make_unique<BenchScene>(count);
   return *scene;
+}
+
+// The CPU time of all the process's threads so far.
+std::chrono::steady_clock::duration ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
 void ReportPerObject(benchmark::State& state, int objects) {
@@ -498,20 +508,31 @@ void BM_RatioToBaseline(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Clock::duration baseline_time{};
   Clock::duration renderer_time{};
+  Clock::duration baseline_cpu{};
+  Clock::duration renderer_cpu{};
   for (auto _ : state) {
+    const Clock::duration cpu_start = ProcessCpuTime();
     const Clock::time_point start = Clock::now();
     baseline.Draw();
     gl->glFinish();
     const Clock::time_point middle = Clock::now();
+    const Clock::duration cpu_middle = ProcessCpuTime();
     renderer.Clear();
     renderer.Setup(bench.scene);
     renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection, screen);
     gl->glFinish();
     const Clock::time_point end = Clock::now();
+    const Clock::duration cpu_end = ProcessCpuTime();
     baseline_time += middle - start;
     renderer_time += end - middle;
+    baseline_cpu += cpu_middle - cpu_start;
+    renderer_cpu += cpu_end - cpu_middle;
   }
   ReportPairedTimes<std::micro>(state, "baseline_us", baseline_time, "renderer_us", renderer_time);
+  // The same in the CPU time of the whole process (the rasterizer's threads included), which a
+  // machine busy with other programs inflates less than the time on the clock.
+  ReportPairedTimes<std::micro>(state, "baseline_cpu_us", baseline_cpu, "renderer_cpu_us",
+                                renderer_cpu, "cpu_ratio");
 }
 
 // The parts of a pass, per object, over the box scenes. The walk alone: a name filter that no
