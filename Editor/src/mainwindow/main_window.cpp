@@ -35,6 +35,7 @@
 #include "scene/scene_object.h"
 #include "resources/editor_resources.h"
 #include "scenewindow/scene_window.h"
+#include "widgets/import_progress_dialog.h"
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
@@ -122,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent)
   CreateManipulatorActions();
   CreateToolbar();
   CreateMenus();
+  import_progress_ = std::make_unique<ImportProgressDialog>(this);
 
   NewScene();
   CreateWindowSurface();

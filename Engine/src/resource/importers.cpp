@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -29,15 +30,16 @@ FileIOException ImageFailure(const std::string& path, const std::string& reason)
 
 void SOILFree(unsigned char* pixels) { SOIL_free_image_data(pixels); }
 
+// The arrays move into the mesh: an imported mesh is held once.
 std::unique_ptr<Mesh> MakeMesh(const std::string& name, const std::string& path,
-                               const MeshArrays& arrays) {
+                               MeshArrays arrays) {
   auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
   mesh->SetPath(path);
-  mesh->SetPositions(arrays.positions);
-  mesh->SetTriangles(arrays.triangles);
+  mesh->SetPositions(std::move(arrays.positions));
+  mesh->SetTriangles(std::move(arrays.triangles));
   if (!arrays.colors.empty()) mesh->SetColors(arrays.colors);
-  if (!arrays.uvs.empty()) mesh->SetUVs(arrays.uvs);
-  if (!arrays.normals.empty()) mesh->SetNormals(arrays.normals);
+  if (!arrays.uvs.empty()) mesh->SetUVs(std::move(arrays.uvs));
+  if (!arrays.normals.empty()) mesh->SetNormals(std::move(arrays.normals));
   return mesh;
 }
 

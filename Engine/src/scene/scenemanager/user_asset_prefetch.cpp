@@ -1,0 +1,63 @@
+#include "scene/scenemanager/user_asset_prefetch.h"
+
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "resource/mesh_import_process.h"
+#include "safe_file.h"
+#include "scene/scenemanager/yaml_node.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The (name, path) of an entry whose key and value are both text; false for anything else.
+bool TextEntry(const YamlNode::Entry& entry, std::string* name,
+               std::string* path) {
+  if (!entry.first.IsScalar() || !entry.second.IsScalar()) return false;
+  *name = std::string(entry.first.Scalar());
+  *path = std::string(entry.second.Scalar());
+  return true;
+}
+
+bool Importable(const std::string& path, SafeFile::Kind kind) {
+  try {
+    SafeFile::Check(path, kind);
+    return true;
+  } catch (const FileIOException&) {
+    return false;
+  }
+}
+
+void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
+                 std::vector<ImportHelper::Job>& jobs) {
+  if (!meshes.IsDefined() || !meshes.IsMap()) return;
+  const std::vector<Mesh*> filed = assets.GetMeshes();
+  for (const auto& entry : meshes) {
+    std::string name;
+    std::string path;
+    if (!TextEntry(entry, &name, &path)) continue;
+    bool skipped = false;
+    for (const Mesh* mesh : filed) {
+      if (mesh->GetName() != name) continue;
+      skipped = mesh->IsNotSaved() || (!path.empty() && mesh->GetPath() == path);
+    }
+    if (skipped) continue;
+    // The file the entry will import: a path missing from the working directory may be beside
+    // the scene file.
+    path = assets.ResolvePath(path);
+    if (!Importable(path, SafeFile::Kind::Mesh)) continue;
+    jobs.push_back(MeshImportProcess::MakeJob(path));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YamlNode& section,
+                                                   const AssetManager& assets) {
+  if (!section.IsMap()) return nullptr;
+  std::vector<ImportHelper::Job> jobs;
+  AddMeshJobs(section["Meshes"], assets, jobs);
+  if (jobs.empty()) return nullptr;
+  return std::make_unique<ImportPrefetch>(std::move(jobs));
+}
