@@ -447,7 +447,9 @@ TEST_F(InspectorTest, ManyAddedPagesAreHeldUntilShownRemovedOrDeleted) {
   items[20].reset();
   EXPECT_EQ(inspector.count(), 48);
   for (std::size_t i = 1; i < items.size(); ++i) {
-    if (items[i] != nullptr) EXPECT_GT(inspector.indexOf(items[i]->GetPage()), 0) << i;
+    if (items[i] != nullptr) {
+      EXPECT_GT(inspector.indexOf(items[i]->GetPage()), 0) << i;
+    }
   }
   inspector.OnSelectInspectable(items[30].get());
   EXPECT_EQ(inspector.currentWidget(), items[30]->GetWidget());
