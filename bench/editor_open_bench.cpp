@@ -10,12 +10,17 @@
 // covered by about a hundred shaded layers: the paint is then the software rasterizer's shading
 // work. "spread" (1) puts the groups on a grid 3 units apart, as a large scene is laid out, the
 // view showing a part of it. The suite runs the 1,000-object cases; pass --with_10k for the
-// 10,000-object cases as well (run under a display, Release build, with
-// --benchmark_repetitions=5 or so). VORLA_BENCH_TRACE=1 prints the phases of each open.
+// 10,000-object cases as well, and --with_100k for the "spread" cases at 10,000 and 100,000
+// objects, the engine's object limit (run under a display, Release build, with
+// --benchmark_repetitions=5 or so; the 100,000-object open keeps several GB resident).
+// VORLA_BENCH_TRACE=1 prints the phases of each open.
 //
 // Counters of BM_OpenScene: "ratio" is the window's open over the engine's load, "ratio_panels"
 // the same without the viewport paints ("paint_ms", the renderer's work), "vs_1k" the 10,000-object
-// open over the 1,000-object one of the same layout; "extra_KB_per_obj" is the resident memory the window keeps per
+// open over the 1,000-object one of the same layout; "share_ms" is the editor's own share of the
+// open (the window's open less the engine's load and the viewport paints), "share_vs_10k" the 100,000-object share over
+// the 10,000-object one of the same layout (median of the runs so far), "share_cpu_ms" and
+// "share_cpu_vs_10k" the same in the process's CPU time; "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
 // "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
@@ -45,6 +50,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,11 +72,17 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/scene_manager.h"
 #include "scenewindow/scene_window.h"
+#include "support/paired_times.h"
 #include "widgets/file_picker.h"
 
 namespace {
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
+
+std::chrono::steady_clock::duration ToDuration(double seconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
 
 double CpuSeconds() {
   rusage usage{};
@@ -229,6 +241,8 @@ struct Fixture {
   QTemporaryDir dir;
   std::map<std::pair<int, int>, std::string> files;
   std::map<int, std::vector<double>> editor_1k_seconds;  // by layout
+  std::map<int, std::vector<double>> share_10k_seconds;  // by layout
+  std::map<int, std::vector<double>> share_cpu_10k_seconds;  // by layout
 };
 
 Fixture* the_fixture = nullptr;
@@ -304,7 +318,9 @@ const std::string& SceneFile(int count, int layout) {
 // command has returned, before any event (a paint among them) is processed. Reading the memory
 // is not timed.
 double OpenInWindow(const std::string& path, double& paint_seconds, double& command_bytes,
-                    double& command_time, double* paint_cpu = nullptr) {
+                    double& command_time, double* paint_cpu = nullptr,
+                    double* open_cpu = nullptr) {
+  double cpu_start = 0.0;
   ViewPaintTimer paints;
   qApp->installEventFilter(&paints);
   QElapsedTimer timer;
@@ -319,6 +335,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
     dialog->selectFile(QString::fromStdString(path));
     answered = true;
     timer.start();
+    cpu_start = CpuSeconds();
     static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
   };
   QTimer::singleShot(0, answer);
@@ -333,6 +350,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   drain.start();
   DrainEvents();
   const double seconds = command_seconds + Seconds(drain);
+  if (open_cpu != nullptr) *open_cpu = CpuSeconds() - cpu_start;
   qApp->removeEventFilter(&paints);
   paint_seconds = paints.seconds;
   if (paint_cpu != nullptr) *paint_cpu += paints.cpu_seconds;
@@ -378,16 +396,20 @@ void BM_OpenScene(benchmark::State& state) {
   const int layout = static_cast<int>(state.range(1));
   const std::string& path = SceneFile(count, layout);
   Engine& engine = *F().engine;
+  std::chrono::steady_clock::duration engine_total{}, editor_total{};
   double engine_seconds = 0, editor_seconds = 0, engine_bytes = 0, editor_bytes = 0;
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
   double command_seconds = 0, repaint_seconds = 0, paint_cpu = 0, repaint_cpu = 0;
+  double share_cpu_seconds = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = ResidentBytes();
     QElapsedTimer timer;
     timer.start();
+    const double engine_cpu_start = CpuSeconds();
     Scene* loaded = engine.Manager().LoadScene(path);
     const double engine_time = Seconds(timer);
+    const double engine_cpu = CpuSeconds() - engine_cpu_start;
     engine_bytes += ResidentBytes() - engine_before;
     engine_seconds += engine_time;
     if (loaded == nullptr) state.SkipWithError("the engine did not load the file");
@@ -398,8 +420,14 @@ void BM_OpenScene(benchmark::State& state) {
     double paint_time = 0.0;
     double command_bytes = 0.0;
     double command_time = 0.0;
+    double open_cpu = 0.0;
+    const double paint_cpu_before = paint_cpu;
     const double editor_time =
-        OpenInWindow(path, paint_time, command_bytes, command_time, &paint_cpu);
+        OpenInWindow(path, paint_time, command_bytes, command_time, &paint_cpu, &open_cpu);
+    // The same share in CPU time, which a machine busy with other work inflates far less.
+    const double share_cpu = open_cpu - (paint_cpu - paint_cpu_before) - engine_cpu;
+    share_cpu_seconds += share_cpu;
+    if (count == 10000) F().share_cpu_10k_seconds[layout].push_back(share_cpu);
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
     command_seconds += command_time;
@@ -408,6 +436,10 @@ void BM_OpenScene(benchmark::State& state) {
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
     state.SetIterationTime(editor_time);
     if (count == 1000) F().editor_1k_seconds[layout].push_back(editor_time);
+    if (count == 10000)
+      F().share_10k_seconds[layout].push_back(editor_time - paint_time - engine_time);
+    engine_total += ToDuration(engine_time);
+    editor_total += ToDuration(editor_time);
     repaint_seconds += RepaintViews(repaint_cpu);
 
     PaintCounter counter;
@@ -424,9 +456,18 @@ void BM_OpenScene(benchmark::State& state) {
     view_paints += counter.view_paints;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["engine_ms"] = 1e3 * engine_seconds / n;
-  state.counters["editor_ms"] = 1e3 * editor_seconds / n;
-  state.counters["ratio"] = engine_seconds > 0 ? editor_seconds / engine_seconds : 0.0;
+  ReportPairedTimes<std::milli>(state, "engine_ms", engine_total, "editor_ms", editor_total);
+  const double share = (editor_seconds - paint_seconds - engine_seconds) / n;
+  state.counters["share_ms"] = 1e3 * share;
+  if (count == 100000 && !F().share_10k_seconds[layout].empty()) {
+    const double share_10k = Median(F().share_10k_seconds[layout]);
+    state.counters["share_vs_10k"] = share_10k > 0 ? share / share_10k : 0.0;
+  }
+  state.counters["share_cpu_ms"] = 1e3 * share_cpu_seconds / n;
+  if (count == 100000 && !F().share_cpu_10k_seconds[layout].empty()) {
+    const double share_10k = Median(F().share_cpu_10k_seconds[layout]);
+    state.counters["share_cpu_vs_10k"] = share_10k > 0 ? share_cpu_seconds / n / share_10k : 0.0;
+  }
   // The window's open without its viewport paints (the renderer's work), over the engine's load.
   state.counters["paint_ms"] = 1e3 * paint_seconds / n;
   state.counters["ratio_panels"] =
@@ -525,10 +566,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool with_10k = false;
+  bool with_100k = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--with_10k") == 0)
       with_10k = true;
+    else if (std::strcmp(argv[i], "--with_100k") == 0)
+      with_100k = true;
     else
       args.push_back(argv[i]);
   }
@@ -558,6 +602,10 @@ int main(int argc, char** argv) {
                    ->Args({1000, kPacked})
                    ->Args({1000, kSpread});
   if (with_10k) open->Args({10000, kPacked})->Args({10000, kSpread});
+  if (with_100k) {
+    if (!with_10k) open->Args({10000, kSpread});
+    open->Args({100000, kSpread});
+  }
   open->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
   benchmark::RegisterBenchmark("BM_NewScene", BM_NewScene)
       ->Unit(benchmark::kMillisecond)

@@ -7,11 +7,13 @@
 // renderer, it keeps the world matrices and light values of the unchanging scene from one frame
 // to the next. Every iteration ends with glFinish, so the GPU work is inside the measured time. The "per_object"
 // counter is the time per drawn object; BM_RatioToBaseline gives the renderer's time over the
-// baseline's from passes made in turn.
+// baseline's from passes made in turn ("cpu_ratio": the same in the process's CPU time).
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -166,6 +168,14 @@ BenchScene& SceneOf(int count) {
   std::unique_ptr<BenchScene>& scene = scenes[count];
   if (!scene) scene = std::make_unique<BenchScene>(count);
   return *scene;
+}
+
+// The CPU time of all the process's threads so far.
+std::chrono::steady_clock::duration ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
 void ReportPerObject(benchmark::State& state, int objects) {
@@ -498,20 +508,31 @@ void BM_RatioToBaseline(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Clock::duration baseline_time{};
   Clock::duration renderer_time{};
+  Clock::duration baseline_cpu{};
+  Clock::duration renderer_cpu{};
   for (auto _ : state) {
+    const Clock::duration cpu_start = ProcessCpuTime();
     const Clock::time_point start = Clock::now();
     baseline.Draw();
     gl->glFinish();
     const Clock::time_point middle = Clock::now();
+    const Clock::duration cpu_middle = ProcessCpuTime();
     renderer.Clear();
     renderer.Setup(bench.scene);
     renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection, screen);
     gl->glFinish();
     const Clock::time_point end = Clock::now();
+    const Clock::duration cpu_end = ProcessCpuTime();
     baseline_time += middle - start;
     renderer_time += end - middle;
+    baseline_cpu += cpu_middle - cpu_start;
+    renderer_cpu += cpu_end - cpu_middle;
   }
   ReportPairedTimes<std::micro>(state, "baseline_us", baseline_time, "renderer_us", renderer_time);
+  // The same in the CPU time of the whole process (the rasterizer's threads included), which a
+  // machine busy with other programs inflates less than the time on the clock.
+  ReportPairedTimes<std::micro>(state, "baseline_cpu_us", baseline_cpu, "renderer_cpu_us",
+                                renderer_cpu, "cpu_ratio");
 }
 
 // The parts of a pass, per object, over the box scenes. The walk alone: a name filter that no
@@ -522,6 +543,24 @@ void BM_WalkWithoutDrawing(benchmark::State& state) {
   GLRenderer renderer;
   renderer.name_filter_ = "no object has this name";
   for (auto _ : state) {
+    renderer.Setup(bench.scene);
+    renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection,
+                        glm::vec2(kSize, kSize));
+  }
+  ReportPerObject(state, static_cast<int>(bench.objects.size()));
+}
+
+// The same walk after an object's enabled flag was turned off and on again, as a view does with
+// its gizmo groups around its passes: the tree is as it was, so the pass should cost what the
+// walk alone costs, not a new draw list.
+void BM_WalkAfterEnabledToggle(benchmark::State& state) {
+  BenchScene& bench = SceneOf(static_cast<int>(state.range(0)));
+  GLRenderer renderer;
+  renderer.name_filter_ = "no object has this name";
+  SceneObject& toggled = *bench.objects.front();
+  for (auto _ : state) {
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
     renderer.Setup(bench.scene);
     renderer.RenderNode(*bench.scene.GetSceneRoot(), bench.view, bench.projection,
                         glm::vec2(kSize, kSize));
@@ -587,6 +626,7 @@ BENCHMARK(BM_RendererBoxes)
 BENCHMARK(BM_BaselineMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WalkWithoutDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkAfterEnabledToggle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CacheLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UniformUpload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RatioToBaseline)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,4 +414,47 @@ TEST_F(InspectorTest, DestroyedItemTakesItsPageOutOfTheStack) {
   item.reset();
   EXPECT_EQ(inspector.count(), 1);
   size->Set(2.0);  // reaches no destroyed widget
+}
+
+// Pages added in number and not shown yet are held all the same: each counts once, is found, is
+// shown when selected (also after being added again), and leaves when removed or deleted.
+TEST_F(InspectorTest, ManyAddedPagesAreHeldUntilShownRemovedOrDeleted) {
+  Inspector inspector;
+  inspector.resize(200, 200);
+  inspector.show();
+  std::vector<std::unique_ptr<FormItem>> items;
+  for (int i = 0; i < 50; ++i) {
+    items.push_back(std::make_unique<FormItem>());
+    inspector.OnAddInspectable(*items.back());
+  }
+  EXPECT_EQ(inspector.count(), 51);
+  std::set<int> places;
+  for (const auto& item : items) places.insert(inspector.indexOf(item->GetPage()));
+  EXPECT_EQ(places.size(), 50u) << "every page has a place of its own";
+  EXPECT_GT(*places.begin(), 0);
+
+  inspector.OnSelectInspectable(items[10].get());
+  inspector.OnAddInspectable(*items[10]);
+  EXPECT_EQ(inspector.count(), 51) << "a shown page is held once";
+  EXPECT_EQ(inspector.currentWidget(), items[10]->GetWidget());
+  EXPECT_TRUE(items[10]->GetWidget()->isVisible());
+  EXPECT_EQ(items[10]->GetWidget()->parentWidget(), &inspector);
+  EXPECT_FALSE(items[11]->GetPage()->isVisible()) << "a page not selected is not shown";
+
+  inspector.OnRemoveInspectable(*items[0]);
+  EXPECT_EQ(inspector.indexOf(items[0]->GetPage()), -1);
+  items[49].reset();  // its page is deleted with it
+  items[20].reset();
+  EXPECT_EQ(inspector.count(), 48);
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    if (items[i] != nullptr) {
+      EXPECT_GT(inspector.indexOf(items[i]->GetPage()), 0) << i;
+    }
+  }
+  inspector.OnSelectInspectable(items[30].get());
+  EXPECT_EQ(inspector.currentWidget(), items[30]->GetWidget());
+  EXPECT_EQ(inspector.count(), 48);
+  inspector.OnSelectInspectable(items[0].get());  // removed before: added again and shown
+  EXPECT_EQ(inspector.count(), 49);
+  EXPECT_EQ(inspector.currentWidget(), items[0]->GetWidget());
 }

@@ -1225,3 +1225,168 @@ TEST_F(GLRendererTest, SphereColliderOutlineFacesTheViewer) {
 }
 
 }  // namespace
+
+// The draw list a renderer keeps is made once for a tree that does not change: frames, passes
+// with an override or a name filter, walks from a subtree and enabled flags turned off and on
+// (as a view does around its gizmo passes) all draw from it.
+TEST_F(GLRendererTest, UnchangedTreeKeepsItsDrawList) {
+  SceneObject& a = Box("A", glm::vec3(-0.6f, 0.0f, 0.0f));
+  SceneObject& b = Box("B", glm::vec3(0.6f, 0.0f, 0.0f));
+  Frame();
+  EXPECT_EQ(renderer_->GetDrawListBuilds(), 1u);
+  const glm::vec4 drawn = PixelAt(glm::vec3(0.6f, 0.0f, 0.5f));
+  ASSERT_NE(drawn, kClearColor);
+  Frame();
+  renderer_->override_material_ = Assets().GetMaterial(kPicking);
+  Pass();
+  renderer_->override_material_ = nullptr;
+  renderer_->name_filter_ = "B";
+  Pass();
+  renderer_->name_filter_.clear();
+  Pass(&a);
+  EXPECT_EQ(renderer_->GetDrawListBuilds(), 1u);
+
+  b.SetEnabled(false);
+  Frame();
+  EXPECT_EQ(PixelAt(glm::vec3(0.6f, 0.0f, 0.5f)), kClearColor) << "a disabled object is passed over";
+  b.SetEnabled(true);
+  Frame();
+  EXPECT_EQ(PixelAt(glm::vec3(0.6f, 0.0f, 0.5f)), drawn);
+  EXPECT_EQ(renderer_->GetDrawListBuilds(), 1u);
+
+  Box("C", glm::vec3(0.0f, 0.6f, 0.0f));
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer_->GetDrawListBuilds(), 2u) << "a new object makes it once more";
+}
+
+// Every kind of change made after a frame drawn from the kept list shows in the next frame, as a
+// new renderer draws it: objects made, deleted and moved under another, components added and
+// removed, enabled and internal flags, transforms, meshes, materials and material inputs.
+struct TreeChangeCase {
+  const char* name;
+  // Made before the first frame, and between it and the next.
+  std::function<void(Scene&, SceneObject& a, SceneObject& b, SceneObject& empty)> prepare;
+  std::function<void(Scene&, SceneObject& a, SceneObject& b, SceneObject& empty)> change;
+};
+
+void PrintTo(const TreeChangeCase& change, std::ostream* os) { *os << change.name; }
+
+void Nothing(Scene&, SceneObject&, SceneObject&, SceneObject&) {}
+
+const TreeChangeCase kTreeChangeCases[] = {
+    {"object created", Nothing,
+     [](Scene& s, SceneObject&, SceneObject&, SceneObject&) {
+       MakeBox(s, "C", glm::vec3(0.0f, -0.6f, 0.0f));
+     }},
+    {"object deleted", Nothing,
+     [](Scene& s, SceneObject&, SceneObject& b, SceneObject&) { s.DeleteSceneObject(b.GetUID()); }},
+    {"object moved under a disabled one",
+     [](Scene&, SceneObject&, SceneObject&, SceneObject& empty) { empty.SetEnabled(false); },
+     [](Scene& s, SceneObject&, SceneObject& b, SceneObject& empty) {
+       s.ReparentSceneObject(b.GetUID(), empty.GetUID());
+     }},
+    {"components added", Nothing,
+     [](Scene& s, SceneObject&, SceneObject&, SceneObject& empty) {
+       empty.AddComponent<Geometry>()->mesh_property_.Set(s.GetAssetManager().GetMesh("Cube"));
+       empty.AddComponent<MeshRenderer>()->material_.Set(
+           s.GetAssetManager().GetMaterial("Unlit Material"));
+     }},
+    {"component removed", Nothing,
+     [](Scene&, SceneObject&, SceneObject& b, SceneObject&) {
+       b.RemoveComponent(ComponentType::MeshRenderer);
+     }},
+    {"object disabled", Nothing,
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetEnabled(false); }},
+    {"object enabled",
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetEnabled(false); },
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetEnabled(true); }},
+    {"parent disabled",
+     [](Scene& s, SceneObject&, SceneObject& b, SceneObject& empty) {
+       s.ReparentSceneObject(b.GetUID(), empty.GetUID());
+     },
+     [](Scene&, SceneObject&, SceneObject&, SceneObject& empty) { empty.SetEnabled(false); }},
+    {"object made internal", Nothing,  // it keeps its own material under the override
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetInternal(true); }},
+    {"object moved", Nothing,
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) {
+       a.GetTransform()->translation_.Set(glm::vec3(-0.2f, 0.4f, 0.0f));
+     }},
+    {"parent moved",
+     [](Scene& s, SceneObject&, SceneObject& b, SceneObject& empty) {
+       s.ReparentSceneObject(b.GetUID(), empty.GetUID());
+     },
+     [](Scene&, SceneObject&, SceneObject&, SceneObject& empty) {
+       empty.GetTransform()->translation_.Set(glm::vec3(0.0f, -0.9f, 0.0f));
+     }},
+    {"mesh changed", Nothing,
+     [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
+       a.GetComponent<Geometry>(ComponentType::Geometry)
+           ->mesh_property_.Set(s.GetAssetManager().GetMesh("Arrow"));
+     }},
+    {"material changed", Nothing,
+     [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
+       SetMaterial(a, s.GetAssetManager().GetMaterial("Unlit Material"));
+     }},
+    {"material input changed",
+     [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
+       SetMaterial(a, s.GetAssetManager().GetMaterial("Unlit Material"));
+     },
+     [](Scene& s, SceneObject&, SceneObject&, SceneObject&) {
+       Material* unlit = s.GetAssetManager().GetMaterial("Unlit Material");
+       dynamic_cast<ColorProperty*>(unlit->GetInputs()->GetProperty("Color"))
+           ->Set(glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+     }},
+};
+
+class TreeChanges : public GLRendererTest, public ::testing::WithParamInterface<TreeChangeCase> {};
+
+TEST_P(TreeChanges, ShowInTheFrameAfterAKeptOne) {
+  SceneObject& a = Box("A", glm::vec3(-0.5f, 0.0f, 0.0f));
+  SceneObject& b = Box("B", glm::vec3(0.5f, 0.0f, 0.0f));
+  SceneObject& empty = *scene_->CreateSceneObject("Empty");
+  empty.GetTransform()->translation_.Set(glm::vec3(0.0f, 0.6f, 0.0f));
+  // The override shows which objects are internal: they keep their own material.
+  Material* normals = Assets().GetMaterial("Normals Material");
+  const auto draw = [&](GLRenderer& renderer) {
+    std::vector<float> pixels;
+    for (Material* override : {static_cast<Material*>(nullptr), normals}) {
+      renderer.Clear();
+      renderer.Setup(*scene_);
+      renderer.override_material_ = override;
+      renderer.RenderNode(Root(), view_, projection_, glm::vec2(kSize, kSize));
+      renderer.override_material_ = nullptr;
+      std::vector<float> pass(static_cast<std::size_t>(kSize) * kSize * 4);
+      gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, pass.data());
+      pixels.insert(pixels.end(), pass.begin(), pass.end());
+    }
+    return pixels;
+  };
+  GetParam().prepare(*scene_, a, b, empty);
+  const std::vector<float> before = draw(*renderer_);
+  const std::vector<float> again = draw(*renderer_);
+  ASSERT_EQ(renderer_->GetDrawListBuilds(), 1u) << "an unchanged tree draws from the kept list";
+  ASSERT_EQ(before, again);
+
+  GetParam().change(*scene_, a, b, empty);
+  const std::vector<float> kept = draw(*renderer_);
+  GLRenderer fresh;
+  const std::vector<float> made = draw(fresh);
+  std::size_t differing = 0;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    differing += Bits(kept[i]) != Bits(made[i]);
+    changed += Bits(kept[i]) != Bits(before[i]);
+  }
+  EXPECT_EQ(differing, 0u) << "the kept renderer draws what a new one draws";
+  EXPECT_GT(changed, 0u) << "the change shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(, TreeChanges, ::testing::ValuesIn(kTreeChangeCases),
+                         [](const ::testing::TestParamInfo<TreeChangeCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (c == ' ') c = '_';
+                           }
+                           return name;
+                         });

@@ -74,19 +74,54 @@ Inspector::Inspector(QWidget* parent) : QStackedWidget(parent), empty_page_(new 
   addWidget(empty_page_);
 }
 
+int Inspector::count() const {
+  return QStackedWidget::count() + static_cast<int>(waiting_.size());
+}
+
+int Inspector::indexOf(QWidget* page) const {
+  const auto found = waiting_slot_.find(page);
+  if (found != waiting_slot_.end()) return QStackedWidget::count() + static_cast<int>(found->second);
+  // Only pages of the stack have it as parent; a search for another would find nothing.
+  if (page == nullptr || page->parentWidget() != this) return -1;
+  return QStackedWidget::indexOf(page);
+}
+
+void Inspector::Unwait(const QObject* page) {
+  const auto found = waiting_slot_.find(page);
+  const std::size_t slot = found->second;
+  waiting_slot_.erase(found);
+  const QObject* last = waiting_.back();
+  waiting_.pop_back();
+  if (last != page) {
+    waiting_[slot] = last;
+    waiting_slot_[last] = slot;
+  }
+  disconnect(page, &QObject::destroyed, this, nullptr);
+}
+
 void Inspector::OnAddInspectable(InspectableItem& item) {
-  // The page is filled when it is first shown; a page that is not ours yet needs no search.
+  // The page is filled when it is first shown, and joins the stack then.
   QWidget* page = item.GetPage();
-  if (page == nullptr || (page->parentWidget() == this && indexOf(page) >= 0)) return;
-  // The stack hides every page it takes but the current one; hidden first, the page needs no
-  // show queued for it on the way in (which would then find it hidden and do nothing).
+  if (page == nullptr || indexOf(page) >= 0) return;
+  // Out of the stack the page has no parent; a page that came from elsewhere leaves it, as it
+  // would on joining the stack.
+  if (page->parentWidget() != nullptr) page->setParent(nullptr);
   page->hide();
-  addWidget(page);
+  waiting_slot_.emplace(page, waiting_.size());
+  waiting_.push_back(page);
+  // A page its item deletes while it waits is no longer held; the stack does the same by itself.
+  connect(page, &QObject::destroyed, this,
+          [this](QObject* gone) { Unwait(gone); });
 }
 
 void Inspector::OnRemoveInspectable(InspectableItem& item) {
   QWidget* page = item.GetPage();
-  if (page != nullptr && indexOf(page) >= 0) removeWidget(page);
+  if (page == nullptr) return;
+  if (waiting_slot_.count(page) != 0) {
+    Unwait(page);
+  } else if (indexOf(page) >= 0) {
+    removeWidget(page);
+  }
 }
 
 void Inspector::OnSelectInspectable(InspectableItem* item) {
@@ -95,7 +130,8 @@ void Inspector::OnSelectInspectable(InspectableItem* item) {
     setCurrentWidget(empty_page_);
     return;
   }
-  if (indexOf(page) < 0) addWidget(page);
+  if (waiting_slot_.count(page) != 0) Unwait(page);
+  if (page->parentWidget() != this || QStackedWidget::indexOf(page) < 0) addWidget(page);
   setCurrentWidget(page);
 }
 

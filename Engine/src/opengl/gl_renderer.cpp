@@ -252,6 +252,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   screen_size_ = screen;
   lights_valid_ = false;
   current_program_ = 0;  // unknown: others may have drawn since the last walk
+  bound_vertex_array_known_ = false;
   last_shader_ = nullptr;
   last_mesh_ = nullptr;
   ++walk_serial_;
@@ -288,7 +289,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     BuildDrawList(*top);
   }
   const auto found = draw_index_.find(&node);
-  if (found == draw_index_.end()) {  // below a disabled object: not in the list
+  if (found == draw_index_.end()) {  // not in the tree the list was made of
     Render(node);
     return;
   }
@@ -317,6 +318,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     draw_worlds_valid_ = true;
     draw_worlds_serial_ = Transform::matrix_serial_;
   }
+  // The node itself is enabled (see above); below it a disabled object and its subtree are
+  // passed over, as the tree walk passes over them.
   for (std::size_t i = first; i < end; ++i) {
     // What the draw two ahead reads of its components, the asset a resource property refers to
     // (its last members), is requested while this one draws.
@@ -326,6 +329,10 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
       if (ahead.geometry != nullptr) PrefetchTail(ahead.geometry->mesh_property_);
     }
     const DrawItem& item = draw_list_[i];
+    if (i != first && !item.object->IsEnabled()) {
+      i = static_cast<std::size_t>(item.end) - 1;
+      continue;
+    }
     if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
     model_matrix_ = draw_worlds_[i];
     DrawItemComponents(item);
@@ -368,11 +375,10 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
     const auto index = static_cast<int32_t>(draw_list_.size());
     draw_list_.push_back(item);
     draw_index_.emplace(&object, index);
-    // Children in reverse, so that they come off the stack in ascending uid order.
+    // Children in reverse, so that they come off the stack in ascending uid order. Disabled
+    // ones too: the walk passes over them by their flag, which can change without a new list.
     const std::vector<SceneObject*>& children = object.Children();
-    for (std::size_t i = children.size(); i-- > 0;) {
-      if (children[i]->IsEnabled()) pending.push_back({children[i], index});
-    }
+    for (std::size_t i = children.size(); i-- > 0;) pending.push_back({children[i], index});
   }
   // Pre-order: a subtree ends where the next item not below it begins. Walking backwards, an
   // item's subtree ends at the larger of its own index + 1 and the ends of its children.
@@ -387,6 +393,7 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
   }
   draw_list_top_ = &top;
   draw_list_serial_ = SceneObject::tree_serial_;
+  ++draw_list_builds_;
   draw_worlds_valid_ = false;
 }
 
@@ -421,11 +428,29 @@ void GLRenderer::DrawItemComponents(const DrawItem& item) {
   }
 }
 
+const GLMesh& GLRenderer::GpuMesh(Mesh& mesh) {
+  const GLMesh& copy = resource_manager_.GetGLMesh(mesh);
+  bound_vertex_array_known_ = false;  // an upload binds and unbinds vertex arrays
+  return copy;
+}
+
 void GLRenderer::DrawMesh(const GLMesh& mesh) {
-  if (walking_) {
-    mesh.Draw(*gl_);
-  } else {
+  if (!walking_) {
     mesh.Render();
+    return;
+  }
+  // What GLMesh::Draw does, with the bind left out when the mesh's vertex array is bound still.
+  if (mesh.IsRefused()) return;
+  if (!bound_vertex_array_known_ || bound_vertex_array_ != mesh.GetVertexArray()) {
+    gl_->glBindVertexArray(mesh.GetVertexArray());
+    bound_vertex_array_ = mesh.GetVertexArray();
+    bound_vertex_array_known_ = true;
+  }
+  if (mesh.GetIndexCount() != 0 && mesh.GetMeshType() == MeshType::Triangles) {
+    gl_->glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.GetIndexCount()),
+                        GL_UNSIGNED_INT, nullptr);
+  } else if (mesh.GetIndexCount() == 0 && mesh.GetMeshType() == MeshType::Lines) {
+    gl_->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(mesh.GetVertexCount()));
   }
 }
 
@@ -526,7 +551,7 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
   }
   GLShaderProgram& program = *last_gl_program_;
   if (!walking_ || mesh != last_mesh_ || mesh->GetVersion() != last_mesh_version_) {
-    last_gl_mesh_ = &resource_manager_.GetGLMesh(*mesh);
+    last_gl_mesh_ = &GpuMesh(*mesh);
     last_mesh_ = walking_ ? mesh : nullptr;
     last_mesh_version_ = mesh->GetVersion();
   }
@@ -863,7 +888,7 @@ void GLRenderer::Render(SceneObject& object, ParticleSystem& particle_system) {
   const std::vector<Particle*> particles = particle_system.GetParticles();
   if (particles.empty()) return;
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*shader);
-  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(*mesh);
+  const GLMesh& gl_mesh = GpuMesh(*mesh);
   for (const Particle* particle : particles) {
     model_matrix_ =
         glm::translate(glm::mat4(1.0f), particle->position) * EulerRotation(particle->rotation);
@@ -900,7 +925,7 @@ Material& GLRenderer::GizmoMaterial(const glm::vec3& color) {
 
 void GLRenderer::DrawGizmo(Mesh& mesh, Material& material) {
   SetUniforms(resource_manager_.GetGLShaderProgram(*material.GetShaderProgram()), material);
-  DrawMesh(resource_manager_.GetGLMesh(mesh));
+  DrawMesh(GpuMesh(mesh));
 }
 
 void GLRenderer::Render(SceneObject&, Camera& camera) {
@@ -934,7 +959,7 @@ void GLRenderer::Render(SceneObject&, DirectionalLight& light) {
   mesh.SetPositions(GizmoLines::DirectionalLightArrow());
   Material& material = GizmoMaterial(Rgb(light.diffuse_));
   GLShaderProgram& program = resource_manager_.GetGLShaderProgram(*material.GetShaderProgram());
-  const GLMesh& gl_mesh = resource_manager_.GetGLMesh(mesh);
+  const GLMesh& gl_mesh = GpuMesh(mesh);
   const glm::mat4 identity(1.0f);
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
   const glm::mat4 placements[4] = {

@@ -89,6 +89,9 @@ class GLRenderer : public Renderer {
   const std::vector<LightEntry>& GetPointLights() const { return point_lights_; }
   const std::vector<LightEntry>& GetDirectionalLights() const { return directional_lights_; }
   GLResourceManager& GetResourceManager() { return resource_manager_; }
+  // How many times the draw list was made: once per tree and per change of its shape or
+  // components, not per pass.
+  uint64_t GetDrawListBuilds() const { return draw_list_builds_; }
 
  private:
   // The light arrays of one upload: directional diffuse, specular, ambient and direction; point
@@ -144,11 +147,12 @@ class GLRenderer : public Renderer {
 
   // One object of a walk in pre-order, with what its drawing reads, so that a pass goes through
   // one compact array instead of the objects and components spread over the heap. The list holds
-  // the enabled part of a whole tree, from its top object down, so that a walk from any enabled
-  // node in it is the node's subtree, one range of the list. It is made again when the walk is
-  // over another tree or SceneObject::tree_serial_ has changed; what can change without
-  // advancing the serial (matrices, meshes, materials, settings) is read through the pointers on
-  // every pass.
+  // a whole tree, from its top object down, disabled objects included, so that a walk from any
+  // node in it is the node's subtree, one range of the list, less the subtrees of the disabled
+  // objects in it. It is made again when the walk is over another tree or
+  // SceneObject::tree_serial_ has changed; what can change without advancing the serial (enabled
+  // flags, names, matrices, meshes, materials, settings) is read through the pointers on every
+  // pass.
   struct DrawItem {
     SceneObject* object;
     uint64_t uid;
@@ -191,6 +195,8 @@ class GLRenderer : public Renderer {
   // Whether every position of the mesh, placed by model_matrix_, lies outside one plane of the
   // present walk's view volume by more than rounding can account for.
   bool OutsideView(const GLMesh& mesh) const;
+  // The GPU copy of a mesh, made or brought up to date first if need be.
+  const GLMesh& GpuMesh(Mesh& mesh);
   // Draws a GPU mesh; within a walk its vertex array stays bound until the walk ends.
   void DrawMesh(const GLMesh& mesh);
   // The object's world translation times its world rotation (scale and shear dropped).
@@ -222,6 +228,9 @@ class GLRenderer : public Renderer {
   bool walking_ = false;
   // The program made current last during the present walk; 0 when not known.
   unsigned int current_program_ = 0;
+  // The vertex array bound during the present walk, when known.
+  unsigned int bound_vertex_array_ = 0;
+  bool bound_vertex_array_known_ = false;
   // Counts the walks; names the present one while walking_ is set.
   uint64_t walk_serial_ = 0;
   // lights_ holds the arrays of the present walk.
@@ -255,4 +264,5 @@ class GLRenderer : public Renderer {
   std::unordered_map<const SceneObject*, int32_t> draw_index_;  // the item of every object
   const SceneObject* draw_list_top_ = nullptr;
   uint64_t draw_list_serial_ = 0;
+  uint64_t draw_list_builds_ = 0;
 };

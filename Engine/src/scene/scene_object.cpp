@@ -63,7 +63,6 @@ void SceneObject::SetName(std::string name) {
 void SceneObject::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  ++tree_serial_;
   enabled_changed_.Invoke(enabled_);
 }
 

@@ -104,8 +104,9 @@ class SceneObject {
   // The uid of the next object constructed; never reset, so uids are unique for the whole run.
   static uint64_t uid_counter_;
   // Advances with every change, to any object, of what a walk over a tree depends on: objects
-  // made and destroyed, children, components, and the enabled flag, name and internal flag.
-  // Whoever keeps what it found in a walk compares it to know whether that still holds.
+  // made and destroyed, children, components, and the name and internal flag. Not the enabled
+  // flag, which a view turns on and off around its passes: a walk reads it as it goes. Whoever
+  // keeps what it found in a walk compares it to know whether that still holds.
   static uint64_t tree_serial_;
 
  private:
