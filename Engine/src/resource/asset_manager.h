@@ -116,6 +116,10 @@ class AssetManager {
   void LoadBuiltinMesh(const std::string& name, const std::string& path);
   template <typename Import>
   void LoadMeshWith(const std::string& name, const std::string& path, Import import);
+  // LoadTexture for the images shipped with the editor, decoded in this process.
+  void LoadBuiltinTexture(const std::string& name, const std::string& path);
+  template <typename Import>
+  void LoadTextureWith(const std::string& name, const std::string& path, Import import);
 
   uint64_t shape_material_uid_ = 0;
   std::string blinn_phong_vertex_source_;

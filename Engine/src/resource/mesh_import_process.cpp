@@ -38,8 +38,10 @@ Limits limits;
 
 using Clock = std::chrono::steady_clock;
 
-FileIOException Failure(const std::string& path, const std::string& reason) {
-  return FileIOException("Failed to import mesh \"" + path + "\": " + reason);
+FileIOException Failure(const std::string& path, const std::string& reason,
+                        const char* kind = "mesh") {
+  return FileIOException("Failed to import " + std::string(kind) + " \"" + path + "\": " +
+                         reason);
 }
 
 // Closes a descriptor however the import ends.
@@ -122,13 +124,15 @@ void SetLimits(const Limits& new_limits) {
   limits = new_limits;
 }
 
-std::string HelperPath() {
+std::string HelperPath() { return HelperPath(kHelperName); }
+
+std::string HelperPath(const char* name) {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return kHelperName;
+  if (length <= 0) return name;
   std::string exe(buffer.data(), static_cast<std::size_t>(length));
   const std::size_t slash = exe.find_last_of('/');
-  return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + kHelperName;
+  return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + name;
 }
 
 MeshArrays Import(const std::string& path) {
@@ -138,8 +142,29 @@ MeshArrays Import(const std::string& path) {
   } catch (const SafeFile::Error& e) {
     throw Failure(path, e.reason());
   }
+  HelperRun run;
+  run.max_answer = kMaxMessage;
+  const std::string bytes = RunHelper(path, run);
+
+  MeshArrays arrays;
+  std::string error;
+  std::string problem;
+  try {
+    if (!MeshWire::Decode(bytes, &arrays, &error, &problem))
+      throw Failure(path, "invalid result from the import helper (" + problem + ")");
+  } catch (const std::bad_alloc&) {
+    throw Failure(path, "out of memory while reading the import helper's result");
+  }
+  if (!error.empty()) throw FileIOException(error);
+  return arrays;
+}
+
+std::string RunHelper(const std::string& path, const HelperRun& run) {
+  const auto Failure = [&run](const std::string& file, const std::string& reason) {
+    return MeshImportProcess::Failure(file, reason, run.kind);
+  };
   const Limits used = GetLimits();
-  const std::string helper = HelperPath();
+  const std::string helper = HelperPath(run.program);
 
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -168,8 +193,10 @@ MeshArrays Import(const std::string& path) {
   const std::string memory = std::to_string(used.memory_bytes);
   const std::string cpu = std::to_string(used.cpu_seconds);
   std::vector<char*> argv = {const_cast<char*>(helper.c_str()), const_cast<char*>(memory.c_str()),
-                             const_cast<char*>(cpu.c_str()), const_cast<char*>("--"),
-                             const_cast<char*>(path.c_str()), nullptr};
+                             const_cast<char*>(cpu.c_str())};
+  for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const char* last : {"--", path.c_str()}) argv.push_back(const_cast<char*>(last));
+  argv.push_back(nullptr);
   // The environment as it is, but under AddressSanitizer with the memory cap as the sanitizer's
   // resident limit, since RLIMIT_AS cannot hold there.
   std::vector<std::string> environment;
@@ -233,9 +260,10 @@ MeshArrays Import(const std::string& path) {
                                 std::strerror(errno));
       }
       if (count == 0) break;
-      if (bytes.size() + static_cast<std::size_t>(count) > kMaxMessage) {
+      if (bytes.size() + static_cast<std::size_t>(count) > run.max_answer) {
         child.Kill();
-        throw Failure(path, "the import helper sent more than any mesh can hold");
+        throw Failure(path, std::string("the import helper sent more than any ") + run.kind +
+                                " can hold");
       }
       bytes.append(chunk.data(), static_cast<std::size_t>(count));
     }
@@ -255,24 +283,13 @@ MeshArrays Import(const std::string& path) {
     if (signal == SIGKILL)
       throw Failure(path, "the import helper was killed (out of processor time or memory)");
     const char* name = ::strsignal(signal);
-    throw Failure(path, "the mesh library crashed on this file (signal " +
+    throw Failure(path, std::string("the ") + run.library + " crashed on this file (signal " +
                             std::to_string(signal) + ", " + (name != nullptr ? name : "?") + ")");
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw Failure(path, "the import helper failed with exit status " +
                             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-
-  MeshArrays arrays;
-  std::string error;
-  std::string problem;
-  try {
-    if (!MeshWire::Decode(bytes, &arrays, &error, &problem))
-      throw Failure(path, "invalid result from the import helper (" + problem + ")");
-  } catch (const std::bad_alloc&) {
-    throw Failure(path, "out of memory while reading the import helper's result");
-  }
-  if (!error.empty()) throw FileIOException(error);
-  return arrays;
+  return bytes;
 }
 
 }  // namespace MeshImportProcess

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "resource/mesh_arrays.h"
 
@@ -33,6 +35,24 @@ void SetLimits(const Limits& limits);
 // The helper's file name, and its full path beside the running executable.
 inline constexpr char kHelperName[] = "vorla_mesh_import";
 std::string HelperPath();
+// The full path of the helper program `name` beside the running executable.
+std::string HelperPath(const char* name);
+
+// One run of an import helper (the mesh helper, or a sibling such as the image helper): the
+// program beside the running executable, started as
+//   <program> <memory bytes> <cpu seconds> <arguments...> -- <path>
+// under the current limits, the same way and with the same handling of its end as a mesh import.
+struct HelperRun {
+  const char* program = kHelperName;
+  const char* kind = "mesh";             // failures read "Failed to import <kind> \"path\": ..."
+  const char* library = "mesh library";  // named when the helper dies of a signal
+  std::vector<std::string> arguments;
+  std::size_t max_answer = 0;            // a longer answer ends the run as a failure
+};
+
+// Runs the helper on the file (already checked by the caller) and returns its whole standard
+// output. A crash, a time-out, a non-zero exit or an over-long answer throws FileIOException.
+std::string RunHelper(const std::string& path, const HelperRun& run);
 
 // Checks the path as a user's mesh file (SafeFile), then imports it in the helper.
 MeshArrays Import(const std::string& path);

@@ -1,0 +1,118 @@
+#include "resource/image_decoder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace ImageDecoder {
+namespace {
+
+std::string Dimensions(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+bool Fail(std::string* reason, std::string text) {
+  *reason = std::move(text);
+  return false;
+}
+
+constexpr char kTgaSignature[] = "TRUEVISION-XFILE.";
+
+// TGA 2.0 ends in extension and developer area offsets (4 bytes each), the signature and a 0.
+QByteArray TgaFooter() {
+  return QByteArray(8, '\0') + QByteArray(kTgaSignature) + QByteArray(1, '\0');
+}
+
+bool HasTgaFooter(const std::string& bytes) {
+  const std::size_t length = sizeof kTgaSignature;  // with its 0
+  return bytes.size() >= length + 8 &&
+         std::memcmp(bytes.data() + bytes.size() - length, kTgaSignature, length) == 0;
+}
+
+// The upper-case name used in messages: "PNG", "JPEG", ...
+std::string Label(const QByteArray& format) { return format.toUpper().toStdString(); }
+
+}  // namespace
+
+const std::vector<std::string>& Formats() {
+  static const std::vector<std::string> formats = {"png", "jpeg", "bmp", "gif", "tga"};
+  return formats;
+}
+
+bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::string* reason) {
+  *out = Image{};
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return Fail(reason, "file too large for the image decoder");
+  // The reader works on the caller's bytes in place, but for a TGA file without the footer of
+  // TGA 2.0, which Qt's TGA reader needs to take a file for TGA: such a file gets an empty one.
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return Fail(reason, "cannot read the image data");
+
+  // Each of our readers in turn decides from the content alone, the file name is not asked, and
+  // the first that takes the file decodes it: the reader that gives the size is the decoder. Qt's
+  // other readers (ICO, XPM, PBM, TIFF, WebP, ...) never see the file.
+  std::unique_ptr<QImageReader> reader;
+  QByteArray format;
+  for (const std::string& name : Formats()) {
+    format = QByteArray::fromStdString(name);
+    if (format == "tga" && !bytes.empty() && !HasTgaFooter(bytes)) {
+      buffer.close();
+      data = QByteArray(bytes.data(), static_cast<int>(bytes.size())) + TgaFooter();
+      buffer.setBuffer(&data);
+      if (!buffer.open(QIODevice::ReadOnly)) return Fail(reason, "cannot read the image data");
+    }
+    buffer.seek(0);
+    reader = std::make_unique<QImageReader>(&buffer, format);
+    reader->setAutoDetectImageFormat(false);
+    reader->setAutoTransform(false);
+    if (reader->canRead()) break;
+    reader.reset();
+  }
+  if (reader == nullptr) return Fail(reason, "not a recognised image format");
+
+  // The size the same reader will decode, from the header alone.
+  const QSize declared = reader->size();
+  if (!declared.isValid()) return Fail(reason, Label(format) + " header without a valid image size");
+  if (declared.isEmpty()) return Fail(reason, "image without pixels");
+  const auto width = static_cast<std::uint64_t>(declared.width());
+  const auto height = static_cast<std::uint64_t>(declared.height());
+  if (width > limits.max_side || height > limits.max_side)
+    return Fail(reason, Dimensions(width, height) + " pixels exceed the largest texture side of " +
+                            std::to_string(limits.max_side));
+  if (width * height > limits.max_pixels)
+    return Fail(reason, Dimensions(width, height) + " pixels exceed the limit of " +
+                            std::to_string(limits.max_pixels) + " pixels");
+
+  QImage image;
+  try {
+    if (!reader->read(&image) || image.isNull())
+      return Fail(reason, "damaged or incomplete " + Label(format) + " data (" +
+                              reader->errorString().toStdString() + ")");
+    if (image.width() != declared.width() || image.height() != declared.height())
+      return Fail(reason, "the decoded size " + Dimensions(image.width(), image.height()) +
+                              " differs from the declared " + Dimensions(width, height));
+    // Straight (not premultiplied) alpha, bytes R, G, B, A whatever the file held.
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull()) return Fail(reason, "out of memory while converting the image");
+    out->width = static_cast<std::uint32_t>(width);
+    out->height = static_cast<std::uint32_t>(height);
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    out->rgba.resize(row_bytes * height);
+    for (std::uint64_t row = 0; row < height; ++row)
+      std::memcpy(out->rgba.data() + row * row_bytes, image.constScanLine(static_cast<int>(row)),
+                  row_bytes);
+  } catch (const std::bad_alloc&) {
+    *out = Image{};
+    return Fail(reason, "out of memory while decoding the image");
+  }
+  return true;
+}
+
+}  // namespace ImageDecoder
