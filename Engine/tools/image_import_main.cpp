@@ -43,9 +43,7 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
+bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
@@ -57,6 +55,8 @@ bool WriteAll(int fd, const std::string& bytes) {
   }
   return true;
 }
+
+bool WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
 
 bool ParseNumber(const char* text, unsigned long long* value) {
   if (text == nullptr || *text < '0' || *text > '9') return false;
@@ -111,15 +111,15 @@ int main(int argc, char** argv) {
 
   qInstallMessageHandler(&KeepWarning);
   std::string message;
+  ImageDecoder::Image image;
   try {
     const std::string bytes = SafeFile::Read(path, SafeFile::Kind::Image);
     ImageDecoder::Limits limits;
     limits.max_side = static_cast<std::uint32_t>(side);
     limits.max_pixels = pixels;
-    ImageDecoder::Image image;
     std::string reason;
     if (ImageDecoder::Decode(bytes, limits, &image, &reason)) {
-      message = ImageWire::EncodeImage(image);
+      message = ImageWire::EncodeImageHeader(image);
     } else {
       if (!last_warning.empty() && reason.rfind("damaged", 0) == 0)
         reason += ": " + last_warning;
@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     message = failure(e.what());
   }
-  const bool written = WriteAll(1, message);
+  bool written = WriteAll(1, message);
+  if (written && !image.pixels.isNull())
+    written = WriteAll(1, reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
   // _exit: no destructors or exit handlers of the libraries run after the result is out.
   ::_exit(written ? 0 : 2);
 }

@@ -101,13 +101,11 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
     // Straight (not premultiplied) alpha, bytes R, G, B, A whatever the file held.
     image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull()) return Fail(reason, "out of memory while converting the image");
+    if (static_cast<std::size_t>(image.bytesPerLine()) != width * 4)
+      return Fail(reason, "unexpected row layout of the decoded image");
     out->width = static_cast<std::uint32_t>(width);
     out->height = static_cast<std::uint32_t>(height);
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    out->rgba.resize(row_bytes * height);
-    for (std::uint64_t row = 0; row < height; ++row)
-      std::memcpy(out->rgba.data() + row * row_bytes, image.constScanLine(static_cast<int>(row)),
-                  row_bytes);
+    out->pixels = std::move(image);
   } catch (const std::bad_alloc&) {
     *out = Image{};
     return Fail(reason, "out of memory while decoding the image");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +21,15 @@ struct Limits {
   std::uint64_t max_pixels = std::uint64_t{8192} * 8192;  // width * height
 };
 
-// An image as the engine keeps it: rows top first, 4 bytes R, G, B, A per pixel.
+// An image as the engine keeps it: rows top first, 4 bytes R, G, B, A per pixel, rows back to
+// back (an RGBA8888 QImage, whose rows of 4-byte pixels have no padding).
 struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<unsigned char> rgba;
+  QImage pixels;
+
+  const unsigned char* Rgba() const { return pixels.constBits(); }
+  std::size_t RgbaSize() const { return std::size_t{width} * height * 4; }
 };
 
 // The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga").

@@ -32,13 +32,22 @@ bool Problem(std::string* problem, const char* text) {
 
 }  // namespace
 
-std::string EncodeImage(const ImageDecoder::Image& image) {
+std::string EncodeImageHeader(const ImageDecoder::Image& image) {
   std::string out = Header(0);
-  out.reserve(kHeaderSize + image.rgba.size());
   Put32(out, image.width);
   Put32(out, image.height);
-  out.append(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size());
   return out;
+}
+
+std::string EncodeImage(const ImageDecoder::Image& image) {
+  std::string out = EncodeImageHeader(image);
+  out.append(reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
+  return out;
+}
+
+std::size_t MessageSize(const std::string& first_bytes) {
+  if (first_bytes.size() < kHeaderSize || Get32(first_bytes, 8) != 0) return 0;
+  return kHeaderSize + std::size_t{Get32(first_bytes, 12)} * Get32(first_bytes, 16) * 4;
 }
 
 std::string EncodeError(const std::string& message) {

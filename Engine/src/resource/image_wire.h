@@ -18,8 +18,14 @@ inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::uint32_t kMaxErrorLength = 4096;
 inline constexpr std::size_t kHeaderSize = 20;
 
+// The message of an image: this header, then the image's Rgba() bytes (written apart, so that
+// the pixels are not copied).
+std::string EncodeImageHeader(const ImageDecoder::Image& image);
 std::string EncodeImage(const ImageDecoder::Image& image);
 std::string EncodeError(const std::string& message);
+
+// The size of the whole message, once its first bytes (at least 20) are there; 0 before.
+std::size_t MessageSize(const std::string& first_bytes);
 
 // The largest message an image within `limits` can make.
 std::size_t MaxMessageSize(const ImageDecoder::Limits& limits);

@@ -65,6 +65,7 @@ std::unique_ptr<Texture> Importers::ImportTexture(const std::string& name,
   run.library = "image decoder";
   run.arguments = {std::to_string(limits.max_side), std::to_string(limits.max_pixels)};
   run.max_answer = ImageWire::MaxMessageSize(limits);
+  run.answer_size = &ImageWire::MessageSize;
   std::string bytes = MeshImportProcess::RunHelper(path, run);
 
   ImageWire::Answer answer;
@@ -72,9 +73,8 @@ std::unique_ptr<Texture> Importers::ImportTexture(const std::string& name,
   if (!ImageWire::Decode(bytes, limits, &answer, &problem))
     throw ImageFailure(path, "invalid result from the import helper (" + problem + ")");
   if (!answer.error.empty()) throw FileIOException(answer.error);
-  auto texture = std::make_unique<Texture>(
-      name, answer.width, answer.height,
-      reinterpret_cast<const unsigned char*>(bytes.data()) + ImageWire::kHeaderSize);
+  auto texture = std::make_unique<Texture>(name, answer.width, answer.height, std::move(bytes),
+                                           ImageWire::kHeaderSize);
   texture->SetPath(path);
   return texture;
 }
@@ -91,7 +91,7 @@ std::unique_ptr<Texture> Importers::ImportTextureInProcess(const std::string& na
   std::string reason;
   if (!ImageDecoder::Decode(bytes, DecoderLimits(), &image, &reason))
     throw ImageFailure(path, reason);
-  auto texture = std::make_unique<Texture>(name, image.width, image.height, image.rgba.data());
+  auto texture = std::make_unique<Texture>(name, image.width, image.height, image.Rgba());
   texture->SetPath(path);
   return texture;
 }

@@ -266,6 +266,10 @@ std::string RunHelper(const std::string& path, const HelperRun& run) {
                                 " can hold");
       }
       bytes.append(chunk.data(), static_cast<std::size_t>(count));
+      if (run.answer_size != nullptr && bytes.capacity() < run.max_answer) {
+        const std::size_t expected = run.answer_size(bytes);
+        if (expected > bytes.capacity()) bytes.reserve(std::min(expected, run.max_answer));
+      }
     }
   } catch (const std::bad_alloc&) {
     child.Kill();

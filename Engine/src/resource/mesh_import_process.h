@@ -48,6 +48,9 @@ struct HelperRun {
   const char* library = "mesh library";  // named when the helper dies of a signal
   std::vector<std::string> arguments;
   std::size_t max_answer = 0;            // a longer answer ends the run as a failure
+  // Optional: the answer's whole size from its first bytes (0 while unknown), so that the
+  // answer is received into one buffer of its size.
+  std::size_t (*answer_size)(const std::string& first_bytes) = nullptr;
 };
 
 // Runs the helper on the file (already checked by the caller) and returns its whole standard
