@@ -22,6 +22,7 @@
 
 #include "file_io_exception.h"
 #include "resource/importers.h"
+#include "resource/mesh_import_process.h"
 #include "resource/texture.h"
 
 namespace {
@@ -420,6 +421,25 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
     const std::string head = "Failed to import image \"" + path + "\": " + c.reason;
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
   }
+}
+
+// The helper runs under the import limits: one that takes longer than the wall clock allows is
+// ended, and the import fails with the reason.
+TEST_F(ImageDecodingTest, AHelperOverItsTimeFailsTheImport) {
+  const std::string path = Write("picture.png", EncodePng(RgbPng(8, false)));
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits instant = previous;
+  instant.wall_seconds = 0;
+  MeshImportProcess::SetLimits(instant);
+  std::string message = "no exception";
+  try {
+    Importers::ImportTexture("Late", path);
+  } catch (const FileIOException& e) {
+    message = e.what();
+  }
+  MeshImportProcess::SetLimits(previous);
+  EXPECT_EQ(message, "Failed to import image \"" + path + "\": the import took longer than 0 seconds");
+  EXPECT_EQ(Importers::ImportTexture("InTime", path)->GetWidth(), unsigned(kSide));
 }
 
 }  // namespace
