@@ -9,7 +9,9 @@
 // BM_SceneWith20Textures opens a scene file that names 20 user images (512 x 512 PNGs) with
 // SceneManager::LoadScene, against opening the same scene without them ("ratio" is the first over
 // the second): a load's cost of its user textures. It uses only what every version of the editor
-// has, so that two builds can be compared by its absolute times.
+// has, so that two builds can be compared by its absolute times; "cpu_with_20_ms" is the
+// processor time of the load with its textures (this process's plus its helpers'), which a
+// loaded machine distorts less than the wall time.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -160,12 +162,15 @@ void BM_SceneWith20Textures(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Clock::duration baseline_time{};
   Clock::duration textures_time{};
+  double textures_cpu = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     Scene* plain = manager.LoadScene(without);
     const Clock::time_point middle = Clock::now();
+    const double cpu_middle = ProcessCpuSeconds() + ChildrenCpuSeconds();
     Scene* textured = manager.LoadScene(with);
     const Clock::time_point end = Clock::now();
+    textures_cpu += ProcessCpuSeconds() + ChildrenCpuSeconds() - cpu_middle;
     if (plain == nullptr || textured == nullptr ||
         textured->GetAssetManager().GetTextures().size() != 21)
       state.SkipWithError("the scene did not load its textures");
@@ -173,6 +178,7 @@ void BM_SceneWith20Textures(benchmark::State& state) {
     textures_time += end - middle;
   }
   ReportPairedTimes<std::milli>(state, "without_ms", baseline_time, "with_20_ms", textures_time);
+  state.counters["cpu_with_20_ms"] = 1000 * textures_cpu / static_cast<double>(state.iterations());
 }
 
 }  // namespace
