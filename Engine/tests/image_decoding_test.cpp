@@ -278,6 +278,22 @@ std::string CmykJpeg() {
   return out;
 }
 
+std::string Little32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// An 8 x 8 BMP of 8-bit run-length data that sets two pixels and ends: the rest would be
+// whatever the decoder's allocation held.
+std::string RunLengthBmp() {
+  std::string palette;
+  for (int i = 0; i < 256; ++i) palette += {char(i), char(i), char(i), 0};
+  const std::string data("\x02\x05\x00\x01", 4);
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+  std::string info = Little32(40) + Little32(8) + Little32(8) + std::string("\x01\x00\x08\x00", 4) +
+                     Little32(1) + Little32(static_cast<uint32_t>(data.size())) + Little32(2835) +
+                     Little32(2835) + Little32(256) + Little32(0);
+  return "BM" + Little32(offset + static_cast<uint32_t>(data.size())) + Little32(0) +
+         Little32(offset) + info + palette + data;
+}
+
 std::vector<unsigned char> Bytes(const Texture& texture) {
   return {texture.GetPixels(), texture.GetPixels() + texture.GetPixelsSize()};
 }
@@ -396,6 +412,7 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
   for (char& byte : random) byte = char((state = state * 1103515245u + 12345u) >> 16);
   const std::string png = EncodePng(RgbPng(8, false));
   const std::string jpeg = Saved(PictureImage(), "jpeg");
+  const std::string bmp = Saved(PictureImage(), "bmp");
   struct Case {
     const char* file;
     std::string bytes;
@@ -408,6 +425,9 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
       {"icon.png", Saved(PictureImage(), "ico"), "not a recognised image format"},
       {"truncated.png", png.substr(0, png.size() / 2), "damaged or incomplete PNG data"},
       {"cut-in-header.jpg", jpeg.substr(0, 200), "JPEG header without a valid image size"},
+      // Qt's BMP reader would leave the missing rows uninitialised.
+      {"cut.bmp", bmp.substr(0, bmp.size() / 2), "damaged or incomplete BMP data"},
+      {"run-length.bmp", RunLengthBmp(), "run-length compressed BMP is not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -418,6 +418,9 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
       {"hdr-truncated-pixels.hdr", false, "not a recognised image format"},
       {"jpeg-fill-byte-65535x5461.jpg", false, "not a recognised image format"},
       {"bmp-negative-width.bmp", false, "BMP header without a valid image size"},
+      // Pixel rows that start past the end of the file: the reader would hand over
+      // uninitialised memory as the picture (found under valgrind).
+      {"bmp-pixels-past-the-end.bmp", false, "damaged or incomplete BMP data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

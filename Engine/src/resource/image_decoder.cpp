@@ -35,6 +35,36 @@ bool HasTgaFooter(const std::string& bytes) {
          std::memcmp(bytes.data() + bytes.size() - length, kTgaSignature, length) == 0;
 }
 
+std::uint32_t Little32(const std::string& bytes, std::size_t at) {
+  return std::uint32_t{static_cast<unsigned char>(bytes[at])} |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8 |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 16 |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 3])} << 24;
+}
+
+// Qt's BMP reader takes a file whose pixel rows end early (or start past its end) for a whole
+// image and leaves the rows it did not read as the allocation left them; so it does with the
+// pixels that run-length data skips or leaves out. Whether the file holds all its rows is checked
+// here, on the header the reader has already accepted: where the rows start, and how many bytes
+// they take. Run-length BMP files are refused (the decoder before this one did not read them).
+// Empty when the pixels are all there, otherwise the reason.
+std::string BmpPixelProblem(const std::string& bytes, std::uint64_t width, std::uint64_t height) {
+  const std::string cut = "damaged or incomplete BMP data (its pixel rows are cut short)";
+  if (bytes.size() < 30) return cut;
+  const std::uint64_t offset = Little32(bytes, 10);
+  const std::uint32_t header = Little32(bytes, 14);
+  const std::size_t bits_at = header == 12 ? 24 : 28;
+  if (bytes.size() < bits_at + 2) return cut;
+  const std::uint64_t bits = static_cast<unsigned char>(bytes[bits_at]) |
+                             std::uint64_t{static_cast<unsigned char>(bytes[bits_at + 1])} << 8;
+  const std::uint32_t compression =
+      header == 12 || bytes.size() < 34 ? 0 : Little32(bytes, 30);
+  if (compression == 1 || compression == 2) return "run-length compressed BMP is not supported";
+  if (offset >= bytes.size()) return cut;
+  const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+  return offset + stride * height <= bytes.size() ? std::string() : cut;
+}
+
 // The upper-case name used in messages: "PNG", "JPEG", ...
 std::string Label(const QByteArray& format) { return format.toUpper().toStdString(); }
 
@@ -89,6 +119,11 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
   if (width * height > limits.max_pixels)
     return Fail(reason, Dimensions(width, height) + " pixels exceed the limit of " +
                             std::to_string(limits.max_pixels) + " pixels");
+
+  if (format == "bmp") {
+    std::string problem = BmpPixelProblem(bytes, width, height);
+    if (!problem.empty()) return Fail(reason, std::move(problem));
+  }
 
   QImage image;
   try {
