@@ -1,22 +1,30 @@
-// Reading a scene file of 1,000 and 10,000 objects with SceneManager::LoadScene, against the raw
-// yaml-cpp parse of the same file (YAML::LoadFile, the node tree built and freed) in the same run.
+// Reading a scene file of 1,000 and 10,000 objects (and 100,000 with --with_100k) with
+// SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
+// parser (YAML::Parser) with a handler that does nothing. The parse into yaml-cpp's node tree
+// (YAML::LoadFile, the tree built and freed) is timed too, in the same iterations.
 // The files are made by the engine itself and saved once per run: groups of ten objects under an
 // empty parent, holding spheres, rings, planes, cylinders, cones and cubes with eight materials
-// of their own, and a point or directional light. BM_LoadRatio times both in turn within every
-// iteration; its "ratio" is the load's time over the parse's. Every timed part starts with the
+// of their own, and a point or directional light. BM_LoadRatio times all three in turn within every
+// iteration; its "ratio" is the load's time over the event parse's, "tree_ratio" over the node
+// tree's. Every timed part starts with the
 // allocator settled (see SettleAllocator), so that neither pays for the other's freeing.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include "curve_sampler.h"
@@ -38,6 +46,7 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/scene_manager.h"
 #include "support/gl_bench_main.h"
+#include "support/paired_times.h"
 
 namespace {
 
@@ -162,6 +171,38 @@ void SettleAllocator() {
   block = nullptr;
 }
 
+// Takes every event of a document and does nothing with it.
+class IgnoreEvents : public YAML::EventHandler {
+ public:
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                const std::string& value) override {
+    benchmark::DoNotOptimize(value.data());
+  }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                       YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
+
+// One event parse of the file: the floor of any reader built on yaml-cpp.
+Clock::duration TimeEvents(const std::string& path) {
+  SettleAllocator();
+  const Clock::time_point start = Clock::now();
+  {
+    std::ifstream input(path, std::ios::binary);
+    YAML::Parser parser(input);
+    IgnoreEvents handler;
+    benchmark::DoNotOptimize(parser.HandleNextDocument(handler));
+  }
+  return Clock::now() - start;
+}
+
 // One raw parse of the file, the node tree freed.
 Clock::duration TimeParse(const std::string& path) {
   SettleAllocator();
@@ -211,31 +252,38 @@ void BM_LoadScene(benchmark::State& state) {
 // Both in turn within every iteration, so that drift of the machine's speed falls on both alike.
 void BM_LoadRatio(benchmark::State& state) {
   const std::string& path = SceneFile(static_cast<int>(state.range(0)));
+  Clock::duration events_time{};
   Clock::duration parse_time{};
   Clock::duration load_time{};
   for (auto _ : state) {
+    const Clock::duration events = TimeEvents(path);
     const Clock::duration parse = TimeParse(path);
     const Clock::duration load = TimeLoad(state, path);
+    events_time += events;
     parse_time += parse;
     load_time += load;
-    state.SetIterationTime(std::chrono::duration<double>(parse + load).count());
+    state.SetIterationTime(std::chrono::duration<double>(events + parse + load).count());
   }
   const double iterations = static_cast<double>(state.iterations());
   const auto millis = [iterations](Clock::duration total) {
     return std::chrono::duration<double, std::milli>(total).count() / iterations;
   };
+  const auto ratio = [](Clock::duration compared, Clock::duration baseline) {
+    return baseline.count() > 0
+               ? static_cast<double>(compared.count()) / static_cast<double>(baseline.count())
+               : 0.0;
+  };
+  state.counters["events_ms"] = millis(events_time);
   state.counters["parse_ms"] = millis(parse_time);
   state.counters["load_ms"] = millis(load_time);
-  state.counters["ratio"] = parse_time.count() > 0 ? static_cast<double>(load_time.count()) /
-                                                         static_cast<double>(parse_time.count())
-                                                   : 0.0;
+  state.counters["ratio"] = ratio(load_time, events_time);
+  state.counters["tree_ratio"] = ratio(load_time, parse_time);
 }
 
 }  // namespace
 
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_LoadRatio)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 
 namespace {
@@ -252,8 +300,125 @@ void BM_NewScene(benchmark::State& state) {
   }
 }
 
+// --- Files that cost far more to read than they hold ---------------------------------------------
+
+// 0: one "Components" map of 1,000 unknown component keys shared by alias across 100,000
+// objects (1.3 MB); 8 and 60: a sound scene with an ignored top-level key holding a flow list
+// "[0,0,...]" that fills the file to that many MiB.
+std::string MakeHostileFile(int kind) {
+  std::string text = "Name: Hostile\nAnimation Length: 5\nAnimation FPS: 24\n";
+  if (kind == 0) {
+    text += "Parts: &p {";
+    for (int i = 0; i < 1000; ++i) text += (i > 0 ? ", U" : "U") + std::to_string(i) + ": {}";
+    text += "}\nHierarchy:\n";
+    for (int i = 0; i < 100000; ++i) text += "  o" + std::to_string(i) + ": {Components: *p}\n";
+  } else {
+    const std::size_t size = static_cast<std::size_t>(kind) << 20;
+    text.reserve(size + 64);
+    text += "Ignored: [0";
+    while (text.size() + 48 < size) text += ",0";
+    text += "]\nHierarchy: {a: {Components: {Transform: {}}}}\n";
+  }
+  const std::string path =
+      QDir::current().absoluteFilePath(QString("scene_load_bench_hostile_%1.yaml").arg(kind))
+          .toStdString();
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// The process's peak resident memory, in MiB, since the last ResetPeakMemory().
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The load of each file (refused or not) against the event parse of the same file, with the
+// peak memory of the load over the memory before it.
+void BM_HostileLoad(benchmark::State& state) {
+  static std::map<int, std::string> files;
+  std::string& path = files[static_cast<int>(state.range(0))];
+  if (path.empty()) path = MakeHostileFile(static_cast<int>(state.range(0)));
+  SceneManager& manager = TheFixture().manager;
+  Clock::duration events_time{};
+  Clock::duration load_time{};
+  double peak = 0.0;
+  bool loaded = false;
+  for (auto _ : state) {
+    events_time += TimeEvents(path);
+    SettleAllocator();
+    ResetPeakMemory();
+    const double before = PeakMemoryMiB();
+    const Clock::time_point start = Clock::now();
+    loaded = manager.LoadScene(path) != nullptr;
+    const Clock::duration load = Clock::now() - start;
+    peak = std::max(peak, PeakMemoryMiB() - before);
+    manager.ReleaseScene();
+    load_time += load;
+    state.SetIterationTime(std::chrono::duration<double>(load).count());
+  }
+  ReportPairedTimes<std::milli>(state, "events_ms", events_time, "load_ms", load_time);
+  state.counters["peak_mib"] = peak;
+  state.counters["loaded"] = loaded ? 1 : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_NewScene)->Unit(benchmark::kMillisecond);
 
-VORLA_GL_BENCHMARK_MAIN();
+// As the project's GL benchmark main, with one flag of its own: --with_100k adds the
+// 100,000-object ratio (a 55 MB file, some seconds per iteration) and the 60 MiB hostile file.
+int main(int argc, char** argv) {
+  bool with_100k = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--with_100k") == 0) {
+      with_100k = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+
+  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QGuiApplication app(argc, argv);
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  QOffscreenSurface surface;
+  surface.setFormat(QSurfaceFormat::defaultFormat());
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(QSurfaceFormat::defaultFormat());
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    std::fprintf(stderr, "no OpenGL context: run under xvfb-run\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
+      ->Arg(1000)
+      ->Arg(10000)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  auto* hostile = benchmark::RegisterBenchmark("BM_HostileLoad", BM_HostileLoad)->Arg(0)->Arg(8);
+  if (with_100k) hostile->Arg(60);
+  hostile->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  if (with_100k) {
+    benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
+        ->Arg(100000)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  context.doneCurrent();
+  return 0;
+}

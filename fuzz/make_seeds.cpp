@@ -150,6 +150,43 @@ void SceneSeeds() {
       part->curve_ = Curve(curves, CurveType::CatmullRom, false, {0, 2, 4}, {0, 1, 0});
   }
   SaveSeed(manager, *animated, "animated.yaml");
+
+  // Records shared by aliases, as a hand-written file may share them, with assets the target's
+  // working folder holds.
+  Write("scene_file_fuzz", "aliases.yaml",
+        "Name: Aliases\n"
+        "Animation Length: 4\n"
+        "Animation FPS: 24\n"
+        "Assets:\n"
+        "  Textures: {Checkers: assets/checkers.png}\n"
+        "  Meshes: {Spikey: assets/spikey.obj}\n"
+        "  Materials: {}\n"
+        "  ShaderPrograms: {}\n"
+        "Shared: &curve {Interpolation: CatmullRom, Wrap: true, Frames: [0, 1, 2, 0, 4, 1]}\n"
+        "Parts: &parts {Unknown: {}, Transform: {Translation: {Value: [1, 2, 3], Curves: {X: "
+        "*curve, Y: *curve}}, Scale: &one {Value: [1, 1, 1]}}, Geometry: {Mesh: {Value: "
+        "Spikey}}, MeshRenderer: {}}\n"
+        "Hierarchy:\n"
+        "  a: &object {Components: *parts}\n"
+        "  b: {Components: *parts, Children: {c: *object, d: *object}}\n"
+        "  e: {Components: {Sphere: {Subdivisions: {Value: 3}, Roundness: {Value: 0.5}}, "
+        "Transform: {Scale: *one}}}\n");
+
+  // A long flow list under a key the reader ignores, and a long keyframe list.
+  std::string zeros;
+  std::string frames;
+  for (int i = 0; i < 400; ++i) {
+    zeros += i > 0 ? ",0" : "0";
+    frames += (i > 0 ? ", " : "") + std::to_string(i) + ", " + std::to_string(i % 7);
+  }
+  Write("scene_file_fuzz", "long-list.yaml",
+        "Name: Long List\n"
+        "Animation Length: 60\n"
+        "Animation FPS: 60\n"
+        "Ignored: [" + zeros + "]\n"
+        "Hierarchy:\n"
+        "  o: {Components: {Transform: {Rotation: {Value: [0, 0, 0], Curves: {Z: {Frames: [" +
+            frames + "]}}}}}}\n");
 }
 
 // --- Meshes -----------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // Decodes the input as the mesh import helper's answer, which the engine reads back from a
 // process that may have been cut short or have gone wrong: any bytes give a mesh that keeps
-// every invariant, an import error, or a refusal.
+// every invariant, an import error, or a refusal. The same bytes read in pieces, as they come
+// from the pipe, give the same outcome.
 
 #include "resource/mesh_arrays.h"
+#include "resource/mesh_wire_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,16 @@ bool Same(const std::vector<T>& a, const std::vector<T>& b) {
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+// Feeds the bytes in pieces of a size taken from the input's last byte.
+bool ReadInPieces(const std::string& bytes, MeshWireReader& reader) {
+  const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes.back()) % 64;
+  std::string problem;
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    if (!reader.Append(bytes.data() + at, std::min(piece, bytes.size() - at), &problem))
+      return false;
+  return reader.Finish(&problem);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -27,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   MeshArrays arrays;
   std::string error;
   std::string problem;
-  if (!MeshWire::Decode(bytes, &arrays, &error, &problem) || !error.empty()) return 0;
+  const bool decoded = MeshWire::Decode(bytes, &arrays, &error, &problem);
+  MeshWireReader pieces;
+  if (ReadInPieces(bytes, pieces) != decoded) std::abort();
+  if (decoded && (pieces.error() != error || !Same(pieces.arrays().positions, arrays.positions) ||
+                  !Same(pieces.arrays().triangles, arrays.triangles)))
+    std::abort();
+  if (!decoded || !error.empty()) return 0;
   const std::size_t vertices = arrays.positions.size() / 3;
   bool sound = arrays.positions.size() % 3 == 0 && arrays.triangles.size() % 3 == 0;
   for (std::uint32_t index : arrays.triangles) sound = sound && index < vertices;

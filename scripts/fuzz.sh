@@ -22,7 +22,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # Runs one target in an empty working folder, so that the relative paths an input names find
-# nothing of the project's.
+# nothing of the project's; the scene target's folder holds a copy of the built-in assets, so
+# that the meshes, images and profiles a scene names ("assets/...") are really read. The scene
+# reader logs a line for much of what it refuses: that target's own stderr is closed (libFuzzer
+# keeps its reports and the sanitizers' on a copy of it), so that its log stays small.
 run_target() {
   local name=$1 limit=()
   local work="$scratch/$name"
@@ -36,9 +39,14 @@ run_target() {
   mkdir -p "$work" "$grown"
   local options=(-rss_limit_mb=2048 -timeout=10 -print_final_stats=1
                  -artifact_prefix="$build/findings/$name-")
-  if [ "$name" = scene_file_fuzz ]; then options+=(-dict="$root/fuzz/yaml.dict"); fi
-  (cd "$work" && "$build/bin/$name" "${options[@]}" "${limit[@]}" \
-      "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
+  if [ "$name" = scene_file_fuzz ]; then
+    options+=(-dict="$root/fuzz/yaml.dict" -close_fd_mask=2)
+    cp -R "$build/bin/assets" "$work/assets"
+  fi
+  # Like the tests, each target keeps its settings and caches (the GL driver's shader cache)
+  # in folders of its own, not in the home folder.
+  (cd "$work" && sh "$root/cmake/test_home.sh" "$build/home/$name" "$build/bin/$name" \
+      "${options[@]}" "${limit[@]}" "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
 }
 
 targets=()

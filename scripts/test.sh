@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLA_SANITIZE=ON -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON >/dev/null
+  -DVORLA_SANITIZE=ON -DVORLA_WERROR=ON -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # One X server for the whole suite. The server picks a free display itself
@@ -40,8 +40,9 @@ bash "$root/scripts/fuzz.sh" || fuzz_rc=$?
 # A test that fails for the shared display (a refused connection, another
 # window in the way) gets one more run; a real fault fails both.
 ctest_rc=0
+ctest_log="$build/ctest.log"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 \
-  --output-log "$runtime_dir/ctest.log" || ctest_rc=$?
+  --output-log "$ctest_log" || ctest_rc=$?
 
 # Every test that passed only on its second run, listed last so that none goes
 # unnoticed among the passes: each is a fault to find, not noise.
@@ -51,11 +52,13 @@ retried=$(awk '
     if ($0 ~ /(Passed|Skipped) +[0-9.]+ sec/) last[name] = "pass"
     else { failed[name] = 1; last[name] = "fail" }
   }
-  END { for (n in failed) if (last[n] == "pass") print n }' "$runtime_dir/ctest.log" | sort)
+  END { for (n in failed) if (last[n] == "pass") print n }' "$ctest_log" | sort)
 if [ -n "$retried" ]; then
   echo
   echo "Tests that passed only on their second run ($(wc -l <<<"$retried")):"
   sed 's/^/    /' <<<"$retried"
 fi
+echo
+echo "The whole test log: $ctest_log (the fuzz targets' logs: $root/build/fuzz/logs)"
 [ "$ctest_rc" -ne 0 ] && exit "$ctest_rc"
 exit "$fuzz_rc"

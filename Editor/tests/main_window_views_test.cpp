@@ -33,7 +33,7 @@ class MainWindowViews : public ::testing::Test {
   static void SetUpTestSuite() {
     window_ = new MainWindow();
     window_->show();
-    QTest::qWaitForWindowExposed(window_);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
   }
   static void TearDownTestSuite() {
     delete window_;

@@ -59,23 +59,33 @@ File::~File() {
 }
 
 File Open(const std::string& path, Kind kind) {
-  // O_NONBLOCK keeps a FIFO without a writer from blocking the open; such files are refused
-  // below, before anything is read.
+  // The path is looked at before it is opened: for a device even an open is an action, so
+  // anything but a regular file is refused without one.
+  struct stat named;
+  if (::stat(path.c_str(), &named) != 0) throw OpenError(path, std::strerror(errno));
+  if (S_ISDIR(named.st_mode)) throw OpenError(path, std::strerror(EISDIR));
+  if (!S_ISREG(named.st_mode)) throw OpenError(path, "Not a regular file");
+  const std::size_t cap = MaxSize(kind);
+  if (named.st_size < 0 || static_cast<unsigned long long>(named.st_size) > cap)
+    throw TooLarge(path, cap);
+
+  // O_NONBLOCK keeps a FIFO put in the file's place meanwhile from blocking the open; the
+  // descriptor must then turn out to be the very file that was looked at.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw OpenError(path, std::strerror(errno));
   File file(fd, 0);
 
-  struct stat status;
-  if (::fstat(fd, &status) != 0) throw ReadError(path, errno);
-  if (S_ISDIR(status.st_mode)) throw OpenError(path, std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode)) throw OpenError(path, "Not a regular file");
-  const std::size_t cap = MaxSize(kind);
-  if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > cap)
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) throw ReadError(path, errno);
+  if (!S_ISREG(opened.st_mode)) throw OpenError(path, "Not a regular file");
+  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    throw OpenError(path, "the file was replaced while it was opened");
+  if (opened.st_size < 0 || static_cast<unsigned long long>(opened.st_size) > cap)
     throw TooLarge(path, cap);
   // A regular file never blocks, but the flag would reach whoever reads the descriptor.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw ReadError(path, errno);
-  file.size_ = static_cast<std::uint64_t>(status.st_size);
+  file.size_ = static_cast<std::uint64_t>(opened.st_size);
   return file;
 }
 

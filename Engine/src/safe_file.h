@@ -12,12 +12,14 @@
 // that never ends, a directory, or a file far larger than any real asset. Every reader goes
 // through here first, also before a path is handed to the image or the mesh library.
 //
-// The file is opened without blocking (a FIFO opens at once), then fstat decides on the open
-// descriptor: only a regular file of at most the kind's size cap is accepted. Failures throw
-// FileIOException with the text to log:
-//   "Cannot open file \"path\": <system reason>"     the open itself failed
+// The path is first looked at with stat: only a regular file of at most the kind's size cap is
+// opened at all (for a device, the open itself is an action). It is then opened without blocking
+// and fstat confirms that the descriptor is that same regular file (device and inode), so that
+// a path swapped meanwhile is refused too. Failures throw FileIOException with the text to log:
+//   "Cannot open file \"path\": <system reason>"     stat or the open failed
 //   "Cannot open file \"path\": Is a directory"      a directory
 //   "Cannot open file \"path\": Not a regular file"  a FIFO, socket or device
+//   "Cannot open file \"path\": the file was replaced while it was opened"
 //   "File \"path\" is larger than N bytes"           over the kind's cap (checked against both
 //                                                    the size fstat reports and the bytes read)
 //   "Error occurred while reading file \"path\": <system reason>"  fstat or read failed, or

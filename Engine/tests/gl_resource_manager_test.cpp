@@ -282,13 +282,6 @@ TEST_F(GLResourceManagerProgramTest, ReleasesProgramObjectsWithItself) {
   EXPECT_TRUE(gl()->glIsProgram(program.GetProgram()));
 }
 
-
-// The GL names a mesh copy holds.
-std::vector<uint32_t> BuffersOf(const GLMesh& copy) {
-  return {copy.GetIndexBuffer(), copy.GetPositionBuffer(), copy.GetNormalBuffer(),
-          copy.GetColorBuffer(), copy.GetTexcoordBuffer()};
-}
-
 TEST_F(GLResourceManagerProgramTest, CopiesOfDestroyedAssetsAreFreedByTheNextRelease) {
   auto mesh = std::make_unique<Mesh>("gone", MeshType::Triangles);
   mesh->SetPositions(kCoverPositions);

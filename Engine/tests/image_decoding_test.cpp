@@ -458,7 +458,10 @@ TEST_F(ImageDecodingTest, AHelperOverItsTimeFailsTheImport) {
     message = e.what();
   }
   MeshImportProcess::SetLimits(previous);
-  EXPECT_EQ(message, "Failed to import image \"" + path + "\": the import took longer than 0 seconds");
+  // Either the time was up before it started, or it was ended.
+  const std::string head = "Failed to import image \"" + path + "\": ";
+  EXPECT_EQ(message.rfind(head, 0), 0u) << message;
+  EXPECT_NE(message.find("0 seconds"), std::string::npos) << message;
   EXPECT_EQ(Importers::ImportTexture("InTime", path)->GetWidth(), unsigned(kSide));
 }
 

@@ -400,16 +400,17 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
     const char* reason;  // the start of what follows "\"path\": "
   };
   const Case cases[] = {
-      {"ply-triangulate-abort.ply", true, "the mesh library crashed on this file (signal 6"},
+      {"ply-triangulate-abort.ply", true, "the import helper crashed on this file (signal 6"},
       // Under AddressSanitizer the helper reports the fault and exits instead of dying of it.
       {"ply-postprocess-sigbus.ply", true,
 #if defined(__SANITIZE_ADDRESS__)
        "the import helper failed with exit status 1"
 #else
-       "the mesh library crashed on this file (signal 7"
+       "the import helper crashed on this file (signal 7"
 #endif
       },
       {"ply-header-endless-loop.ply", true, "the import took longer than"},
+      {"ply-16-byte-endless-loop.ply", true, "the import took longer than"},
       // Qt's TGA reader takes neither (an RLE file; a size over its own limit of 8192 x 8192).
       {"tga-17-bytes-2GB.tga", false, "not a recognised image format"},
       {"tga-segfault-in-decoder.tga", false, "not a recognised image format"},
@@ -433,6 +434,38 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   }
+}
+
+// A file the mesh library refuses says why, in the library's words or the importer's.
+TEST_F(ImportersTest, FailedMeshImportsCarryTheReason) {
+  std::u16string utf16 = u"\uFEFFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* reason;  // what follows "\"path\": " (or the importer's own text)
+  };
+  const Case cases[] = {
+      {"cloud.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+       "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
+       "Validation failed: Mesh  contains no faces"},
+      {"utf16.obj", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2),
+       "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
+      {"truncated.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
+       "STL: Invalid number of vertices"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.bytes);
+    EXPECT_EQ(ImportError(true, path), "Failed to import mesh \"" + path + "\": " + c.reason);
+  }
+  // A PLY cut off inside its face list: its faces are not triangles.
+  const std::string truncated =
+      Write("truncated.ply",
+            "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+            "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+            "end_header\n0 0 0\n1 0 0\n");
+  EXPECT_EQ(ImportError(true, truncated), "Mesh with non-triangular faces \"" + truncated + "\"");
 }
 
 // A FIFO without a writer, a directory and an endless device, named as an image or a mesh:
@@ -543,8 +576,15 @@ TEST_F(ImportersTest, MemoryLimitEndsAnImportThatNeedsMore) {
   MeshImportProcess::SetLimits(tight);
   const std::string message = ImportError(true, path);
   MeshImportProcess::SetLimits(previous);
-  const std::string head = "Failed to import mesh \"" + path + "\"";
-  EXPECT_EQ(message.substr(0, head.size()), head) << message;
+  // Under AddressSanitizer the cap is the sanitizer's resident limit, which ends the helper
+  // like any fault it reports.
+  const std::string head = "Failed to import mesh \"" + path + "\": " +
+#if defined(__SANITIZE_ADDRESS__)
+                           "the import helper failed with exit status 1";
+#else
+                           "the import ran out of memory";
+#endif
+  EXPECT_EQ(message, head);
   EXPECT_EQ(Importers::ImportMesh("Field", path)->GetTriangles().size(),
             3u * 2 * (kSide - 1) * (kSide - 1));
 }

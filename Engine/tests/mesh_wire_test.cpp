@@ -1,5 +1,7 @@
 #include "resource/mesh_arrays.h"
 
+#include "resource/mesh_wire_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,6 +41,39 @@ TEST(MeshWireTest, MeshAndErrorRoundTrip) {
                                &error, &problem));
   EXPECT_EQ(error, "Invalid mesh \"a.obj\"");
   EXPECT_EQ(untouched.positions, Triangle().positions);
+}
+
+// The reader takes a message in whatever pieces the pipe delivers: one byte at a time, or in
+// pieces that cut every field, the result is the same. A large mesh (past the first growth of
+// its arrays) checks the growing.
+TEST(MeshWireTest, ReaderTakesTheMessageInAnyPieces) {
+  MeshArrays large;
+  const std::uint32_t vertices = 50000;
+  for (std::uint32_t v = 0; v < vertices; ++v) {
+    large.positions.insert(large.positions.end(), {float(v), float(v % 7), float(v % 13)});
+    large.colors.insert(large.colors.end(), {0.5f, float(v % 3), 1.0f});
+  }
+  for (std::uint32_t t = 0; t + 2 < vertices; t += 3)
+    large.triangles.insert(large.triangles.end(), {t, t + 1, t + 2});
+  for (const MeshArrays& arrays : {Triangle(), large}) {
+    const std::string bytes = MeshWire::EncodeMesh(arrays);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4093}}) {
+      SCOPED_TRACE(std::to_string(arrays.positions.size()) + " floats in pieces of " +
+                   std::to_string(piece));
+      MeshWireReader reader;
+      std::string problem;
+      for (std::size_t at = 0; at < bytes.size(); at += piece)
+        ASSERT_TRUE(reader.Append(bytes.data() + at, std::min(piece, bytes.size() - at), &problem))
+            << problem;
+      ASSERT_TRUE(reader.Finish(&problem)) << problem;
+      EXPECT_EQ(reader.error(), "");
+      EXPECT_EQ(reader.arrays().positions, arrays.positions);
+      EXPECT_EQ(reader.arrays().triangles, arrays.triangles);
+      EXPECT_EQ(reader.arrays().colors, arrays.colors);
+      EXPECT_EQ(reader.arrays().uvs, arrays.uvs);
+      EXPECT_EQ(reader.arrays().normals, arrays.normals);
+    }
+  }
 }
 
 // Every count is checked against the caps and against the bytes that arrived.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,52 @@ TEST_F(SafeFileTest, RefusesWhatIsNotARegularFileAtOnce) {
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
   }
+}
+
+// Counts the opens of one path that inotify reports.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0);
+  }
+  ~OpenWatch() { ::close(fd_); }
+  int Opens() {
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer, sizeof buffer);
+      if (count <= 0) return opens;
+      for (ssize_t at = 0; at < count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((event->mask & IN_OPEN) != 0) ++opens;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// What is not a regular file is refused from its name alone: an open can be an action of its
+// own (a FIFO's writer goes on, a device starts), so it must not happen. A regular file is
+// opened once.
+TEST_F(SafeFileTest, OnlyARegularFileIsOpenedAtAll) {
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = (dir_ / "folder").string();
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, folder}) {
+    SCOPED_TRACE(path);
+    OpenWatch watch(path);
+    EXPECT_THROW(SafeFile::Check(path, SafeFile::Kind::Mesh), FileIOException);
+    EXPECT_EQ(watch.Opens(), 0);
+  }
+  const std::string file = Write("file", "abc");
+  OpenWatch watch(file);
+  SafeFile::Check(file, SafeFile::Kind::Mesh);
+  EXPECT_EQ(watch.Opens(), 1);
 }
 
 TEST_F(SafeFileTest, RefusesFilesOverTheKindsCap) {

@@ -824,7 +824,7 @@ TEST_F(SceneFileTest, InternalAssetsAreNotRedefinedByAFile) {
   EXPECT_TRUE(assets.GetDefaultShaderProgram()->GetShaderPath(ShaderType::Vertex).empty());
   EXPECT_EQ(assets.GetMaterial("Gray")->GetShaderProgram(), assets.GetShaderProgram("Unlit Shader"));
   EXPECT_EQ(assets.GetDefaultMaterial()->GetShaderProgram(), assets.GetDefaultShaderProgram());
-  for (const std::string& line :
+  for (const char* line :
        {"The scene file redefines the internal mesh \"Cube\"; the entry is ignored",
         "The scene file redefines the internal shader program \"_mouse Color Picking Shader\"; "
         "the entry is ignored",

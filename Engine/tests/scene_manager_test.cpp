@@ -551,7 +551,9 @@ TEST_F(SceneManagerTest, ValuesAFileMayNotHoldAreRefusedByKey) {
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ(log_[log_.size() - 2], LogLine("Could not load scene \"" + path + "\"", Priority::Error));
     EXPECT_EQ(log_.back().second, Priority::Info);
-    if (!c.reason.empty()) EXPECT_EQ(log_.back().first, "    " + c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(log_.back().first, "    " + c.reason);
+    }
     EXPECT_EQ(manager_->GetScene(), current);
   }
 
@@ -609,10 +611,70 @@ TEST_F(SceneManagerTest, AliasedCurvesAreCappedAndAFailedLoadReleasesItsCurves) 
     log_.clear();
     EXPECT_EQ(manager_->LoadScene(path), nullptr);
     ASSERT_EQ(log_.size(), 2u);
-    if (!c.reason.empty()) EXPECT_EQ(log_[1].first, "    " + c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(log_[1].first, "    " + c.reason);
+    }
     EXPECT_EQ(curves_.Count(), curves_before);
     EXPECT_EQ(manager_->GetScene(), current);
   }
+}
+
+// A record shared by alias counts every time an object reaches it: the caps on components,
+// on the entries of component records and on the nodes of object records refuse such a file
+// before the first object is made, so that nothing is logged for its unknown components.
+TEST_F(SceneManagerTest, AliasedRecordsAreChargedForEveryVisit) {
+  const auto keys = [](const char* prefix, int count) {
+    std::string map = "{";
+    for (int i = 0; i < count; ++i) {
+      map += std::string(i > 0 ? ", " : "") + prefix + std::to_string(i) + ": {}";
+    }
+    return map + "}";
+  };
+  const auto objects = [](int count) {
+    std::string text = "Hierarchy:\n";
+    for (int i = 0; i < count; ++i) text += "    o" + std::to_string(i) + ": *o\n";
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"unknown components",
+       std::string(kMinimalDocument) + "Parts: &p " + keys("Unknown", 1000) +
+           "\nObject: &o {Components: *p}\n" + objects(1601),
+       "The scene file holds more than 1600000 components"},
+      {"component entries",
+       std::string(kMinimalDocument) + "Record: &r " + keys("Key", 10000) +
+           "\nObject: &o {Components: {Transform: *r}}\n" + objects(1001),
+       "The scene file holds more than 10000000 component entries"},
+      {"record entries",
+       std::string(kMinimalDocument) + "Object: &o " + keys("Key", 20000) + "\n" +
+           objects(1000),
+       "The scene file holds more than 20000000 nodes in its object records"},
+  };
+  Scene* current = manager_->NewScene("Current");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = WriteText("charged.yaml", c.text);
+    log_.clear();
+    const uint64_t uids_before = SceneObject::uid_counter_;
+    EXPECT_EQ(manager_->LoadScene(path), nullptr);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[1].first, "    " + c.reason);
+    EXPECT_EQ(SceneObject::uid_counter_, uids_before + 1);
+    EXPECT_EQ(manager_->GetScene(), current);
+  }
+  // Under the caps, a shared record reads as often as it is named.
+  const std::string shared = std::string(kMinimalDocument) +
+                             "Object: &o {Components: {Unknown: {}, Transform: {}}}\n" +
+                             objects(3);
+  log_.clear();
+  Scene* loaded = manager_->LoadScene(WriteText("shared.yaml", shared));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetSceneRoot()->GetChildren().size(), 3u);
+  EXPECT_EQ(log_.size(), 3u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ const double kEps = std::ldexp(1.0, -52);
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct ChangeCase {
+  const char* name;
   double initial;
   double next;
   bool double_changes;  // DoubleProperty: change when |a - b| > 2^-52
@@ -65,19 +66,20 @@ TEST_P(ChangeTestThreshold, DoubleAndRangeDifferAtExactlyTwoToTheMinus52) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ChangeTestThreshold,
-    ::testing::Values(ChangeCase{1.0, 1.0, false, false},
-                      ChangeCase{1.0, 1.0 + kEps, false, true},
-                      ChangeCase{1.0, 1.0 + 2 * kEps, true, true},
-                      ChangeCase{1.0, 1.0 - kEps, false, true},
-                      ChangeCase{0.0, kEps, false, true},
-                      ChangeCase{0.0, kEps / 2, false, false},
-                      ChangeCase{0.0, -2 * kEps, true, true},
+    ::testing::Values(ChangeCase{"Same", 1.0, 1.0, false, false},
+                      ChangeCase{"EpsilonAbove", 1.0, 1.0 + kEps, false, true},
+                      ChangeCase{"TwoEpsilonsAbove", 1.0, 1.0 + 2 * kEps, true, true},
+                      ChangeCase{"EpsilonBelow", 1.0, 1.0 - kEps, false, true},
+                      ChangeCase{"ZeroToEpsilon", 0.0, kEps, false, true},
+                      ChangeCase{"ZeroToHalfEpsilon", 0.0, kEps / 2, false, false},
+                      ChangeCase{"ZeroToMinusTwoEpsilon", 0.0, -2 * kEps, true, true},
                       // absolute, not relative: tiny values are equal, big ones never are
-                      ChangeCase{1e-20, 2e-20, false, false},
-                      ChangeCase{1e10, 1e10 + 1e-5, true, true},
-                      ChangeCase{1.0, kNaN, true, true},
-                      ChangeCase{kNaN, kNaN, true, true},
-                      ChangeCase{kNaN, 1.0, true, true}));
+                      ChangeCase{"TinyValues", 1e-20, 2e-20, false, false},
+                      ChangeCase{"BigValues", 1e10, 1e10 + 1e-5, true, true},
+                      ChangeCase{"NumberToNaN", 1.0, kNaN, true, true},
+                      ChangeCase{"NaNToNaN", kNaN, kNaN, true, true},
+                      ChangeCase{"NaNToNumber", kNaN, 1.0, true, true}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 struct RangeRepairCase {
   double min, max, value;

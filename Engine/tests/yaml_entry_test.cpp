@@ -40,7 +40,9 @@ Outcome ByLibrary(const YAML::Node& node, const std::string& key) {
 void ExpectSame(const Outcome& expected, const Outcome& actual, const std::string& what) {
   EXPECT_EQ(expected.error, actual.error) << what;
   ASSERT_EQ(expected.node.has_value(), actual.node.has_value()) << what;
-  if (expected.node) EXPECT_TRUE(expected.node->is(*actual.node)) << what;
+  if (expected.node) {
+    EXPECT_TRUE(expected.node->is(*actual.node)) << what;
+  }
 }
 
 TEST(YamlEntryTest, FindsWhatIndexingFinds) {

@@ -3,11 +3,14 @@
 // it for every user's image file (Importers::ImportTexture), so that a decoder fault on a
 // malformed file ends this process and not the editor.
 //
-//   vorla_image_import <memory bytes> <cpu seconds> <largest side> <largest pixel count> -- <path>
+//   vorla_image_import image <memory bytes> <cpu seconds> -- <largest side> <largest pixel count>
+//                      <path>
 //
-// The limits are applied before the file is touched; a limit that cannot be set ends the run
-// with an error answer. Exit status 0 whenever a result (an image or an error text) was written;
-// 2 for a wrong command line or a failed write.
+// It speaks the import helper's protocol (ImportHelper): the status byte kAnswer and an ImageWire
+// message (an image, or the decoder's failure text); or, when a limit cannot be set or the
+// request is not one it knows, kFailure and the text, exit status 3. The limits are applied
+// before the file is touched. Exit status 0 whenever an answer was written; 2 for a wrong
+// command line or a failed write.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 
 #include "resource/image_decoder.h"
 #include "resource/image_wire.h"
+#include "resource/import_helper.h"
 #include "safe_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,13 +70,18 @@ bool ParseNumber(const char* text, unsigned long long* value) {
   return errno == 0 && end != nullptr && *end == '\0';
 }
 
-// Sets soft and hard limit; an empty text on success, otherwise what failed.
-std::string Limit(int resource, const char* name, rlim_t soft, rlim_t hard) {
+// Ends the helper with its own failure: the editor reports the text.
+[[noreturn]] void Refuse(const std::string& text) {
+  WriteAll(1, ImportHelper::kFailure + text.substr(0, ImportHelper::kMaxFailureLength));
+  ::_exit(ImportHelper::kFailureExitStatus);
+}
+
+void Limit(int resource, const char* what, rlim_t soft, rlim_t hard) {
   struct rlimit limit;
   limit.rlim_cur = soft;
   limit.rlim_max = hard;
-  if (::setrlimit(resource, &limit) == 0) return {};
-  return std::string("cannot set the helper's ") + name + " limit: " + std::strerror(errno);
+  if (::setrlimit(resource, &limit) != 0)
+    Refuse(std::string("cannot set the ") + what + " limit: " + std::strerror(errno));
 }
 
 // The decoders' own warnings (libpng's and libjpeg's texts come this way) say more about a
@@ -88,26 +97,27 @@ void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
 int main(int argc, char** argv) {
   unsigned long long memory = 0;
   unsigned long long cpu = 0;
+  if (argc < 5 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
+      std::strcmp(argv[4], "--") != 0)
+    return 2;
+#ifndef VORLA_HELPER_ASAN
+  if (memory > 0) Limit(RLIMIT_AS, "memory", memory, memory);
+#endif
+  // SIGXCPU at the soft limit; the hard limit, one second later, kills outright.
+  if (cpu > 0) Limit(RLIMIT_CPU, "processor time", cpu, cpu + 1);
+  // A crash on a hostile file leaves no core file behind.
+  Limit(RLIMIT_CORE, "core file size", 0, 0);
+
   unsigned long long side = 0;
   unsigned long long pixels = 0;
-  if (argc != 7 || !ParseNumber(argv[1], &memory) || !ParseNumber(argv[2], &cpu) ||
-      !ParseNumber(argv[3], &side) || !ParseNumber(argv[4], &pixels) || side > 0xFFFFFFFFull ||
-      std::strcmp(argv[5], "--") != 0)
-    return 2;
-  const std::string path = argv[6];
+  if (std::strcmp(argv[1], "image") != 0 || argc != 8 || !ParseNumber(argv[5], &side) ||
+      !ParseNumber(argv[6], &pixels) || side > 0xFFFFFFFFull)
+    Refuse(std::string("unknown request \"") + argv[1] + "\" with " + std::to_string(argc - 5) +
+           " arguments");
+  const std::string path = argv[7];
   const auto failure = [&path](const std::string& reason) {
     return ImageWire::EncodeError("Failed to import image \"" + path + "\": " + reason);
   };
-
-  std::string problem;
-#ifndef VORLA_HELPER_ASAN
-  if (memory > 0) problem = Limit(RLIMIT_AS, "memory", memory, memory);
-#endif
-  // SIGXCPU at the soft limit; the hard limit, one second later, kills outright.
-  if (problem.empty() && cpu > 0) problem = Limit(RLIMIT_CPU, "processor time", cpu, cpu + 1);
-  // A crash on a hostile file leaves no core file behind.
-  if (problem.empty()) problem = Limit(RLIMIT_CORE, "core file", 0, 0);
-  if (!problem.empty()) ::_exit(WriteAll(1, failure(problem)) ? 0 : 2);
 
   qInstallMessageHandler(&KeepWarning);
   std::string message;
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     message = failure(e.what());
   }
-  bool written = WriteAll(1, message);
+  bool written = WriteAll(1, std::string(1, ImportHelper::kAnswer) + message);
   if (written && !image.pixels.isNull())
     written = WriteAll(1, reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
   // _exit: no destructors or exit handlers of the libraries run after the result is out.

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,7 @@
 #include "scene/scene_object.h"
 #include "resources/editor_resources.h"
 #include "scenewindow/scene_window.h"
+#include "widgets/import_progress_dialog.h"
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
@@ -121,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent)
   CreateManipulatorActions();
   CreateToolbar();
   CreateMenus();
+  import_progress_ = std::make_unique<ImportProgressDialog>(this);
 
   NewScene();
   CreateWindowSurface();
@@ -151,12 +154,16 @@ void MainWindow::CreateWindowSurface() {
   // one texel on each pixel, so multisampling it changes no pixel; it would only cost every
   // repaint of the window a multisampled pass and resolve over its whole area. The views made
   // their own surfaces from the process's format, and later ones still do.
-  const QSurfaceFormat process_format = QSurfaceFormat::defaultFormat();
-  QSurfaceFormat window_format = process_format;
-  window_format.setSamples(0);
-  QSurfaceFormat::setDefaultFormat(window_format);
+  // A window takes its format from the process's when it is made, and changing the process's
+  // format once the shared context exists is warned about, so the window is made, its native
+  // surface let go before anything was drawn on it, and made again with its own format.
   create();
-  QSurfaceFormat::setDefaultFormat(process_format);
+  QWindow* window = windowHandle();
+  QSurfaceFormat window_format = window->requestedFormat();
+  window_format.setSamples(0);
+  window->destroy();
+  window->setFormat(window_format);
+  window->create();
 }
 
 void MainWindow::LogCallback(std::string message, Priority priority) {

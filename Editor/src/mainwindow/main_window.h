@@ -27,6 +27,7 @@ class SceneCamera;
 class SceneObject;
 class SceneWindow;
 class Ui_MainWindow;
+class ImportProgressDialog;
 
 // The editor's one top-level window. It holds the panels, the scene manager,
 // the dialogs, the action registry and the viewports; it creates the hidden
@@ -147,4 +148,6 @@ class MainWindow : public QMainWindow {
   QSplitter* vertical_splitter_ = nullptr;
   QSplitter* top_splitter_ = nullptr;
   QSplitter* bottom_splitter_ = nullptr;
+  // Shows the progress of long imports (scene loads, import commands).
+  std::unique_ptr<ImportProgressDialog> import_progress_;
 };

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr char kQtMessageMark[] = "[Qt message] ";
+
 struct Report {
   QMap<QString, QStringList> facts;  // key -> every value given for it
 };
@@ -39,6 +41,9 @@ class EditorStartup : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_PRELOAD", VORLA_PROBE_LIB);
     env.insert("VORLA_PROBE_REPORT", report_path_);
+    // Every message that Qt itself prints is marked, so that it stands out from the editor's own
+    // log lines.
+    env.insert("QT_MESSAGE_PATTERN", QString(kQtMessageMark) + "%{type}: %{message}");
     if (VORLA_SANITIZED) {
       // The probe is preloaded ahead of the sanitizer runtime.
       env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
@@ -79,6 +84,15 @@ TEST_F(EditorStartup, ClosingTheWindowExitsCleanly) {
   ASSERT_TRUE(finished_) << "the editor did not exit after its window was closed";
   EXPECT_EQ(exit_status_, QProcess::NormalExit) << stderr_.toStdString();
   EXPECT_EQ(exit_code_, 0) << stderr_.toStdString();
+}
+
+// A start prints the editor's own log lines and nothing from Qt: no warning, no notice.
+TEST_F(EditorStartup, PrintsNoQtMessage) {
+  QStringList qt_lines;
+  for (const QString& line : stderr_.split('\n')) {
+    if (line.contains(kQtMessageMark)) qt_lines << line;
+  }
+  EXPECT_TRUE(qt_lines.isEmpty()) << qt_lines.join('\n').toStdString();
 }
 
 TEST_F(EditorStartup, ShowsTitleAndReadyStatus) {

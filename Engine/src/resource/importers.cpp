@@ -2,7 +2,8 @@
 
 #include "file_io_exception.h"
 #include "resource/image_decoder.h"
-#include "resource/image_wire.h"
+#include "resource/image_import_process.h"
+#include "resource/import_prefetch.h"
 #include "resource/mesh.h"
 #include "resource/mesh_arrays.h"
 #include "resource/mesh_import_process.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -30,15 +32,16 @@ ImageDecoder::Limits DecoderLimits() {
   return limits;
 }
 
+// The arrays move into the mesh: an imported mesh is held once.
 std::unique_ptr<Mesh> MakeMesh(const std::string& name, const std::string& path,
-                               const MeshArrays& arrays) {
+                               MeshArrays arrays) {
   auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
   mesh->SetPath(path);
-  mesh->SetPositions(arrays.positions);
-  mesh->SetTriangles(arrays.triangles);
+  mesh->SetPositions(std::move(arrays.positions));
+  mesh->SetTriangles(std::move(arrays.triangles));
   if (!arrays.colors.empty()) mesh->SetColors(arrays.colors);
-  if (!arrays.uvs.empty()) mesh->SetUVs(arrays.uvs);
-  if (!arrays.normals.empty()) mesh->SetNormals(arrays.normals);
+  if (!arrays.uvs.empty()) mesh->SetUVs(std::move(arrays.uvs));
+  if (!arrays.normals.empty()) mesh->SetNormals(std::move(arrays.normals));
   return mesh;
 }
 
@@ -59,24 +62,16 @@ std::unique_ptr<Texture> Importers::ImportTexture(const std::string& name,
     throw ImageFailure(path, e.reason());
   }
   const ImageDecoder::Limits limits = DecoderLimits();
-  MeshImportProcess::HelperRun run;
-  run.program = kImageHelperName;
-  run.kind = "image";
-  run.library = "image decoder";
-  run.arguments = {std::to_string(limits.max_side), std::to_string(limits.max_pixels)};
-  run.max_answer = ImageWire::MaxMessageSize(limits);
-  run.answer_size = &ImageWire::MessageSize;
-  std::string bytes = MeshImportProcess::RunHelper(path, run);
-
-  ImageWire::Answer answer;
-  std::string problem;
-  if (!ImageWire::Decode(bytes, limits, &answer, &problem))
-    throw ImageFailure(path, "invalid result from the import helper (" + problem + ")");
-  if (!answer.error.empty()) throw FileIOException(answer.error);
-  auto texture = std::make_unique<Texture>(name, answer.width, answer.height, std::move(bytes),
-                                           ImageWire::kHeaderSize);
-  texture->SetPath(path);
-  return texture;
+  // A scene load may have decoded the file already, side by side with its other files.
+  std::unique_ptr<ImportHelper::Job> job = ImportPrefetch::Take(ImageImportProcess::kKind, path);
+  if (job == nullptr || job->request.arguments !=
+                            ImageImportProcess::MakeJob(path, limits).request.arguments) {
+    std::vector<ImportHelper::Job> jobs;
+    jobs.push_back(ImageImportProcess::MakeJob(path, limits));
+    ImportHelper::Run(jobs);
+    job = std::make_unique<ImportHelper::Job>(std::move(jobs.front()));
+  }
+  return ImageImportProcess::Result(name, path, *job);
 }
 
 std::unique_ptr<Texture> Importers::ImportTextureInProcess(const std::string& name,

@@ -29,7 +29,8 @@ unsigned GetMaxTextureSize();
 
 // Decodes the image forced to 8-bit RGBA, top row first; the texture's path is `path`. The file
 // is checked as a user's image file (SafeFile) and decoded in the image helper process
-// ("vorla_image_import", started like the mesh helper and under the same limits), whose decoder
+// (ImageImportProcess: started like the mesh helper and under the same limits; a scene load's
+// images are decoded side by side beforehand, see ImportPrefetch), whose decoder
 // refuses a header that declares more than the largest texture side or kMaxImagePixels before
 // it decodes anything. A crash, a time-out or a malformed answer of the helper fails with a
 // FileIOException like any other failure.
@@ -37,9 +38,6 @@ std::unique_ptr<Texture> ImportTexture(const std::string& name, const std::strin
 
 // The same decoding in this process, for the images shipped with the editor.
 std::unique_ptr<Texture> ImportTextureInProcess(const std::string& name, const std::string& path);
-
-// The image helper's file name beside the executable.
-inline constexpr char kImageHelperName[] = "vorla_image_import";
 
 // Imports the first triangle mesh of the file with Assimp's real-time maximum-quality
 // post-processing, in the mesh's own coordinates; the mesh's path is `path`. The import runs in

@@ -42,7 +42,15 @@ MeshArrays MeshArraysImport::Import(const std::string& path) {
   // Owns the imported scene on every path out of this function.
   std::unique_ptr<const aiScene, void (*)(const aiScene*)> scene(
       aiImportFile(path.c_str(), kMeshImportFlags), &aiReleaseImport);
-  if (scene == nullptr) throw FileIOException("Failed to import mesh " + Quoted(path));
+  if (scene == nullptr) {
+    // The library's own reason: the format it tried, and what it found wrong. It catches a
+    // failed allocation itself and gives the exception's name.
+    const char* text = aiGetErrorString();
+    std::string reason = text != nullptr ? text : "";
+    if (reason == "std::bad_alloc") reason = "the import ran out of memory";
+    throw FileIOException("Failed to import mesh " + Quoted(path) +
+                          (reason.empty() ? std::string() : ": " + reason));
+  }
   if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr)
     throw FileIOException("Invalid mesh " + Quoted(path));
 
@@ -128,61 +136,26 @@ std::string Header(std::uint32_t status) {
   return out;
 }
 
-// Reads from a complete message, refusing to run past its end.
-class Cursor {
- public:
-  explicit Cursor(const std::string& bytes) : bytes_(bytes) {}
-
-  std::size_t left() const { return bytes_.size() - at_; }
-
-  bool Get32(std::uint32_t* value) {
-    if (left() < sizeof *value) return false;
-    std::memcpy(value, bytes_.data() + at_, sizeof *value);
-    at_ += sizeof *value;
-    return true;
-  }
-
-  template <typename T>
-  bool GetArray(std::size_t count, std::vector<T>* values) {
-    if (left() / sizeof(T) < count) return false;
-    values->resize(count);
-    std::memcpy(values->data(), bytes_.data() + at_, count * sizeof(T));
-    at_ += count * sizeof(T);
-    return true;
-  }
-
-  bool GetText(std::size_t length, std::string* text) {
-    if (left() < length) return false;
-    text->assign(bytes_, at_, length);
-    at_ += length;
-    return true;
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t at_ = 0;
-};
-
-bool Problem(std::string* problem, const char* text) {
-  *problem = text;
-  return false;
-}
-
 }  // namespace
 
-std::string MeshWire::EncodeMesh(const MeshArrays& arrays) {
+std::string MeshWire::EncodeMeshHeader(const MeshArrays& arrays) {
   const std::uint32_t n = static_cast<std::uint32_t>(arrays.positions.size() / 3);
   std::uint32_t flags = 0;
   if (!arrays.colors.empty()) flags |= kColors;
   if (!arrays.uvs.empty()) flags |= kUVs;
   if (!arrays.normals.empty()) flags |= kNormals;
   std::string out = Header(0);
-  out.reserve(out.size() + 12 + (arrays.positions.size() + arrays.colors.size() +
-                                 arrays.uvs.size() + arrays.normals.size()) * sizeof(float) +
-              arrays.triangles.size() * sizeof(std::uint32_t));
   Put32(out, n);
   Put32(out, static_cast<std::uint32_t>(arrays.triangles.size()));
   Put32(out, flags);
+  return out;
+}
+
+std::string MeshWire::EncodeMesh(const MeshArrays& arrays) {
+  std::string out = EncodeMeshHeader(arrays);
+  out.reserve(out.size() + (arrays.positions.size() + arrays.colors.size() +
+                            arrays.uvs.size() + arrays.normals.size()) * sizeof(float) +
+              arrays.triangles.size() * sizeof(std::uint32_t));
   PutArray(out, arrays.positions);
   PutArray(out, arrays.triangles);
   PutArray(out, arrays.colors);
@@ -197,55 +170,4 @@ std::string MeshWire::EncodeError(const std::string& message) {
   Put32(out, static_cast<std::uint32_t>(text.size()));
   out += text;
   return out;
-}
-
-bool MeshWire::Decode(const std::string& bytes, MeshArrays* arrays, std::string* error,
-                      std::string* problem) {
-  error->clear();
-  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-    return Problem(problem, "no result header");
-  Cursor in(bytes);
-  std::string skipped;
-  in.GetText(sizeof kMagic, &skipped);
-  std::uint32_t version = 0;
-  std::uint32_t status = 0;
-  if (!in.Get32(&version) || version != kVersion) return Problem(problem, "unknown result format");
-  if (!in.Get32(&status)) return Problem(problem, "truncated result");
-  if (status == 1) {
-    std::uint32_t length = 0;
-    if (!in.Get32(&length) || length == 0 || length > kMaxErrorLength)
-      return Problem(problem, "invalid error length");
-    if (!in.GetText(length, error)) return Problem(problem, "truncated error text");
-    if (in.left() != 0) return Problem(problem, "bytes after the error text");
-    return true;
-  }
-  if (status != 0) return Problem(problem, "unknown result status");
-
-  std::uint32_t n = 0;
-  std::uint32_t m = 0;
-  std::uint32_t flags = 0;
-  if (!in.Get32(&n) || !in.Get32(&m) || !in.Get32(&flags))
-    return Problem(problem, "truncated result");
-  if (n == 0 || n > kMaxVertices) return Problem(problem, "vertex count out of range");
-  if (m == 0 || m > kMaxIndices || m % 3 != 0) return Problem(problem, "index count out of range");
-  if ((flags & ~(kColors | kUVs | kNormals)) != 0) return Problem(problem, "unknown array flags");
-  // Every count is known now: the message must be exactly this long.
-  std::size_t floats_per_vertex = 3;
-  if ((flags & kColors) != 0) floats_per_vertex += 3;
-  if ((flags & kUVs) != 0) floats_per_vertex += 2;
-  if ((flags & kNormals) != 0) floats_per_vertex += 3;
-  const std::size_t expected = std::size_t{n} * floats_per_vertex * sizeof(float) +
-                               std::size_t{m} * sizeof(std::uint32_t);
-  if (in.left() != expected) return Problem(problem, "result size does not match its counts");
-
-  MeshArrays result;
-  in.GetArray(std::size_t{n} * 3, &result.positions);
-  in.GetArray(m, &result.triangles);
-  for (std::uint32_t index : result.triangles)
-    if (index >= n) return Problem(problem, "index beyond the vertices");
-  if ((flags & kColors) != 0) in.GetArray(std::size_t{n} * 3, &result.colors);
-  if ((flags & kUVs) != 0) in.GetArray(std::size_t{n} * 2, &result.uvs);
-  if ((flags & kNormals) != 0) in.GetArray(std::size_t{n} * 3, &result.normals);
-  *arrays = std::move(result);
-  return true;
 }

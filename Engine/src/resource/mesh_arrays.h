@@ -41,11 +41,14 @@ inline constexpr std::uint32_t kMaxIndices = 3u << 26;
 inline constexpr std::uint32_t kMaxErrorLength = 4096;
 
 std::string EncodeMesh(const MeshArrays& arrays);
+// The part of EncodeMesh before the arrays: a writer may send the arrays' bytes after it as they
+// are, without a copy of them in one string.
+std::string EncodeMeshHeader(const MeshArrays& arrays);
 std::string EncodeError(const std::string& message);
 
-// Decodes a complete message. Returns false with `problem` set when the bytes are not one valid
-// message; otherwise true with either `error` set (status 1, `arrays` untouched) or `arrays`
-// filled and `error` empty.
+// Decodes a complete message (MeshWireReader reads one as it arrives). Returns false with
+// `problem` set when the bytes are not one valid message; otherwise true with either `error` set
+// (status 1, `arrays` untouched) or `arrays` filled and `error` empty.
 bool Decode(const std::string& bytes, MeshArrays* arrays, std::string* error,
             std::string* problem);
 

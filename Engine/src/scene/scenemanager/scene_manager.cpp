@@ -6,6 +6,9 @@
 #include "safe_file.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/yaml_deep_reader.h"
+#include "scene/scenemanager/yaml_node.h"
+#include "scene/scenemanager/yaml_tree.h"
+#include "scene/scenemanager/yaml_tree_builder.h"
 
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
@@ -22,6 +25,7 @@
 #include <exception>
 #include <istream>
 #include <streambuf>
+#include <string_view>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -86,6 +90,21 @@ std::string FolderOf(const std::string& path) {
 // deepest object's components add a few more.
 constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
 
+// The keys of the document's map that the reader looks up; the values of all others are
+// skipped as the text is parsed.
+std::vector<std::string_view> DocumentKeys() {
+  return {"Name", "Animation Length", "Animation FPS", "Assets", "Hierarchy"};
+}
+
+// The most YAML nodes a text of `size` bytes can make: every node takes a byte at least (an
+// empty value takes none, but its key or its "-" does).
+std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
+
+// yaml-cpp's parser takes seconds per ten megabytes of a flow list: in a text this large, ignored
+// flow values this long are cut out before it sees them (see WithoutIgnoredValues).
+constexpr std::size_t kCutFrom = 4u << 20;
+constexpr std::size_t kLeastCut = 1u << 20;
+
 // Temporary files of a save are named after their target, ".NAME.saving-" and six random
 // characters, so that one left behind by a save that was killed is recognised, and removed, by
 // the next successful save of the same file.
@@ -148,20 +167,21 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
-    YAML::Node document;
+    YamlTree document;
     {
-      const std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      if (text.size() >= kCutFrom) text = WithoutIgnoredValues(std::move(text), DocumentKeys(), kLeastCut);
       try {
         TextBuffer buffer(text);
         std::istream input(&buffer);
-        document = YAML::Load(input);
+        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys());
       } catch (const YAML::DeepRecursion&) {
-        // The library's loader recurses and stops at a fixed depth, far short of the object
-        // nesting a scene may have; such a text is read again by the loader that does not.
-        document = LoadDeepYaml(text, kMaxTextDepth);
+        // The library's parser recurses and stops at a fixed depth, far short of the object
+        // nesting a scene may have; such a text is read again by the reader that does not.
+        document = LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys());
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
-    DeserializeDocument(document, *scene);
+    DeserializeDocument(document.Root(), *scene);
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);
     // Nothing made for the file outlives it: the scene goes first, then the curves its

@@ -28,6 +28,7 @@ class Sphere;
 class SphereCollider;
 class SurfaceOfRevolution;
 class Transform;
+class YamlNode;
 
 namespace YAML {
 class Emitter;
@@ -55,6 +56,13 @@ class SceneManager {
   // The most keyframes, and the most curves, that one scene file may make.
   static constexpr std::size_t kMaxKeyframeCount = 1000000;
   static constexpr std::size_t kMaxCurveCount = 100000;
+  // The most components, and the most entries of component records, that one scene file may
+  // make; and the most nodes its objects' records may take to read: the objects, the entries of
+  // their records, their components and the components' entries. Each counts every time it is
+  // reached, so that a record repeated by alias counts as often as it is repeated.
+  static constexpr std::size_t kMaxComponentCount = 16 * kMaxObjectCount;
+  static constexpr std::size_t kMaxPropertyCount = 10000000;
+  static constexpr std::size_t kMaxRecordNodeCount = 20000000;
   // Objects nested this deep or deeper have their "Children" written in flow style.
   static constexpr std::size_t kBlockDepth = 64;
 
@@ -87,13 +95,15 @@ class SceneManager {
   void SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets);
   void SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets);
   // Reads textures, meshes, shader programs and materials, in that order; an absent sub-map
-  // reads as empty.
-  void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
-  void DeserializeTextures(AssetManager& assets, const YAML::Node& textures);
+  // reads as empty. The readers take the loader's own nodes; each also takes a node of
+  // yaml-cpp's, which it reads the same way.
+  void DeserializeAssets(AssetManager& assets, const YamlNode& node);
+  void DeserializeTextures(AssetManager& assets, const YamlNode& textures);
   // Keeps a mesh the assets already hold under that name from that same file.
-  void DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes);
-  void DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs);
-  void DeserializeMaterials(AssetManager& assets, const YAML::Node& materials);
+  void DeserializeMeshes(AssetManager& assets, const YamlNode& meshes);
+  void DeserializeShaderPrograms(AssetManager& assets, const YamlNode& programs);
+  void DeserializeMaterials(AssetManager& assets, const YamlNode& materials);
+  void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
 
   // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
   // recursion; throws std::runtime_error when the subtree nests deeper than kMaxObjectDepth.
@@ -122,32 +132,36 @@ class SceneManager {
   // Creates the object `name` with its subtree from `record` under `parent`. A record tree that
   // contains itself, nests deeper than kMaxObjectDepth or holds more than kMaxObjectCount objects
   // is refused (std::runtime_error) before any object is created.
+  void Deserialize(const std::string& name, const YamlNode& record, Scene& scene,
+                   SceneObject& parent);
   void Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
                    SceneObject& parent);
 
   // Property records. Applies "Hidden", "Locked" and the curves of a record; the caller applies
   // the "Value" first.
+  void DeserializeBaseProperty(const YamlNode& record, Property& property);
   void DeserializeBaseProperty(const YAML::Node& record, Property& property);
   // A new curve from `curve_factory_` (which owns it), filled from a curve record.
+  CurveSampler* DeserializeCurve(const YamlNode& record);
   CurveSampler* DeserializeCurve(const YAML::Node& record);
 
  private:
   void SerializeDocument(YAML::Emitter& emitter, const std::string& name, Scene& scene);
-  void DeserializeDocument(const YAML::Node& document, Scene& scene);
+  void DeserializeDocument(const YamlNode& document, Scene& scene);
 
   // Throws std::runtime_error when the object records of a "Hierarchy" map contain themselves
-  // (through aliases), nest deeper than kMaxObjectDepth or number more than kMaxObjectCount, or
-  // when a record or a "Children" entry is not a map.
-  static void CheckHierarchy(const YAML::Node& hierarchy);
+  // (through aliases), nest deeper than kMaxObjectDepth, number more than kMaxObjectCount or
+  // reach past the other caps above, or when a record or a "Children" entry is not a map.
+  static void CheckHierarchy(const YamlNode& hierarchy);
   // Creates the object and its subtree from a record whose tree was checked, without recursion.
-  void ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
+  void ReadObject(const std::string& name, const YamlNode& record, Scene& scene,
                   SceneObject& parent);
   // Creates one object with its flags and components (not its children).
-  SceneObject* ReadObjectRecord(const std::string& name, const YAML::Node& record, Scene& scene,
+  SceneObject* ReadObjectRecord(const std::string& name, const YamlNode& record, Scene& scene,
                                 SceneObject& parent);
   // Adds the component that `key` names to `object` and reads its record; logs and skips an
   // unknown key.
-  void ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
+  void ReadComponent(const std::string& key, const YamlNode& record, Scene& scene,
                      SceneObject& object);
 
   ShaderFactory& shader_factory_;

@@ -20,7 +20,11 @@
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_node.h"
+#include "scene/scenemanager/yaml_tree.h"
+#include "scene/scenemanager/yaml_tree_builder.h"
 #include "scene/scenemanager/yaml_number.h"
+#include "scene/scenemanager/user_asset_prefetch.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -68,8 +72,8 @@ void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T
 }
 
 // The entries of an asset sub-map, which may be absent or empty; anything but a map is refused.
-YAML::Node EntriesOf(const YAML::Node& section, const char* key) {
-  const YAML::Node entries = section[key];
+YamlNode EntriesOf(const YamlNode& section, const char* key) {
+  const YamlNode entries = section[key];
   if (entries.IsDefined() && !entries.IsNull() && !entries.IsMap()) {
     throw YAML::BadConversion(entries.Mark());
   }
@@ -117,7 +121,7 @@ void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* 
 
 // Sets the material input `input` from a uniform record's "Value".
 void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderInput& input,
-                      const YAML::Node& value) {
+                      const YamlNode& value) {
   const std::string& name = input.name;
   switch (input.type) {
     case ShaderInputType::Float:
@@ -159,8 +163,8 @@ void DeserializeInput(AssetManager& assets, GroupProperty& inputs, const ShaderI
 
 // An animation setting: a whole number from 0 to `most`. 0, which scenes saved without the editor
 // carry, reads as it always did (the animation panel shows it as 1).
-int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
-  const YAML::Node node = document[key];
+int32_t ReadSetting(const YamlNode& document, const char* key, int32_t most) {
+  const YamlNode node = document[key];
   // Missing, or not a number at all: the library's own conversion error.
   if (!node.IsScalar()) return YamlNumber::Read<int32_t>(node);
   long long value = 0;
@@ -175,7 +179,7 @@ int32_t ReadSetting(const YAML::Node& document, const char* key, int32_t most) {
   }
   if (!whole || value < 0 || value > most) {
     throw std::runtime_error("\"" + std::string(key) + "\" must be a whole number from 0 to " +
-                             std::to_string(most) + ", not " + node.Scalar());
+                             std::to_string(most) + ", not " + std::string(node.Scalar()));
   }
   return static_cast<int32_t>(value);
 }
@@ -221,15 +225,15 @@ void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& 
   emitter << YAML::EndMap;
 }
 
-void SceneManager::DeserializeDocument(const YAML::Node& document, Scene& scene) {
+void SceneManager::DeserializeDocument(const YamlNode& document, Scene& scene) {
   scene.SetName(document["Name"].as<std::string>());
   scene.SetAnimationLength(ReadSetting(document, "Animation Length", kMaxAnimationLength));
   scene.SetFPS(ReadSetting(document, "Animation FPS", kMaxAnimationFPS));
 
-  const YAML::Node assets = document["Assets"];
+  const YamlNode assets = document["Assets"];
   if (assets.IsDefined()) DeserializeAssets(scene.GetAssetManager(), assets);
 
-  const YAML::Node hierarchy = document["Hierarchy"];
+  const YamlNode hierarchy = document["Hierarchy"];
   if (!hierarchy.IsDefined() || hierarchy.IsNull()) return;
   // Every object record is checked before the first object is made.
   CheckHierarchy(hierarchy);
@@ -312,14 +316,21 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
 }
 
 void SceneManager::DeserializeAssets(AssetManager& assets, const YAML::Node& node) {
+  const YamlTree tree = ToYamlTree(node);
+  DeserializeAssets(assets, tree.Root());
+}
+
+void SceneManager::DeserializeAssets(AssetManager& assets, const YamlNode& node) {
   if (node.IsNull()) return;
+  // The user files named below are imported side by side first; each entry takes its result.
+  const std::unique_ptr<ImportPrefetch> prefetched = PrefetchUserAssets(node, assets);
   DeserializeTextures(assets, EntriesOf(node, "Textures"));
   DeserializeMeshes(assets, EntriesOf(node, "Meshes"));
   DeserializeShaderPrograms(assets, EntriesOf(node, "ShaderPrograms"));
   DeserializeMaterials(assets, EntriesOf(node, "Materials"));
 }
 
-void SceneManager::DeserializeTextures(AssetManager& assets, const YAML::Node& textures) {
+void SceneManager::DeserializeTextures(AssetManager& assets, const YamlNode& textures) {
   if (!textures.IsDefined()) return;
   for (const auto& entry : textures) {
     const std::string name = entry.first.as<std::string>();
@@ -329,7 +340,7 @@ void SceneManager::DeserializeTextures(AssetManager& assets, const YAML::Node& t
   }
 }
 
-void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& meshes) {
+void SceneManager::DeserializeMeshes(AssetManager& assets, const YamlNode& meshes) {
   if (!meshes.IsDefined()) return;
   // A scene being read is new, so a mesh of that name and file is one its library imported a
   // moment ago: it is kept rather than imported a second time.
@@ -345,21 +356,21 @@ void SceneManager::DeserializeMeshes(AssetManager& assets, const YAML::Node& mes
   }
 }
 
-void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::Node& programs) {
+void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YamlNode& programs) {
   if (!programs.IsDefined()) return;
   for (const auto& entry : programs) {
     const std::string name = entry.first.as<std::string>();
-    const YAML::Node& record = entry.second;
+    const YamlNode& record = entry.second;
     if (IsInternal(assets.GetShaderPrograms(), name, "shader program", "Default Shader")) continue;
     ShaderProgram* program = assets.CreateShaderProgram(name, false);
     if (program == nullptr) program = assets.GetShaderProgram(name);
     for (const StageKey& stage : kStageKeys) {
-      const YAML::Node stage_path = record[stage.key];
+      const YamlNode stage_path = record[stage.key];
       if (stage_path.IsDefined()) {
         program->SetShader(stage_path.as<std::string>(), stage.type);
         continue;
       }
-      const YAML::Node builtin = record[BuiltinStageKey(stage.type)];
+      const YamlNode builtin = record[BuiltinStageKey(stage.type)];
       if (!builtin.IsDefined()) continue;
       const std::string label = builtin.as<std::string>();
       const std::string* source = assets.GetBuiltinStageSource(label);
@@ -377,12 +388,12 @@ void SceneManager::DeserializeShaderPrograms(AssetManager& assets, const YAML::N
   }
 }
 
-void SceneManager::DeserializeMaterials(AssetManager& assets, const YAML::Node& materials) {
+void SceneManager::DeserializeMaterials(AssetManager& assets, const YamlNode& materials) {
   if (!materials.IsDefined()) return;
   const std::set<std::string> builtins = ShaderProgram::BuiltinUniforms();
   for (const auto& entry : materials) {
     const std::string name = entry.first.as<std::string>();
-    const YAML::Node& record = entry.second;
+    const YamlNode& record = entry.second;
     if (IsInternal(assets.GetMaterials(), name, "material", "Default Material")) continue;
     Material* material = assets.CreateMaterial(name, false);
     if (material == nullptr) material = assets.GetMaterial(name);
@@ -390,13 +401,13 @@ void SceneManager::DeserializeMaterials(AssetManager& assets, const YAML::Node& 
     // Rebuilds the inputs with their initial values.
     material->GetShaderProperty()->Set(program);
 
-    const YAML::Node uniforms = record["Uniforms"];
+    const YamlNode uniforms = record["Uniforms"];
     for (const ShaderInput& input : program->GetShaderInputs()) {
       if (builtins.count(input.name) > 0) continue;
       // Without "Uniforms" this look-up raises the library's invalid-node error.
-      const YAML::Node uniform = uniforms[input.name];
+      const YamlNode uniform = uniforms[input.name];
       if (!uniform.IsDefined()) continue;
-      const YAML::Node value = uniform["Value"];
+      const YamlNode value = uniform["Value"];
       if (!value.IsDefined()) continue;
       DeserializeInput(assets, *material->GetInputs(), input, value);
     }

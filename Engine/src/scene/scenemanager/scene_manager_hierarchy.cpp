@@ -38,7 +38,10 @@
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_entry.h"
 #include "scene/scenemanager/yaml_glm.h"
+#include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_number.h"
+#include "scene/scenemanager/yaml_tree.h"
+#include "scene/scenemanager/yaml_tree_builder.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -64,7 +67,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // still ends at the depth limit.
 constexpr std::size_t kCycleWindow = 256;
 
-bool OnPath(const std::vector<YAML::Node>& path, const YAML::Node& node) {
+bool OnPath(const std::vector<YamlNode>& path, const YamlNode& node) {
   const std::size_t first = path.size() > kCycleWindow ? path.size() - kCycleWindow : 0;
   for (std::size_t i = path.size(); i > first; --i) {
     if (path[i - 1].is(node)) return true;
@@ -72,21 +75,59 @@ bool OnPath(const std::vector<YAML::Node>& path, const YAML::Node& node) {
   return false;
 }
 
+// What the records of one file have cost to read so far; every count grows each time its node
+// is reached, however many aliases lead there.
+struct Budget {
+  std::size_t objects = 0;
+  std::size_t components = 0;
+  std::size_t properties = 0;
+  std::size_t nodes = 0;
+};
+
+[[noreturn]] void ThrowPastCap(std::size_t cap, const char* what) {
+  throw std::runtime_error("The scene file holds more than " + std::to_string(cap) + " " + what);
+}
+
+// Charges the record of one object, as reading it will visit it: the entries of the record, its
+// components and the entries of their records.
+void ChargeRecord(const YamlNode& object, Budget& budget) {
+  budget.nodes += 1 + object.size();
+  const YamlNode components = object["Components"];
+  if (components.IsDefined() && components.IsMap()) {
+    budget.components += components.size();
+    budget.nodes += components.size();
+    if (budget.components > SceneManager::kMaxComponentCount) {
+      ThrowPastCap(SceneManager::kMaxComponentCount, "components");
+    }
+    for (const YamlNode::Entry& component : components) {
+      if (!component.second.IsMap()) continue;
+      budget.properties += component.second.size();
+      budget.nodes += component.second.size();
+    }
+    if (budget.properties > SceneManager::kMaxPropertyCount) {
+      ThrowPastCap(SceneManager::kMaxPropertyCount, "component entries");
+    }
+  }
+  if (budget.nodes > SceneManager::kMaxRecordNodeCount) {
+    ThrowPastCap(SceneManager::kMaxRecordNodeCount, "nodes in its object records");
+  }
+}
+
 // Walks the record tree of one object (depth `depth`, 1 under the root) with a stack of its own,
 // so that deep trees cost no call depth. `path` holds the nodes above the record (the map that
-// lists it, if any). Counts into `objects`.
-void CheckTree(const std::string& name, const YAML::Node& record, std::size_t depth,
-               std::vector<YAML::Node> path, std::size_t& objects) {
+// lists it, if any). Charges into `budget`.
+void CheckTree(const std::string& name, const YamlNode& record, std::size_t depth,
+               std::vector<YamlNode> path, Budget& budget) {
   // One entry per open "Children" map: the map's entries still to visit.
   struct Level {
     std::string owner;
-    YAML::const_iterator next;
-    YAML::const_iterator end;
+    YamlNode::Iterator next;
+    YamlNode::Iterator end;
   };
   std::vector<Level> levels;
 
   // Checks one record; opens its "Children", if any.
-  const auto visit = [&](const std::string& object_name, const YAML::Node& object) {
+  const auto visit = [&](const std::string& object_name, const YamlNode& object) {
     if (OnPath(path, object)) {
       throw std::runtime_error("Scene object " + Quoted(object_name) + " contains itself");
     }
@@ -94,16 +135,16 @@ void CheckTree(const std::string& name, const YAML::Node& record, std::size_t de
       throw std::runtime_error("Scene objects are nested deeper than " +
                                std::to_string(SceneManager::kMaxObjectDepth) + " levels");
     }
-    if (++objects > SceneManager::kMaxObjectCount) {
-      throw std::runtime_error("The scene file holds more than " +
-                               std::to_string(SceneManager::kMaxObjectCount) + " objects");
+    if (++budget.objects > SceneManager::kMaxObjectCount) {
+      ThrowPastCap(SceneManager::kMaxObjectCount, "objects");
     }
     if (object.IsNull()) return;
     if (!object.IsMap()) {
       throw std::runtime_error("The record of scene object " + Quoted(object_name) +
                                " is not a map");
     }
-    const std::optional<YAML::Node> children = YamlEntry::Find(object, "Children");
+    ChargeRecord(object, budget);
+    const std::optional<YamlNode> children = YamlEntry::Find(object, "Children");
     if (!children || children->IsNull()) return;
     path.push_back(object);
     if (OnPath(path, *children)) {
@@ -132,13 +173,13 @@ void CheckTree(const std::string& name, const YAML::Node& record, std::size_t de
 }
 
 // The entries of the "Hierarchy" map, each checked as a tree of depth 1.
-void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
+void CheckEntries(const YamlNode& hierarchy, Budget& budget) {
   if (hierarchy.IsNull()) return;
   if (!hierarchy.IsMap()) {
     throw std::runtime_error("The children of " + Quoted("Hierarchy") + " are not a map");
   }
   for (const auto& entry : hierarchy) {
-    CheckTree(entry.first.as<std::string>(), entry.second, 1, {hierarchy}, objects);
+    CheckTree(entry.first.as<std::string>(), entry.second, 1, {hierarchy}, budget);
   }
 }
 
@@ -147,12 +188,12 @@ void CheckEntries(const YAML::Node& hierarchy, std::size_t& objects) {
 // Reads the entry of `property` in a component record, if there is one: its "Value" through
 // `apply`, then flags and curves.
 template <typename Apply>
-void ReadEntry(SceneManager& manager, const YamlEntry::Index& record, Property& property,
+void ReadEntry(SceneManager& manager, const YamlNode& record, Property& property,
                Apply apply) {
-  const std::optional<YAML::Node> entry = record.Find(property.GetName());
+  const std::optional<YamlNode> entry = YamlEntry::Find(record, property.GetName());
   if (!entry) return;
   bool others = true;
-  if (const std::optional<YAML::Node> value = YamlEntry::FindAlone(*entry, "Value", others)) {
+  if (const std::optional<YamlNode> value = YamlEntry::FindAlone(*entry, "Value", others)) {
     apply(*value);
   }
   // An entry of nothing but its value holds no flags and no curves.
@@ -210,7 +251,7 @@ std::vector<RecordEntry> RecordEntries(Component& component) {
 
 // A real, read in single precision; an integer or a choice's index; a boolean; a path; a
 // vector; a colour (a light's divided by kLightScale); an asset reference, by the asset's name.
-void ReadValue(const RecordEntry& entry, AssetManager& assets, const YAML::Node& value) {
+void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& value) {
   Property& property = *entry.property;
   const std::string& name = property.GetName();
   if (dynamic_cast<DoubleProperty*>(&property) != nullptr ||
@@ -275,9 +316,9 @@ void WriteRecord(YAML::Emitter& out, const char* key, Component& component) {
 
 }  // namespace
 
-void SceneManager::CheckHierarchy(const YAML::Node& hierarchy) {
-  std::size_t objects = 0;
-  CheckEntries(hierarchy, objects);
+void SceneManager::CheckHierarchy(const YamlNode& hierarchy) {
+  Budget budget;
+  CheckEntries(hierarchy, budget);
 }
 
 void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object) {
@@ -415,24 +456,30 @@ void SceneManager::Serialize(PlaneCollider* component) {
 
 void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,
                                SceneObject& parent) {
-  std::size_t objects = 0;
-  CheckTree(name, record, 1, {}, objects);
+  const YamlTree tree = ToYamlTree(record);
+  Deserialize(name, tree.Root(), scene, parent);
+}
+
+void SceneManager::Deserialize(const std::string& name, const YamlNode& record, Scene& scene,
+                               SceneObject& parent) {
+  Budget budget;
+  CheckTree(name, record, 1, {}, budget);
   ReadObject(name, record, scene, parent);
 }
 
-void SceneManager::ReadObject(const std::string& name, const YAML::Node& record, Scene& scene,
+void SceneManager::ReadObject(const std::string& name, const YamlNode& record, Scene& scene,
                               SceneObject& parent) {
   // One entry per open "Children" map, so that deep trees cost no call depth.
   struct Level {
-    YAML::const_iterator next;
-    YAML::const_iterator end;
+    YamlNode::Iterator next;
+    YamlNode::Iterator end;
     SceneObject* parent;
   };
   std::vector<Level> levels;
-  const auto read = [&](const std::string& object_name, const YAML::Node& object_record,
+  const auto read = [&](const std::string& object_name, const YamlNode& object_record,
                         SceneObject& object_parent) {
     SceneObject* object = ReadObjectRecord(object_name, object_record, scene, object_parent);
-    const std::optional<YAML::Node> children = YamlEntry::Find(object_record, "Children");
+    const std::optional<YamlNode> children = YamlEntry::Find(object_record, "Children");
     if (children && !children->IsNull()) {
       levels.push_back({children->begin(), children->end(), object});
     }
@@ -450,18 +497,18 @@ void SceneManager::ReadObject(const std::string& name, const YAML::Node& record,
   }
 }
 
-SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML::Node& record,
+SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YamlNode& record,
                                             Scene& scene, SceneObject& parent) {
   SceneObject* object = scene.CreateSceneObject(name);
   object->SetParent(parent);
 
   // Both setters notify only when the flag changes.
-  const std::optional<YAML::Node> enabled = YamlEntry::Find(record, "Enabled");
+  const std::optional<YamlNode> enabled = YamlEntry::Find(record, "Enabled");
   object->SetEnabled(enabled ? enabled->as<bool>() : true);
-  const std::optional<YAML::Node> hidden = YamlEntry::Find(record, "Hidden");
+  const std::optional<YamlNode> hidden = YamlEntry::Find(record, "Hidden");
   object->SetHidden(hidden ? hidden->as<bool>() : false);
 
-  const std::optional<YAML::Node> components = YamlEntry::Find(record, "Components");
+  const std::optional<YamlNode> components = YamlEntry::Find(record, "Components");
   if (components && !components->IsNull()) {
     if (!components->IsMap()) throw YAML::BadConversion(components->Mark());
     for (const auto& entry : *components) {
@@ -471,7 +518,7 @@ SceneObject* SceneManager::ReadObjectRecord(const std::string& name, const YAML:
   return object;
 }
 
-void SceneManager::ReadComponent(const std::string& key, const YAML::Node& record, Scene& scene,
+void SceneManager::ReadComponent(const std::string& key, const YamlNode& record, Scene& scene,
                                  SceneObject& object) {
   Component* component = nullptr;
   // A procedural shape reads all its settings before it joins the object, and then builds its
@@ -503,10 +550,9 @@ void SceneManager::ReadComponent(const std::string& key, const YAML::Node& recor
   }
   if (shape != nullptr) component = shape.get();
   AssetManager& assets = scene.GetAssetManager();
-  const YamlEntry::Index entries(record);
   for (const RecordEntry& entry : RecordEntries(*component)) {
-    ReadEntry(*this, entries, *entry.property,
-              [&](const YAML::Node& value) { ReadValue(entry, assets, value); });
+    ReadEntry(*this, record, *entry.property,
+              [&](const YamlNode& value) { ReadValue(entry, assets, value); });
   }
   if (shape != nullptr) {
     shape->ReleaseMeshBuilds();

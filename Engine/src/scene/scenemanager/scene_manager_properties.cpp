@@ -11,7 +11,10 @@
 #include "properties/vec3_property.h"
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/yaml_entry.h"
+#include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_number.h"
+#include "scene/scenemanager/yaml_tree.h"
+#include "scene/scenemanager/yaml_tree_builder.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -21,6 +24,16 @@
 #include <vector>
 
 void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& property) {
+  const YamlTree tree = ToYamlTree(record);
+  DeserializeBaseProperty(tree.Root(), property);
+}
+
+CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
+  const YamlTree tree = ToYamlTree(record);
+  return DeserializeCurve(tree.Root());
+}
+
+void SceneManager::DeserializeBaseProperty(const YamlNode& record, Property& property) {
   if (const auto hidden = YamlEntry::Find(record, "Hidden")) property.SetHidden(hidden->as<bool>());
   if (const auto locked = YamlEntry::Find(record, "Locked")) property.SetLocked(locked->as<bool>());
 
@@ -31,7 +44,7 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
     static const char* const kHiddenKeys[] = {"Hidden X", "Hidden Y", "Hidden Z"};
     if (const auto curves = YamlEntry::Find(record, "Curves")) {
       for (int i = 0; i < 3; ++i) {
-        const YAML::Node curve = (*curves)[kNames[i]];
+        const YamlNode curve = (*curves)[kNames[i]];
         if (curve.IsDefined()) children[i]->curve_ = DeserializeCurve(curve);
       }
     }
@@ -42,7 +55,7 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
   } else if (auto* color_prop = dynamic_cast<ColorProperty*>(&property)) {
     if (const auto curves = YamlEntry::Find(record, "Curves")) {
       for (const char* name : {"R", "G", "B", "A"}) {
-        const YAML::Node curve = (*curves)[name];
+        const YamlNode curve = (*curves)[name];
         if (!curve.IsDefined()) continue;
         auto* anim_prop = dynamic_cast<Animatable*>(color_prop->GetProperty(name));
         assert(anim_prop != nullptr);
@@ -56,11 +69,11 @@ void SceneManager::DeserializeBaseProperty(const YAML::Node& record, Property& p
   }
 }
 
-CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
+CurveSampler* SceneManager::DeserializeCurve(const YamlNode& record) {
   // A plain value is refused before the factory makes anything.
   if (!record.IsMap() && !record.IsNull()) throw YAML::BadConversion(record.Mark());
   // Aliases let a small file name one curve or keyframe list many times; what it makes is capped.
-  const YAML::Node frames = record["Frames"];
+  const YamlNode frames = record["Frames"];
   const std::size_t keyframes = frames.IsDefined() && frames.IsSequence() ? frames.size() / 2 : 0;
   if (loaded_curves_.size() >= kMaxCurveCount) {
     throw std::runtime_error("The scene file holds more than " + std::to_string(kMaxCurveCount) +
@@ -74,14 +87,14 @@ CurveSampler* SceneManager::DeserializeCurve(const YAML::Node& record) {
   CurveSampler* sampler = curve_factory_.CreateCurveSampler();
   loaded_curves_.push_back(sampler);
 
-  const YAML::Node interpolation = record["Interpolation"];
+  const YamlNode interpolation = record["Interpolation"];
   if (interpolation.IsDefined()) {
     // A word that the table lacks reads as Linear.
     const auto types = CurveSampler::StringToType();
     const auto type = types.find(interpolation.as<std::string>());
     sampler->SetCurveType(type == types.end() ? CurveType::Linear : type->second);
   }
-  const YAML::Node wrap = record["Wrap"];
+  const YamlNode wrap = record["Wrap"];
   if (wrap.IsDefined()) sampler->SetWrap(wrap.as<bool>());
 
   if (frames.IsDefined()) {

@@ -1,11 +1,15 @@
 #include "scene/scenemanager/yaml_deep_reader.h"
 
+#include "scene/scenemanager/yaml_tree_builder.h"
+
 #include <yaml.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,4 +193,172 @@ YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth) {
         break;
     }
   }
+}
+
+YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
+                          std::vector<std::string_view> root_keys) {
+  Parser parser(text);
+  YamlTreeBuilder builder(max_nodes, std::move(root_keys));
+  // The anchor of every collection open, and the complete anchored nodes.
+  std::vector<std::string> open_anchors;
+  std::map<std::string, std::uint32_t> anchors;
+  const auto anchor = [&](const std::string& name, std::uint32_t node) {
+    if (name.empty()) return;
+    anchors.erase(name);
+    anchors.emplace(name, node);
+  };
+  for (;;) {
+    Event event;
+    parser.Next(event.get());
+    const yaml_event_t& e = event.get();
+    switch (e.type) {
+      case YAML_STREAM_END_EVENT:
+      case YAML_DOCUMENT_END_EVENT:
+        return builder.Finish();
+      case YAML_SCALAR_EVENT: {
+        const std::string name = AnchorOf(e.data.scalar.anchor);
+        const std::uint32_t node =
+            IsNullScalar(e)
+                ? builder.Null(-1, -1, !name.empty())
+                : builder.Scalar(-1, -1,
+                                 std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
+                                                  e.data.scalar.length),
+                                 !name.empty());
+        anchor(name, node);
+        break;
+      }
+      case YAML_ALIAS_EVENT: {
+        const std::string name = AnchorOf(e.data.alias.anchor);
+        const auto found = anchors.find(name);
+        if (found == anchors.end()) {
+          throw std::runtime_error("The scene file's alias *" + name + " (" +
+                                   Position(e.start_mark) +
+                                   ") names no complete node before it");
+        }
+        builder.Alias(found->second);
+        break;
+      }
+      case YAML_SEQUENCE_START_EVENT:
+      case YAML_MAPPING_START_EVENT: {
+        if (builder.Depth() >= max_depth) {
+          throw std::runtime_error("The scene file nests deeper than the YAML reader allows (" +
+                                   Position(e.start_mark) + ")");
+        }
+        const bool is_map = e.type == YAML_MAPPING_START_EVENT;
+        open_anchors.push_back(
+            AnchorOf(is_map ? e.data.mapping_start.anchor : e.data.sequence_start.anchor));
+        builder.Open(is_map ? YamlTree::Kind::Map : YamlTree::Kind::Sequence, -1, -1,
+                     !open_anchors.back().empty());
+        break;
+      }
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT: {
+        const std::uint32_t node = builder.Close();
+        anchor(open_anchors.back(), node);
+        open_anchors.pop_back();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+std::string WithoutIgnoredValues(std::string text, const std::vector<std::string_view>& root_keys,
+                                 std::size_t least) {
+  // Byte ranges to cut, found in one pass over the events.
+  std::vector<std::pair<std::size_t, std::size_t>> cuts;
+  try {
+    Parser parser(text);
+    std::size_t depth = 0;
+    bool expect_key = true;  // at depth 1 in the document's map
+    bool ignored_value = false;
+    bool root_is_map = false;
+    // The ignored value open: its start, and whether an anchor was met inside.
+    std::size_t value_start = 0;
+    bool value_anchored = false;
+    bool value_flow = false;
+    bool in_value = false;
+    for (bool done = false; !done;) {
+      Event event;
+      parser.Next(event.get());
+      const yaml_event_t& e = event.get();
+      const auto at_top_entry = [&] { return root_is_map && depth == 1 && !in_value; };
+      switch (e.type) {
+        case YAML_STREAM_END_EVENT:
+        case YAML_DOCUMENT_END_EVENT:
+          done = true;
+          break;
+        case YAML_SCALAR_EVENT:
+        case YAML_ALIAS_EVENT:
+          if (e.type == YAML_SCALAR_EVENT && e.data.scalar.anchor != nullptr) value_anchored = true;
+          if (at_top_entry()) {
+            if (expect_key) {
+              const std::string_view key =
+                  e.type == YAML_SCALAR_EVENT
+                      ? std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
+                                         e.data.scalar.length)
+                      : std::string_view();
+              ignored_value = e.type == YAML_SCALAR_EVENT &&
+                              std::find(root_keys.begin(), root_keys.end(), key) ==
+                                  root_keys.end();
+            }
+            expect_key = !expect_key;
+          }
+          break;
+        case YAML_SEQUENCE_START_EVENT:
+        case YAML_MAPPING_START_EVENT: {
+          const bool is_map = e.type == YAML_MAPPING_START_EVENT;
+          const bool anchored = (is_map ? e.data.mapping_start.anchor
+                                        : e.data.sequence_start.anchor) != nullptr;
+          // Only a block map: in a flow map, what follows a value on its line would move.
+          if (depth == 0) {
+            root_is_map = is_map && e.data.mapping_start.style != YAML_FLOW_MAPPING_STYLE;
+          }
+          if (at_top_entry() && expect_key) {
+            ignored_value = false;  // a collection as a key: kept
+          } else if (at_top_entry() && ignored_value) {
+            in_value = true;
+            value_start = e.start_mark.index;
+            value_anchored = anchored;
+            value_flow = is_map ? e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE
+                                : e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
+          } else if (anchored) {
+            value_anchored = true;
+          }
+          ++depth;
+          break;
+        }
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT:
+          --depth;
+          if (root_is_map && depth == 1) {
+            if (in_value && value_flow && !value_anchored &&
+                e.end_mark.index - value_start >= least) {
+              cuts.emplace_back(value_start, e.end_mark.index);
+            }
+            in_value = false;
+            expect_key = !expect_key;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  } catch (const std::runtime_error&) {
+    return text;  // the caller's parser reports the text's faults
+  }
+  if (cuts.empty()) return text;
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t from = 0;
+  for (const auto& [start, end] : cuts) {
+    kept.append(text, from, start - from);
+    for (std::size_t i = start; i < end; ++i) {
+      if (text[i] == '\n' || text[i] == '\r') kept += text[i];
+    }
+    from = end;
+  }
+  kept.append(text, from, std::string::npos);
+  return kept;
 }

@@ -39,6 +39,30 @@ std::optional<YAML::Node> FindAlone(const YAML::Node& node, std::string_view key
   return found;
 }
 
+std::optional<YamlNode> Find(const YamlNode& node, std::string_view key) {
+  // Indexing a map finds its first entry of that key without building anything.
+  const YamlNode value = node[key];
+  if (!value.IsDefined()) return std::nullopt;
+  return value;
+}
+
+std::optional<YamlNode> FindAlone(const YamlNode& node, std::string_view key, bool& others) {
+  others = true;
+  if (!node.IsDefined() || !node.IsMap()) return Find(node, key);
+  std::optional<YamlNode> found;
+  bool other_entry = false;
+  for (const YamlNode::Entry& entry : node) {
+    const YamlNode& name = entry.first;
+    if (!found && name.IsScalar() && name.Scalar() == key) {
+      found = entry.second;
+    } else {
+      other_entry = true;
+    }
+  }
+  others = other_entry;
+  return found;
+}
+
 Index::Index(const YAML::Node& node) {
   if (!node.IsDefined() || !node.IsMap()) {
     other_.emplace(node);

@@ -7,6 +7,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "scene/scenemanager/yaml_node.h"
+
 // Entries of the maps of a loaded document, found by one pass over the map. node[key] makes the
 // same pass, but for a key that is missing it also builds the key's text through a string stream,
 // for the error that a later use of the missing node would throw; a reader that only asks
@@ -18,9 +20,13 @@ namespace YamlEntry {
 // so that it throws, or has no entry, just as it always did.
 std::optional<YAML::Node> Find(const YAML::Node& node, std::string_view key);
 
+// The same for the scene loader's own nodes.
+std::optional<YamlNode> Find(const YamlNode& node, std::string_view key);
+
 // Find(node, key), and in `others` whether the node may hold anything else: false only for a map
 // whose one entry is `key` or which is empty.
 std::optional<YAML::Node> FindAlone(const YAML::Node& node, std::string_view key, bool& others);
+std::optional<YamlNode> FindAlone(const YamlNode& node, std::string_view key, bool& others);
 
 // The entries of one map, gathered in one pass, for looking up many keys: Find(map, key) for
 // each, without a pass per key.

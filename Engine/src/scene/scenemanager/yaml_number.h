@@ -4,6 +4,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "scene/scenemanager/yaml_node.h"
+
 // Numbers of scene-file scalars, read as YAML::Node::as<T>() reads them, without the string
 // stream that the library builds for every conversion.
 //
@@ -28,6 +30,12 @@ template <typename T>
 T Read(const YAML::Node& node) {
   T value{};
   if (node.IsDefined() && node.IsScalar() && ParsePlain(node.Scalar(), value)) return value;
+  return node.as<T>();
+}
+
+// node.as<T>(), which takes the same fast path for the scene loader's own nodes.
+template <typename T>
+T Read(const YamlNode& node) {
   return node.as<T>();
 }
 

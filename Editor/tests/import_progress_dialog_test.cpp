@@ -1,0 +1,140 @@
+// A scene load that waits on import helpers for more than a second shows a progress dialog
+// naming the file being read, and the window goes on handling its events meanwhile.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main_window_fixture.h"
+#include "mainwindow/main_window.h"
+#include "resource/mesh_import_process.h"
+#include "widgets/import_progress_dialog.h"
+
+namespace {
+
+class ImportProgressDialogTest : public MainWindowFileDialogTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::string path = folder_.path().toStdString() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // The labels of the visible progress dialogs, looked at every 50 ms while the test runs.
+  void Watch() {
+    watcher_.setInterval(50);
+    QObject::connect(&watcher_, &QTimer::timeout, [this] {
+      ++ticks_;
+      for (QProgressDialog* dialog : window_->findChildren<QProgressDialog*>())
+        if (dialog->isVisible()) labels_.push_back(dialog->labelText().toStdString());
+    });
+    watcher_.start();
+  }
+
+  QTimer watcher_;
+  int ticks_ = 0;
+  std::vector<std::string> labels_;
+};
+
+TEST_F(ImportProgressDialogTest, ALongLoadShowsTheFileBeingRead) {
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits limits = previous;
+  limits.wall_seconds = 2;  // the looping file ends here
+  limits.cpu_seconds = 30;
+  MeshImportProcess::SetLimits(limits);
+  const std::string loop = Write("loop.ply", "ply\nformat ascii");
+  const std::string scene =
+      Write("slow.yaml", "Name: Slow\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n"
+                         "  Meshes:\n    Loop: " + loop + "\nHierarchy: {}\n");
+  Scene* before = window_->GetScene();
+  Watch();
+  Pick("Open Scene", QString::fromStdString(scene));
+  const int ticks_during_load = ticks_;
+  watcher_.stop();
+  MeshImportProcess::SetLimits(previous);
+
+  EXPECT_NE(window_->GetScene(), before);
+  EXPECT_EQ(window_->GetScenePath(), scene);
+  // The timer ran during the load (the window was not frozen), and the dialog it saw named the
+  // looping file; afterwards the dialog is gone.
+  EXPECT_GE(ticks_during_load, 5);
+  ASSERT_FALSE(labels_.empty());
+  EXPECT_EQ(labels_.back(), "Reading \"" + loop + "\"");
+  for (QProgressDialog* dialog : window_->findChildren<QProgressDialog*>())
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// A quick load shows nothing.
+TEST_F(ImportProgressDialogTest, AQuickLoadShowsNoDialog) {
+  const std::string mesh = Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const std::string scene =
+      Write("quick.yaml", "Name: Quick\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n"
+                          "  Meshes:\n    Triangle: " + mesh + "\nHierarchy: {}\n");
+  Watch();
+  Pick("Open Scene", QString::fromStdString(scene));
+  watcher_.stop();
+  EXPECT_EQ(window_->GetScenePath(), scene);
+  EXPECT_TRUE(labels_.empty());
+}
+
+// A view painted while the dialog waits makes its own context current; the import goes on with
+// the one it had (the load compiles shader programs with it).
+TEST(ImportProgressDialogContext, TheCurrentContextIsPutBack) {
+  QOpenGLContext context;
+  context.setShareContext(QOpenGLContext::globalShareContext());
+  ASSERT_TRUE(context.create());
+  QOffscreenSurface surface;
+  surface.create();
+  ASSERT_TRUE(context.makeCurrent(&surface));
+
+  int paints = 0;
+  class View : public QOpenGLWidget {
+   public:
+    explicit View(int* paints) : paints_(paints) {}
+    void paintGL() override { ++*paints_; }
+    int* paints_;
+  } view(&paints);
+  view.resize(64, 64);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(context.makeCurrent(&surface));
+  const int before = paints;
+
+  QWidget parent;
+  ImportProgressDialog dialog(&parent);
+  ImportHelper::Progress progress;
+  progress.label = "slow.ply";
+  progress.total = 1;
+  progress.elapsed_seconds = 2;
+  view.update();
+  dialog.OnProgress(progress);
+  EXPECT_GT(paints, before);
+  EXPECT_EQ(QOpenGLContext::currentContext(), &context);
+  EXPECT_EQ(context.surface(), &surface);
+  progress.done = true;
+  dialog.OnProgress(progress);
+  context.doneCurrent();
+}
+
+TEST(ImportProgressDialogLabel, NamesTheFileAndCountsSeveral) {
+  ImportHelper::Progress one;
+  one.label = "meshes/pond.0.ply";
+  one.total = 1;
+  EXPECT_EQ(ImportProgressDialog::Label(one).toStdString(), "Reading \"meshes/pond.0.ply\"");
+  ImportHelper::Progress several = one;
+  several.finished = 2;
+  several.total = 5;
+  EXPECT_EQ(ImportProgressDialog::Label(several).toStdString(),
+            "Reading \"meshes/pond.0.ply\" (2 of 5 files done)");
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+#include "resource/import_helper.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <thread>
+
+extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(VORLA_ADDRESS_SANITIZER) || defined(__SANITIZE_UNDEFINED__)
+#define VORLA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(undefined_behavior_sanitizer)
+#define VORLA_SANITIZED 1
+#endif
+#endif
+
+namespace ImportHelper {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kProgressInterval(100);
+constexpr std::size_t kChunk = 1 << 20;
+
+std::size_t peak_alive = 0;
+
+Clock::duration ToDuration(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Waits for the child; false with `error` set when the wait itself fails (ECHILD: someone else
+// reaped it, or SIGCHLD is ignored), which must never read as success.
+bool Reap(pid_t pid, int* status, int* error) {
+  for (;;) {
+    if (::waitpid(pid, status, 0) == pid) return true;
+    if (errno != EINTR) {
+      *error = errno;
+      return false;
+    }
+  }
+}
+
+// One started helper of a Run.
+struct Child {
+  Job* job = nullptr;
+  pid_t pid = -1;
+  int fd = -1;                   // the answer pipe's read end; -1 once it reached its end
+  Clock::time_point deadline;
+  bool status_read = false;      // the first byte of the output has come
+  bool answering = false;        // ... and it was kAnswer
+  std::string failure_text;      // the helper's own failure text after kFailure
+  std::string refused;           // set when the output was refused; the child is then killed
+  bool out_of_memory = false;    // ... because this process ran out of memory taking it
+};
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Starts the helper for `job`; false with `job.failure` set when it cannot be started.
+bool Start(Job& job, Child* child) {
+  std::string problem;
+  const std::string helper =
+      HelperPathFrom("/proc/self/exe", &problem, job.request.program.c_str());
+  if (helper.empty()) {
+    job.failure = problem;
+    return false;
+  }
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    job.failure = std::string("cannot create a pipe for the import helper: ") +
+                  std::strerror(errno);
+    return false;
+  }
+  // A larger pipe means fewer switches between the two processes for a big answer; the default
+  // size serves when the system refuses.
+  ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+
+  // 0 from /dev/null, 1 the pipe, 2 inherited; everything from 3 on is closed in the child,
+  // whether or not whoever started this process marked it close-on-exec.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int action_error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (action_error == 0) action_error = posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  if (action_error == 0) action_error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // The helper starts with default signal handling, whatever this process ignores or blocks.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  const Limits& limits = job.request.limits;
+  std::vector<std::string> words = {helper, job.request.kind, std::to_string(limits.memory_bytes),
+                                    std::to_string(limits.cpu_seconds), "--"};
+  words.insert(words.end(), job.request.arguments.begin(), job.request.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> environment = HelperEnvironment(environ);
+#ifdef VORLA_ADDRESS_SANITIZER
+  // RLIMIT_AS cannot hold under AddressSanitizer: the memory cap becomes its resident limit.
+  const std::string rss_limit =
+      "hard_rss_limit_mb=" + std::to_string(std::max<std::uint64_t>(limits.memory_bytes >> 20, 1));
+  bool found = false;
+  for (std::string& entry : environment) {
+    if (entry.rfind("ASAN_OPTIONS=", 0) != 0) continue;
+    entry += ":" + rss_limit;
+    found = true;
+  }
+  if (!found) environment.push_back("ASAN_OPTIONS=" + rss_limit);
+#endif
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawned =
+      action_error != 0
+          ? action_error
+          : posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(ends[1]);
+  if (spawned != 0) {
+    ::close(ends[0]);
+    job.failure = "cannot start the import helper \"" + helper + "\": " + std::strerror(spawned);
+    return false;
+  }
+  child->job = &job;
+  child->pid = pid;
+  child->fd = ends[0];
+  child->deadline = Clock::now() + ToDuration(limits.wall_seconds);
+  return true;
+}
+
+// Passes bytes of the helper's output on: the status byte, then the answer or failure text.
+void Take(Child& child, const char* data, std::size_t size) {
+  if (size == 0 || !child.refused.empty()) return;
+  if (!child.status_read) {
+    child.status_read = true;
+    if (data[0] == kAnswer) {
+      child.answering = true;
+    } else if (data[0] != kFailure) {
+      child.refused = "no answer header";
+      return;
+    }
+    ++data;
+    --size;
+  }
+  if (child.answering) {
+    std::string problem;
+    if (!child.job->sink->Append(data, size, &problem))
+      child.refused = problem.empty() ? "refused" : problem;
+  } else {
+    if (child.failure_text.size() + size > kMaxFailureLength) {
+      child.refused = "failure text too long";
+      return;
+    }
+    child.failure_text.append(data, size);
+  }
+}
+
+// Sets the job's outcome once its helper has ended with `status`.
+void Conclude(Child& child, int status, bool timed_out) {
+  Job& job = *child.job;
+  const Limits& limits = job.request.limits;
+  if (timed_out) {
+    job.failure = "the import took longer than " + Seconds(limits.wall_seconds);
+    return;
+  }
+  if (child.out_of_memory) {
+    job.failure = "out of memory while reading the import helper's answer";
+    return;
+  }
+  if (!child.refused.empty()) {
+    job.failure = "the helper's answer is malformed (" + child.refused + ")";
+    return;
+  }
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU) {
+      job.failure = "the import took longer than its limit of " + Seconds(limits.cpu_seconds) +
+                    " of processor time";
+    } else if (signal == SIGKILL) {
+      job.failure = "the import helper was killed (out of processor time or memory)";
+    } else {
+      const char* name = ::strsignal(signal);
+      job.failure = "the import helper crashed on this file (signal " + std::to_string(signal) +
+                    ", " + (name != nullptr ? name : "?") + ")";
+    }
+    return;
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == kFailureExitStatus && child.status_read && !child.answering &&
+      !child.failure_text.empty()) {
+    job.failure = "the import helper could not work: " + child.failure_text;
+    return;
+  }
+  if (code != 0) {
+    job.failure = "the import helper failed with exit status " + std::to_string(code);
+    return;
+  }
+  if (!child.answering) {
+    job.failure = "the helper's answer is malformed (" +
+                  std::string(child.status_read ? "a failure text with exit status 0"
+                                                : "no answer") +
+                  ")";
+    return;
+  }
+  std::string problem;
+  if (!job.sink->Finish(&problem))
+    job.failure = "the helper's answer is malformed (" + problem + ")";
+}
+
+// Kills (when asked), reaps and concludes one child.
+void End(Child& child, bool kill_first, bool timed_out) {
+  if (kill_first) ::kill(child.pid, SIGKILL);
+  CloseFd(child.fd);
+  int status = 0;
+  int error = 0;
+  if (!Reap(child.pid, &status, &error)) {
+    child.job->failure =
+        std::string("cannot wait for the import helper: ") + std::strerror(error);
+  } else {
+    Conclude(child, status, timed_out);
+  }
+  child.pid = -1;
+}
+
+// Reads what one readable pipe holds; true once it reached its end.
+bool Drain(Child& child, std::vector<char>& chunk) {
+  for (;;) {
+    const ssize_t count = ::read(child.fd, chunk.data(), chunk.size());
+    if (count > 0) {
+      try {
+        Take(child, chunk.data(), static_cast<std::size_t>(count));
+      } catch (const std::bad_alloc&) {
+        child.refused = "out of memory";
+        child.out_of_memory = true;
+      }
+      // Enough for one turn: the other children get theirs.
+      return false;
+    }
+    if (count == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return false;
+    child.refused = std::string("cannot read it: ") + std::strerror(errno);
+    return true;
+  }
+}
+
+}  // namespace
+
+bool BlobSink::Append(const char* data, std::size_t size, std::string* problem) {
+  if (bytes_.size() + size > cap_) {
+    *problem = "more than " + std::to_string(cap_) + " bytes";
+    return false;
+  }
+  bytes_.append(data, size);
+  return true;
+}
+
+CallbackSet<const Progress&>& ProgressCallbacks() {
+  static CallbackSet<const Progress&> callbacks;
+  return callbacks;
+}
+
+std::size_t Parallelism() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores, 2, 4);
+}
+
+std::size_t PeakAliveOfLastRun() { return peak_alive; }
+
+void Run(std::vector<Job>& jobs) {
+  const Clock::time_point begin = Clock::now();
+  std::vector<Child> children;
+  std::vector<char> chunk;
+  try {
+    chunk.resize(kChunk);
+  } catch (const std::bad_alloc&) {
+    for (Job& job : jobs) job.failure = "out of memory before the import";
+    return;
+  }
+  const std::size_t parallel = Parallelism();
+  std::size_t next = 0;
+  std::size_t finished = 0;
+  peak_alive = 0;
+  Clock::time_point last_progress = begin;
+
+  const auto progress = [&](bool done) {
+    Progress report;
+    report.finished = finished;
+    report.total = jobs.size();
+    report.elapsed_seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    report.done = done;
+    if (!children.empty()) report.label = children.front().job->label;
+    ProgressCallbacks().Invoke(report);
+  };
+
+  while (next < jobs.size() || !children.empty()) {
+    while (children.size() < parallel && next < jobs.size()) {
+      Job& job = jobs[next++];
+      job.failure.clear();
+      const Clock::duration budget = ToDuration(job.request.limits.wall_seconds);
+      if (Clock::now() - begin >= budget) {
+        job.failure = "not started: the imports before it used up their shared time of " +
+                      Seconds(job.request.limits.wall_seconds);
+        ++finished;
+        continue;
+      }
+      Child child;
+      if (!Start(job, &child)) {
+        ++finished;
+        continue;
+      }
+      children.push_back(child);
+      peak_alive = std::max(peak_alive, children.size());
+    }
+    if (children.empty()) continue;
+
+    // Wait for output, an end or the nearest deadline, a tenth of a second at most.
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + kProgressInterval;
+    std::vector<pollfd> ready;
+    std::vector<std::size_t> owner;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      wake = std::min(wake, children[i].deadline);
+      if (children[i].fd < 0) {
+        wake = std::min(wake, now + std::chrono::milliseconds(1));
+        continue;
+      }
+      ready.push_back(pollfd{children[i].fd, POLLIN, 0});
+      owner.push_back(i);
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+    const int polled = ::poll(ready.data(), ready.size(),
+                              static_cast<int>(std::clamp<long long>(wait, 0, 100)));
+    if (polled < 0 && errno != EINTR) {
+      const std::string reason = std::string("cannot wait for the import helper: ") +
+                                 std::strerror(errno);
+      for (Child& child : children) {
+        End(child, true, false);
+        child.job->failure = reason;
+      }
+      finished += children.size();
+      children.clear();
+      continue;
+    }
+    for (std::size_t r = 0; polled > 0 && r < ready.size(); ++r) {
+      if (ready[r].revents == 0) continue;
+      Child& child = children[owner[r]];
+      if (Drain(child, chunk)) CloseFd(child.fd);
+    }
+
+    // Children whose pipe ended, whose output was refused, or whose time is up.
+    const Clock::time_point after = Clock::now();
+    for (std::size_t i = 0; i < children.size();) {
+      Child& child = children[i];
+      const bool refused = !child.refused.empty();
+      const bool late = after >= child.deadline;
+      if (!refused && !late) {
+        if (child.fd >= 0) {
+          ++i;
+          continue;
+        }
+        // The output has ended: the helper is exiting, or has.
+        int status = 0;
+        const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+        if (done == 0 || (done < 0 && errno == EINTR)) {
+          ++i;
+          continue;
+        }
+        if (done < 0)
+          child.job->failure =
+              std::string("cannot wait for the import helper: ") + std::strerror(errno);
+        else
+          Conclude(child, status, false);
+      } else {
+        End(child, true, late && !refused);
+      }
+      ++finished;
+      children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (after - last_progress >= kProgressInterval) {
+      last_progress = after;
+      progress(false);
+    }
+  }
+  progress(true);
+}
+
+std::string HelperPath(std::string* problem) { return HelperPathFrom("/proc/self/exe", problem); }
+
+std::string HelperPathFrom(const char* executable_link, std::string* problem,
+                           const char* program) {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t length = ::readlink(executable_link, buffer.data(), buffer.size() - 1);
+  if (length <= 0) {
+    *problem = std::string("cannot find the import helper: the editor's own path is unknown (") +
+               std::strerror(length < 0 ? errno : ENOENT) + ")";
+    return {};
+  }
+  const std::string exe(buffer.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = exe.find_last_of('/');
+  if (exe[0] != '/' || slash == std::string::npos) {
+    *problem = "cannot find the import helper: the editor's own path \"" + exe +
+               "\" is not absolute";
+    return {};
+  }
+  return exe.substr(0, slash + 1) + program;
+}
+
+std::vector<std::string> HelperEnvironment(char* const* environment) {
+  static const char* const kNames[] = {"PATH", "HOME", "TMPDIR", "TZ", "LANG", "LANGUAGE"};
+#ifdef VORLA_SANITIZED
+  static const char* const kSanitizerNames[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                                                "ASAN_SYMBOLIZER_PATH", "LLVM_SYMBOLIZER_PATH"};
+#endif
+  std::vector<std::string> kept;
+  for (char* const* entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    const std::string name = text.substr(0, equals);
+    bool keep = name.rfind("LC_", 0) == 0;
+    for (const char* wanted : kNames) keep = keep || name == wanted;
+#ifdef VORLA_SANITIZED
+    for (const char* wanted : kSanitizerNames) keep = keep || name == wanted;
+#endif
+    if (keep) kept.push_back(text);
+  }
+  return kept;
+}
+
+std::string Seconds(double seconds) {
+  const double rounded = std::round(seconds * 10) / 10;
+  std::string text = std::to_string(rounded);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text + (text == "1" ? " second" : " seconds");
+}
+
+}  // namespace ImportHelper

@@ -1,0 +1,83 @@
+#include "scene/scenemanager/user_asset_prefetch.h"
+
+#include "scene/scenemanager/yaml_node.h"
+
+#include "resource/asset_manager.h"
+#include "resource/image_import_process.h"
+#include "resource/importers.h"
+#include "resource/mesh.h"
+#include "resource/mesh_import_process.h"
+#include "resource/texture.h"
+#include "safe_file.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The (name, path) of an entry whose key and value are both text; false for anything else.
+template <typename Entry>
+bool TextEntry(const Entry& entry, std::string* name, std::string* path) {
+  if (!entry.first.IsScalar() || !entry.second.IsScalar()) return false;
+  *name = entry.first.template as<std::string>();
+  *path = entry.second.template as<std::string>();
+  return true;
+}
+
+bool Importable(const std::string& path, SafeFile::Kind kind) {
+  try {
+    SafeFile::Check(path, kind);
+    return true;
+  } catch (const FileIOException&) {
+    return false;
+  }
+}
+
+void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
+                 std::vector<ImportHelper::Job>& jobs) {
+  if (!meshes.IsDefined() || !meshes.IsMap()) return;
+  const std::vector<Mesh*> filed = assets.GetMeshes();
+  for (const auto& entry : meshes) {
+    std::string name;
+    std::string path;
+    if (!TextEntry(entry, &name, &path)) continue;
+    bool skipped = false;
+    for (const Mesh* mesh : filed) {
+      if (mesh->GetName() != name) continue;
+      skipped = mesh->IsNotSaved() || (!path.empty() && mesh->GetPath() == path);
+    }
+    if (skipped || !Importable(path, SafeFile::Kind::Mesh)) continue;
+    jobs.push_back(MeshImportProcess::MakeJob(path));
+  }
+}
+
+// The images the entries would import: not the default texture's name nor an internal one.
+void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
+                    std::vector<ImportHelper::Job>& jobs) {
+  if (!textures.IsDefined() || !textures.IsMap()) return;
+  const std::vector<Texture*> filed = assets.GetTextures();
+  ImageDecoder::Limits limits;
+  limits.max_side = Importers::GetMaxTextureSize();
+  limits.max_pixels = Importers::kMaxImagePixels;
+  for (const auto& entry : textures) {
+    std::string name;
+    std::string path;
+    if (!TextEntry(entry, &name, &path) || name == "Default Texture") continue;
+    bool internal = false;
+    for (const Texture* texture : filed) internal |= texture->GetName() == name && texture->IsNotSaved();
+    if (internal || !Importable(path, SafeFile::Kind::Image)) continue;
+    jobs.push_back(ImageImportProcess::MakeJob(path, limits));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YamlNode& section,
+                                                   const AssetManager& assets) {
+  if (!section.IsMap()) return nullptr;
+  std::vector<ImportHelper::Job> jobs;
+  AddTextureJobs(section["Textures"], assets, jobs);
+  AddMeshJobs(section["Meshes"], assets, jobs);
+  if (jobs.empty()) return nullptr;
+  return std::make_unique<ImportPrefetch>(std::move(jobs));
+}

@@ -1,0 +1,232 @@
+#include "scene/scenemanager/yaml_tree_builder.h"
+
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+YamlTreeBuilder::YamlTreeBuilder(std::size_t max_nodes, std::vector<std::string_view> root_keys)
+    : max_nodes_(max_nodes), root_keys_(std::move(root_keys)) {}
+
+bool YamlTreeBuilder::Skipping() const {
+  if (frames_.empty()) return false;
+  const Frame& top = frames_.back();
+  return top.node == kNone || top.skip_value;
+}
+
+void YamlTreeBuilder::Charge() {
+  if (++charged_ > max_nodes_) {
+    throw std::runtime_error("The scene file holds more than " + std::to_string(max_nodes_) +
+                             " YAML nodes, more than a file of its size can hold");
+  }
+}
+
+std::uint32_t YamlTreeBuilder::Make(YamlTree::Kind kind, int line, int column) {
+  Charge();
+  tree_.items_.push_back({line, column, 0, 0, kind});
+  return static_cast<std::uint32_t>(tree_.items_.size() - 1);
+}
+
+void YamlTreeBuilder::Attach(std::uint32_t node) {
+  if (frames_.empty()) {
+    if (!have_root_ && node != kNone) {
+      tree_.root_ = node;
+      have_root_ = true;
+    }
+    return;
+  }
+  Frame& top = frames_.back();
+  if (top.node == kNone) return;
+  if (top.skip_value) {
+    top.skip_value = false;
+    return;
+  }
+  pending_.push_back(node);
+  // A key of the document's map that no reader looks up: the entry goes, its value is skipped.
+  if (frames_.size() == 1 && top.is_map && !root_keys_.empty() &&
+      (pending_.size() - top.start) % 2 == 1) {
+    const YamlTree::Item& key = tree_.items_[node];
+    const bool kept =
+        key.kind == YamlTree::Kind::Sequence || key.kind == YamlTree::Kind::Map ||
+        (key.kind == YamlTree::Kind::Scalar &&
+         std::find(root_keys_.begin(), root_keys_.end(), tree_.Text(key)) != root_keys_.end());
+    if (!kept) {
+      pending_.pop_back();
+      top.skip_value = true;
+    }
+  }
+}
+
+std::uint32_t YamlTreeBuilder::Null(int line, int column, bool anchored) {
+  if (Skipping() && !anchored) {
+    Charge();
+    Attach(kNone);
+    return kNone;
+  }
+  const std::uint32_t node = Make(YamlTree::Kind::Null, line, column);
+  Attach(node);
+  return node;
+}
+
+std::uint32_t YamlTreeBuilder::Scalar(int line, int column, std::string_view text,
+                                      bool anchored) {
+  if (Skipping() && !anchored) {
+    Charge();
+    Attach(kNone);
+    return kNone;
+  }
+  const std::uint32_t node = Make(YamlTree::Kind::Scalar, line, column);
+  YamlTree::Item& item = tree_.items_[node];
+  item.first = static_cast<std::uint32_t>(tree_.text_.size());
+  item.count = static_cast<std::uint32_t>(text.size());
+  tree_.text_.append(text);
+  Attach(node);
+  return node;
+}
+
+void YamlTreeBuilder::Alias(std::uint32_t node) {
+  Charge();
+  Attach(Skipping() ? kNone : node);
+}
+
+std::uint32_t YamlTreeBuilder::Open(YamlTree::Kind kind, int line, int column, bool anchored) {
+  const bool is_map = kind == YamlTree::Kind::Map;
+  std::uint32_t node = kNone;
+  if (Skipping() && !anchored) {
+    Charge();
+  } else {
+    node = Make(kind, line, column);
+  }
+  frames_.push_back({node, static_cast<std::uint32_t>(pending_.size()), is_map, false});
+  return node;
+}
+
+std::uint32_t YamlTreeBuilder::Close() {
+  const Frame frame = frames_.back();
+  frames_.pop_back();
+  if (frame.node != kNone) {
+    YamlTree::Item& item = tree_.items_[frame.node];
+    const std::size_t children = pending_.size() - frame.start;
+    item.first = static_cast<std::uint32_t>(tree_.children_.size());
+    item.count = static_cast<std::uint32_t>(frame.is_map ? children / 2 : children);
+    tree_.children_.insert(tree_.children_.end(), pending_.begin() + frame.start,
+                           pending_.end());
+    pending_.resize(frame.start);
+  }
+  Attach(frame.node);
+  return frame.node;
+}
+
+YamlTree YamlTreeBuilder::Finish() {
+  if (!have_root_) {
+    tree_.items_.push_back({-1, -1, 0, 0, YamlTree::Kind::Null});
+    tree_.root_ = static_cast<std::uint32_t>(tree_.items_.size() - 1);
+    have_root_ = true;
+  }
+  tree_.items_.shrink_to_fit();
+  tree_.children_.shrink_to_fit();
+  tree_.text_.shrink_to_fit();
+  return std::move(tree_);
+}
+
+namespace {
+
+// yaml-cpp's events into a builder; anchors by the numbers the parser gives them. As in
+// yaml-cpp's own loader, an anchor names its node from the node's first event on.
+class TreeEvents : public YAML::EventHandler {
+ public:
+  explicit TreeEvents(YamlTreeBuilder& builder) : builder_(builder) {}
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Name(anchor, builder_.Null(mark.line, mark.column, anchor != YAML::NullAnchor));
+  }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+    builder_.Alias(anchor < anchors_.size() ? anchors_[anchor] : YamlTreeBuilder::kNone);
+  }
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                const std::string& value) override {
+    Name(anchor, builder_.Scalar(mark.line, mark.column, value, anchor != YAML::NullAnchor));
+  }
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    Name(anchor, builder_.Open(YamlTree::Kind::Sequence, mark.line, mark.column,
+                               anchor != YAML::NullAnchor));
+  }
+  void OnSequenceEnd() override { builder_.Close(); }
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    Name(anchor,
+         builder_.Open(YamlTree::Kind::Map, mark.line, mark.column, anchor != YAML::NullAnchor));
+  }
+  void OnMapEnd() override { builder_.Close(); }
+
+ private:
+  void Name(YAML::anchor_t anchor, std::uint32_t node) {
+    if (anchor == YAML::NullAnchor) return;
+    if (anchors_.size() <= anchor) anchors_.resize(anchor + 1, YamlTreeBuilder::kNone);
+    anchors_[anchor] = node;
+  }
+
+  YamlTreeBuilder& builder_;
+  std::vector<std::uint32_t> anchors_;
+};
+
+}  // namespace
+
+YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
+                      std::vector<std::string_view> root_keys) {
+  YamlTreeBuilder builder(max_nodes, std::move(root_keys));
+  YAML::Parser parser(input);
+  TreeEvents events(builder);
+  parser.HandleNextDocument(events);
+  return builder.Finish();
+}
+
+namespace {
+
+void Add(YamlTreeBuilder& builder, const YAML::Node& node,
+         std::vector<std::pair<YAML::Node, std::uint32_t>>& made) {
+  for (const auto& [known, number] : made) {
+    if (known.is(node)) {
+      builder.Alias(number);
+      return;
+    }
+  }
+  const YAML::Mark mark = node.Mark();
+  switch (node.Type()) {
+    case YAML::NodeType::Scalar:
+      made.emplace_back(node, builder.Scalar(mark.line, mark.column, node.Scalar(), true));
+      return;
+    case YAML::NodeType::Sequence:
+      made.emplace_back(node, builder.Open(YamlTree::Kind::Sequence, mark.line, mark.column, true));
+      for (const YAML::Node& element : node) Add(builder, element, made);
+      builder.Close();
+      return;
+    case YAML::NodeType::Map:
+      made.emplace_back(node, builder.Open(YamlTree::Kind::Map, mark.line, mark.column, true));
+      for (const auto& entry : node) {
+        Add(builder, entry.first, made);
+        Add(builder, entry.second, made);
+      }
+      builder.Close();
+      return;
+    case YAML::NodeType::Null:
+    case YAML::NodeType::Undefined:
+      made.emplace_back(node, builder.Null(mark.line, mark.column, true));
+      return;
+  }
+}
+
+}  // namespace
+
+YamlTree ToYamlTree(const YAML::Node& node) {
+  YamlTreeBuilder builder(SIZE_MAX, {});
+  if (!node.IsDefined()) return builder.Finish();
+  std::vector<std::pair<YAML::Node, std::uint32_t>> made;
+  Add(builder, node, made);
+  return builder.Finish();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/scenemanager/yaml_tree.h"
+
+namespace YAML {
+class Node;
+}
+
+// Makes a YamlTree from the events of a YAML parser, one call per event, without recursion.
+//
+// Two things bound what a text can cost. Every node made and every alias counts against
+// `max_nodes` (std::runtime_error past it), which a caller ties to the size of the text. And
+// when the document is a map, the values of its entries whose key is not one of `root_keys` are
+// not built at all (an empty list keeps everything): a reader that looks up only those keys sees
+// the same document. Anchored nodes among the skipped values are still built, so that aliases
+// elsewhere find them.
+class YamlTreeBuilder {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  YamlTreeBuilder(std::size_t max_nodes, std::vector<std::string_view> root_keys);
+
+  // Each adds one node to the collection open innermost and returns its number, or kNone for a
+  // node that is skipped. A node without a place in the text has line -1.
+  std::uint32_t Null(int line, int column, bool anchored);
+  std::uint32_t Scalar(int line, int column, std::string_view text, bool anchored);
+  // Adds a node made before (an alias's anchor) again.
+  void Alias(std::uint32_t node);
+  // Opens a sequence or a map, whose nodes follow until Close().
+  std::uint32_t Open(YamlTree::Kind kind, int line, int column, bool anchored);
+  // Closes the collection open innermost; returns its number, kNone when it was skipped.
+  std::uint32_t Close();
+  // Collections open.
+  std::size_t Depth() const { return frames_.size(); }
+
+  // The tree of the nodes added; the root is the first node added at the top, a null node when
+  // there was none.
+  YamlTree Finish();
+
+ private:
+  struct Frame {
+    std::uint32_t node;  // kNone for a skipped collection
+    std::uint32_t start;  // its first child in pending_
+    bool is_map;
+    bool skip_value;  // the map's next value is skipped
+  };
+
+  // Whether a node added now is skipped.
+  bool Skipping() const;
+  std::uint32_t Make(YamlTree::Kind kind, int line, int column);
+  void Charge();
+  // Hands a finished node (or kNone) to the collection open innermost.
+  void Attach(std::uint32_t node);
+
+  YamlTree tree_;
+  std::size_t max_nodes_;
+  std::size_t charged_ = 0;
+  std::vector<std::string_view> root_keys_;
+  std::vector<Frame> frames_;
+  std::vector<std::uint32_t> pending_;
+  bool have_root_ = false;
+};
+
+// The first document of `input` read by yaml-cpp's own parser, into a tree with the values,
+// marks, aliases and nulls that YAML::Load gives (an alias may refer to a collection still open,
+// making a node that contains itself). Throws what YAML::Load throws for the same text, and
+// std::runtime_error past `max_nodes`.
+YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
+                      std::vector<std::string_view> root_keys);
+
+// The tree of a node of yaml-cpp's own, shared nodes shared again. Meant for records of a few
+// nodes: finding shared nodes costs the square of their number.
+YamlTree ToYamlTree(const YAML::Node& node);
