@@ -202,7 +202,7 @@ TEST(YamlTreeTest, SkipsTheValuesOfOtherTopLevelKeys) {
   const YamlTree full = Tree(text);
   EXPECT_LT(skipped.NodeCount(), full.NodeCount() - 8);
   const YAML::Node expected = YAML::Load(text);
-  for (const std::vector<std::string> path :
+  for (const std::vector<std::string>& path :
        {std::vector<std::string>{"Name"}, {"Use", "k", "a"}, {"Use", "s", "#1"}}) {
     // The document's own map lacks the skipped entries; what the kept keys hold is the same.
     const std::vector<std::string> rest(path.begin() + 1, path.end());

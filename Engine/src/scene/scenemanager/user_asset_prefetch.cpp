@@ -1,7 +1,5 @@
 #include "scene/scenemanager/user_asset_prefetch.h"
 
-#include "scene/scenemanager/yaml_node.h"
-
 #include "resource/asset_manager.h"
 #include "resource/image_import_process.h"
 #include "resource/importers.h"
@@ -9,6 +7,7 @@
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
 #include "safe_file.h"
+#include "scene/scenemanager/yaml_node.h"
 
 #include <string>
 #include <vector>
@@ -16,11 +15,11 @@
 namespace {
 
 // The (name, path) of an entry whose key and value are both text; false for anything else.
-template <typename Entry>
-bool TextEntry(const Entry& entry, std::string* name, std::string* path) {
+bool TextEntry(const YamlNode::Entry& entry, std::string* name,
+               std::string* path) {
   if (!entry.first.IsScalar() || !entry.second.IsScalar()) return false;
-  *name = entry.first.template as<std::string>();
-  *path = entry.second.template as<std::string>();
+  *name = std::string(entry.first.Scalar());
+  *path = std::string(entry.second.Scalar());
   return true;
 }
 
@@ -64,7 +63,8 @@ void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
     std::string path;
     if (!TextEntry(entry, &name, &path) || name == "Default Texture") continue;
     bool internal = false;
-    for (const Texture* texture : filed) internal |= texture->GetName() == name && texture->IsNotSaved();
+    for (const Texture* texture : filed)
+      internal |= texture->GetName() == name && texture->IsNotSaved();
     if (internal || !Importable(path, SafeFile::Kind::Image)) continue;
     jobs.push_back(ImageImportProcess::MakeJob(path, limits));
   }
