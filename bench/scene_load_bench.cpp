@@ -8,11 +8,17 @@
 // iteration; its "ratio" is the load's time over the event parse's, "tree_ratio" over the node
 // tree's. Every timed part starts with the
 // allocator settled (see SettleAllocator), so that neither pays for the other's freeing.
+// BM_HostileLoad reads files made to cost far more than they hold (records repeated by alias, a
+// long ignored list) and reports the load's time, the event parse's and the load's peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -21,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -326,20 +333,45 @@ std::string MakeHostileFile(int kind) {
   return path;
 }
 
-// The process's peak resident memory, in MiB, since the last ResetPeakMemory().
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+// The process's resident memory, in MiB.
+double ResidentMiB() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
   }
-  return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The most resident memory seen while it lives, sampled every millisecond (the kernel's own
+// high-water mark cannot be reset everywhere).
+class PeakSampler {
+ public:
+  PeakSampler() : peak_(ResidentMiB()), thread_([this] {
+    while (!stop_.load()) {
+      const double now = ResidentMiB();
+      double seen = peak_.load();
+      while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }) {}
+  ~PeakSampler() { Stop(); }
+  double Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    return peak_.load();
+  }
+
+ private:
+  std::atomic<double> peak_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // The load of each file (refused or not) against the event parse of the same file, with the
-// peak memory of the load over the memory before it.
+// peak resident memory during the load over the memory before it ("peak_mib").
 void BM_HostileLoad(benchmark::State& state) {
   static std::map<int, std::string> files;
   std::string& path = files[static_cast<int>(state.range(0))];
@@ -352,12 +384,13 @@ void BM_HostileLoad(benchmark::State& state) {
   for (auto _ : state) {
     events_time += TimeEvents(path);
     SettleAllocator();
-    ResetPeakMemory();
-    const double before = PeakMemoryMiB();
+    malloc_trim(0);
+    const double before = ResidentMiB();
+    PeakSampler sampler;
     const Clock::time_point start = Clock::now();
     loaded = manager.LoadScene(path) != nullptr;
     const Clock::duration load = Clock::now() - start;
-    peak = std::max(peak, PeakMemoryMiB() - before);
+    peak = std::max(peak, sampler.Stop() - before);
     manager.ReleaseScene();
     load_time += load;
     state.SetIterationTime(std::chrono::duration<double>(load).count());

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <string>
@@ -94,13 +96,31 @@ TEST_F(MainWindowCommands, ImportedMeshesAreNamedAfterTheirFiles) {
     Mesh* mesh = Assets().GetMesh(c.name);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetPositions().size(), 9u);
-    EXPECT_EQ(mesh->GetPath(), QDir::current().relativeFilePath(path).toStdString());
+    // Outside the working directory the path is kept whole; a scene file names it relative to
+    // its own folder.
+    EXPECT_EQ(mesh->GetPath(), QFileInfo(path).canonicalFilePath().toStdString());
     EXPECT_EQ(Assets().GetMeshes().size(), meshes + 1);
     EXPECT_EQ(FilePicker::LastPath, folder_.path());
   }
   // The built-in "Teapot" is still there, untouched.
   EXPECT_EQ(Assets().GetMesh("Teapot"), built_in_teapot);
   EXPECT_EQ(built_in_teapot->GetPositions().size(), teapot_floats);
+
+  // A file inside the working directory is named relative to it, as the built-in assets are.
+  {
+    QTemporaryDir inside(QDir::current().filePath("import-XXXXXX"));
+    ASSERT_TRUE(inside.isValid());
+    const QString path = inside.filePath("inside.obj");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    file.close();
+    Pick("Import Mesh", path);
+    Mesh* mesh = Assets().GetMesh("inside");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPath(), QDir::current().relativeFilePath(path).toStdString());
+    EXPECT_EQ(mesh->GetPath().rfind("import-", 0), 0u);
+  }
 
   // Exactly "Teapot" replaces the built-in mesh.
   const std::size_t meshes = Assets().GetMeshes().size();
@@ -120,7 +140,7 @@ TEST_F(MainWindowCommands, ImportedTextureIsNamedAfterItsFile) {
   EXPECT_EQ(caption, QString("Open File"));
   Texture* texture = Assets().GetTexture("wood");
   ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->GetPath(), QDir::current().relativeFilePath(path).toStdString());
+  EXPECT_EQ(texture->GetPath(), QFileInfo(path).canonicalFilePath().toStdString());
   EXPECT_EQ(FilePicker::LastPath, folder_.path());
 }
 
@@ -180,6 +200,50 @@ TEST_F(MainWindowCommands, FilterResultsAreNamedAndStacked) {
   ASSERT_NE(twice, nullptr);
   EXPECT_EQ(ShownMesh(second), twice);
   EXPECT_EQ(twice->GetPositions(), expected(*filtered, 0.5, 2));
+}
+
+// A filtered mesh has no file: the scene file keeps it, and opening the file shows the same mesh.
+TEST_F(MainWindowCommands, AFilteredMeshIsKeptByTheSceneFile) {
+  window_->GetActions()["Teapot"]->trigger();
+  SceneObject* object = window_->GetSelectedObject();
+  ASSERT_NE(object, nullptr);
+  const std::string name = object->GetName();
+  Filter(0.37, 2);
+  Mesh* filtered = ShownMesh(object);
+  ASSERT_NE(filtered, nullptr);
+  ASSERT_EQ(filtered->GetName(), "Filtered Teapot");
+  const std::vector<float> positions = filtered->GetPositions();
+  const std::vector<float> normals = filtered->GetNormals();
+  const std::vector<float> uvs = filtered->GetUVs();
+  const std::vector<float> colors = filtered->GetColors();
+  const std::vector<uint32_t> triangles = filtered->GetTriangles();
+  ASSERT_GT(positions.size(), 9u);
+
+  const QString path = folder_.filePath("filtered.yaml");
+  Pick("Save Scene As", path);
+  ASSERT_EQ(window_->GetScenePath(), path.toStdString());
+  window_->NewScene();
+  Pick("Open Scene", path);
+  ASSERT_EQ(window_->GetScenePath(), path.toStdString());
+  SceneObject* opened = nullptr;
+  std::vector<SceneObject*> pending = window_->GetScene()->GetSceneRoot()->GetChildren();
+  while (!pending.empty() && opened == nullptr) {
+    SceneObject* next = pending.back();
+    pending.pop_back();
+    if (next->GetName() == name) opened = next;
+    for (SceneObject* child : next->GetChildren()) pending.push_back(child);
+  }
+  ASSERT_NE(opened, nullptr);
+  Mesh* mesh = ShownMesh(opened);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetName(), "Filtered Teapot");
+  EXPECT_EQ(mesh, Assets().GetMesh("Filtered Teapot"));
+  // Exactly the same numbers.
+  EXPECT_EQ(mesh->GetPositions(), positions);
+  EXPECT_EQ(mesh->GetNormals(), normals);
+  EXPECT_EQ(mesh->GetUVs(), uvs);
+  EXPECT_EQ(mesh->GetColors(), colors);
+  EXPECT_EQ(mesh->GetTriangles(), triangles);
 }
 
 TEST_F(MainWindowCommands, CancelledFilterChangesNothing) {

@@ -2,17 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+
+#include <yaml-cpp/yaml.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "animation/animation_widget.h"
 #include "animation/curves_plot.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
+#include "logger.h"
 #include "properties/vec3_property.h"
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "resource/texture.h"
+#include "scene/components/geometry.h"
 #include "scene/components/transform.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
@@ -36,6 +46,13 @@ class MainWindowFile : public MainWindowFileDialogTest {
 
   static void PickThrough(const char* action, const std::string& file) {
     Pick(action, QString::fromStdString(file));
+  }
+
+  static SceneObject* RootChild(Scene& scene, const std::string& name) {
+    for (SceneObject* child : scene.GetSceneRoot()->GetChildren()) {
+      if (child->GetName() == name) return child;
+    }
+    return nullptr;
   }
 
   static bool HasRootChild(Scene& scene, const std::string& name) {
@@ -119,6 +136,106 @@ TEST_F(MainWindowFile, OpenShowsTheStoredValuesWithTheCursorAtTheStart) {
   EXPECT_EQ(box->GetTransform()->translation_.Get().x, 7.0f);
   EXPECT_EQ(panel.GetCurvesPlot()->GetCursor(), 0.0f);
   EXPECT_EQ(panel.GetAnimationLength(), 5u);
+}
+
+// Log lines at one priority while the object lives.
+class LogLines {
+ public:
+  explicit LogLines(Priority priority) : priority_(priority) {
+    Debug::Log.AttachListener("MainWindowFileTest", [this](std::string text, Priority priority) {
+      if (priority == priority_) lines_.push_back(std::move(text));
+    });
+  }
+  ~LogLines() { Debug::Log.DetachListener("MainWindowFileTest"); }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  Priority priority_;
+  std::vector<std::string> lines_;
+};
+
+// A scene whose texture and mesh files are gone opens with one warning naming them, and a plain
+// Save writes their entries and the references to them back.
+TEST_F(MainWindowFile, OpenThenSaveKeepsWhatCouldNotBeImported) {
+  {
+    std::ofstream(PathOf("gone.yaml"))
+        << "Name: Gone\nAnimation Length: 5\nAnimation FPS: 24\n"
+           "Assets:\n    Textures:\n        bark: gone/bark.png\n"
+           "    Meshes:\n        stump: gone/stump.obj\n"
+           "    Materials:\n        Bark:\n            Shader: Textured Shader\n"
+           "            Uniforms:\n                DiffuseMap:\n                    Value: bark\n"
+           "Hierarchy:\n    Tree:\n        Components:\n"
+           "            Geometry:\n                Mesh:\n                    Value: stump\n"
+           "            MeshRenderer:\n                Material:\n                    Value: Bark\n";
+  }
+  std::vector<std::string> warnings;
+  {
+    LogLines log(Priority::Warning);
+    PickThrough("Open Scene", PathOf("gone.yaml"));
+    warnings = log.Lines();
+  }
+  ASSERT_EQ(window_->GetScenePath(), PathOf("gone.yaml"));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("texture \"bark\" (gone/bark.png)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("mesh \"stump\" (gone/stump.obj)"), std::string::npos) << warnings[0];
+
+  window_->GetActions()["Save Scene"]->trigger();
+  const YAML::Node document = YAML::LoadFile(PathOf("gone.yaml"));
+  EXPECT_EQ(document["Assets"]["Textures"]["bark"].as<std::string>(), "gone/bark.png");
+  EXPECT_EQ(document["Assets"]["Meshes"]["stump"].as<std::string>(), "gone/stump.obj");
+  EXPECT_EQ(document["Assets"]["Materials"]["Bark"]["Uniforms"]["DiffuseMap"]["Value"]
+                .as<std::string>(),
+            "bark");
+  const YAML::Node tree = document["Hierarchy"]["Tree"]["Components"];
+  EXPECT_EQ(tree["Geometry"]["Mesh"]["Value"].as<std::string>(), "stump");
+  EXPECT_EQ(tree["MeshRenderer"]["Material"]["Value"].as<std::string>(), "Bark");
+}
+
+// Files imported from a project folder are named from the scene's folder, so the folder can move
+// and its scene, opened from there, finds them.
+TEST_F(MainWindowFile, AProjectFolderOpensWhereverItMoved) {
+  const QString project = folder_.filePath("project");
+  ASSERT_TRUE(QDir().mkpath(project + "/textures"));
+  QImage image(2, 2, QImage::Format_RGBA8888);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(project + "/textures/leaf.png"));
+  {
+    std::ofstream(project.toStdString() + "/pebble.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  }
+  Pick("Texture", project + "/textures/leaf.png");
+  Pick("Import Mesh", project + "/pebble.obj");
+  Scene& scene = *window_->GetScene();
+  ASSERT_NE(scene.GetAssetManager().GetMesh("pebble"), nullptr);
+  SceneObject* pebble = scene.CreateSceneObject("Pebble");
+  pebble->AddComponent<Geometry>()->mesh_property_.Set(scene.GetAssetManager().GetMesh("pebble"));
+  Pick("Save Scene As", project + "/garden.yaml");
+  ASSERT_EQ(window_->GetScenePath(), (project + "/garden.yaml").toStdString());
+  YAML::Node assets = YAML::LoadFile((project + "/garden.yaml").toStdString())["Assets"];
+  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "textures/leaf.png");
+  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "pebble.obj");
+  EXPECT_EQ(assets["Textures"]["Checkers Texture"].as<std::string>(), "assets/checkers.png");
+
+  const QString moved = folder_.filePath("moved here");
+  ASSERT_TRUE(QDir().rename(project, moved));
+  window_->NewScene();
+  std::vector<std::string> errors;
+  {
+    LogLines log(Priority::Error);
+    Pick("Open Scene", moved + "/garden.yaml");
+    errors = log.Lines();
+  }
+  ASSERT_EQ(window_->GetScenePath(), (moved + "/garden.yaml").toStdString());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  AssetManager& opened = window_->GetScene()->GetAssetManager();
+  EXPECT_NE(opened.GetTexture("leaf"), opened.GetDefaultTexture());
+  ASSERT_NE(opened.GetMesh("pebble"), nullptr);
+  auto* geometry = RootChild(*window_->GetScene(), "Pebble")->GetComponent<Geometry>(
+      ComponentType::Geometry);
+  EXPECT_EQ(geometry->GetMesh(), opened.GetMesh("pebble"));
+  window_->GetActions()["Save Scene"]->trigger();
+  assets = YAML::LoadFile((moved + "/garden.yaml").toStdString())["Assets"];
+  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "textures/leaf.png");
+  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "pebble.obj");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // The main window's scene, asset and export commands.
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -10,6 +9,7 @@
 #include "properties/file_property.h"
 #include "renderwindow/animation_settings.h"
 #include "resource/asset_manager.h"
+#include "resource/asset_path.h"
 #include "resource/mesh.h"
 #include "scene/components/geometry.h"
 #include "scene/scene.h"
@@ -87,9 +87,10 @@ void MainWindow::ImportMesh() {
   const QString path = OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Mesh));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
-  const QString relative = QDir(QDir::currentPath()).relativeFilePath(path);
+  // Inside the working directory relative to it, like the built-in assets; elsewhere absolute,
+  // and a scene file then names it relative to its own folder.
   scene_->GetAssetManager().LoadMesh(QFileInfo(path).baseName().toStdString(),
-                                     relative.toStdString());
+                                     AssetPath::ForImport(path.toStdString()));
 }
 
 void MainWindow::ImportTexture() {
@@ -98,9 +99,8 @@ void MainWindow::ImportTexture() {
       OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Image));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
-  const QString relative = QDir(QDir::currentPath()).relativeFilePath(path);
   scene_->GetAssetManager().LoadTexture(QFileInfo(path).baseName().toStdString(),
-                                        relative.toStdString());
+                                        AssetPath::ForImport(path.toStdString()));
 }
 
 void MainWindow::FilterSelected() {

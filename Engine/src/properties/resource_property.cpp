@@ -31,6 +31,7 @@ ResourceProperty<T>::~ResourceProperty() {
 
 template <typename T>
 void ResourceProperty<T>::Set(T* asset) {
+  missing_name_.clear();
   Unregister();
   asset_ = asset;
   Register();
@@ -47,6 +48,7 @@ void ResourceProperty<T>::CopyFrom(Property* other) {
   auto* source = dynamic_cast<ResourceProperty<T>*>(other);
   if (source == nullptr) return;
   CopyFlagsFrom(*source);
+  missing_name_ = source->missing_name_;
   Unregister();
   asset_ = source->asset_;
   asset_type_ = source->asset_type_;

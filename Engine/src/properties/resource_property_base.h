@@ -3,6 +3,8 @@
 #include "properties/property.h"
 #include "resource/asset.h"
 
+#include <string>
+
 // The kind-independent face of a property that refers to an asset, as seen by the asset picker.
 class ResourcePropertyBase : public Property {
  public:
@@ -17,4 +19,13 @@ class ResourcePropertyBase : public Property {
   // Refers to the asset if it is of the accepted kind; null or an asset of another kind clears
   // the reference.
   virtual void Set(Asset* asset) = 0;
+
+  // The name a scene file gave this reference when the scene had no asset of that name (its
+  // file could not be imported, say): kept so that saving writes the reference back, although
+  // the property refers to nothing or to a stand-in. Empty otherwise; every Set forgets it.
+  const std::string& GetMissingName() const { return missing_name_; }
+  void SetMissingName(const std::string& name) { missing_name_ = name; }
+
+ protected:
+  std::string missing_name_;
 };

@@ -14,6 +14,7 @@
 
 #include "logger.h"
 #include "properties/group_property.h"
+#include "resource/asset_path.h"
 #include "resource/blinn_phong_source.h"
 #include "resource/builtin_meshes.h"
 #include "resource/importers.h"
@@ -148,6 +149,13 @@ T* AssetManager::File(AssetMap<T>& map, std::unique_ptr<T> asset) {
   T* filed = asset.get();
   const std::string name = filed->GetName();
   map.emplace(name, std::move(asset));
+  // An asset filed under a kept entry's name takes its place.
+  for (auto it = unavailable_.begin(); it != unavailable_.end(); ++it) {
+    if (it->type == filed->GetType() && it->name == name) {
+      unavailable_.erase(it);
+      break;
+    }
+  }
   watchers_[filed->GetUID()] = std::make_unique<NameWatcher>(*this, *filed);
   asset_created_.Invoke(*filed);
   return filed;
@@ -223,8 +231,8 @@ Material* AssetManager::CreateMaterial(const std::string& name, bool internal) {
   return File(materials_, std::move(material));
 }
 
-void AssetManager::LoadMesh(const std::string& name, const std::string& path) {
-  LoadMeshWith(name, path, &Importers::ImportMesh);
+bool AssetManager::LoadMesh(const std::string& name, const std::string& path) {
+  return LoadMeshWith(name, path, &Importers::ImportMesh);
 }
 
 void AssetManager::LoadBuiltinMesh(const std::string& name, const std::string& path) {
@@ -232,21 +240,22 @@ void AssetManager::LoadBuiltinMesh(const std::string& name, const std::string& p
 }
 
 template <typename Import>
-void AssetManager::LoadMeshWith(const std::string& name, const std::string& path,
+bool AssetManager::LoadMeshWith(const std::string& name, const std::string& path,
                                 Import import) {
   std::unique_ptr<Mesh> mesh;
   try {
     mesh = import(name, path);
   } catch (const std::exception& e) {
     Debug::Log.WriteLine(e.what(), Priority::Error);
-    return;
+    return false;
   }
   UnloadMesh(name);
   File(meshes_, std::move(mesh));
+  return true;
 }
 
-void AssetManager::LoadTexture(const std::string& name, const std::string& path) {
-  LoadTextureWith(name, path, &Importers::ImportTexture);
+bool AssetManager::LoadTexture(const std::string& name, const std::string& path) {
+  return LoadTextureWith(name, path, &Importers::ImportTexture);
 }
 
 void AssetManager::LoadBuiltinTexture(const std::string& name, const std::string& path) {
@@ -254,17 +263,48 @@ void AssetManager::LoadBuiltinTexture(const std::string& name, const std::string
 }
 
 template <typename Import>
-void AssetManager::LoadTextureWith(const std::string& name, const std::string& path,
+bool AssetManager::LoadTextureWith(const std::string& name, const std::string& path,
                                    Import import) {
   std::unique_ptr<Texture> texture;
   try {
     texture = import(name, path);
   } catch (const std::exception& e) {
     Debug::Log.WriteLine(e.what(), Priority::Error);
-    return;
+    return false;
   }
   UnloadTexture(name);
   File(textures_, std::move(texture));
+  return true;
+}
+
+void AssetManager::RememberUnavailable(AssetType type, const std::string& name,
+                                       const std::string& path) {
+  for (UnavailableAsset& kept : unavailable_) {
+    if (kept.type == type && kept.name == name) {
+      kept.path = path;
+      return;
+    }
+  }
+  unavailable_.push_back({type, name, path});
+}
+
+const AssetManager::UnavailableAsset* AssetManager::FindUnavailable(
+    AssetType type, const std::string& name) const {
+  for (const UnavailableAsset& kept : unavailable_) {
+    if (kept.type == type && kept.name == name) return &kept;
+  }
+  return nullptr;
+}
+
+std::string AssetManager::ResolvePath(const std::string& path) const {
+  return AssetPath::Resolve(path, scene_folder_);
+}
+
+bool AssetManager::IsLibraryMesh(const Mesh& mesh) const {
+  for (uint64_t uid : library_mesh_uids_) {
+    if (uid == mesh.GetUID()) return true;
+  }
+  return false;
 }
 
 Texture* AssetManager::GetTexture(const std::string& name) {
@@ -354,6 +394,7 @@ void AssetManager::BuildLibrary() {
   auto generated = [this](const char* name) {
     Mesh* mesh = CreateMesh(name, MeshType::Triangles, true, true);
     mesh->SetHidden(false);
+    library_mesh_uids_.push_back(mesh->GetUID());
     return mesh;
   };
   Mesh* cube = generated("Cube");

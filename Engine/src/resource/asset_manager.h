@@ -47,9 +47,36 @@ class AssetManager {
   // Import a file under `name`. A failed import is logged and keeps any
   // asset already filed under that name; a successful one unloads it first
   // (its deletion announced before the new asset's creation). A mesh file is
-  // imported in the helper process (Importers::ImportMesh).
-  void LoadMesh(const std::string& name, const std::string& path);
-  void LoadTexture(const std::string& name, const std::string& path);
+  // imported in the helper process (Importers::ImportMesh). True when the
+  // import succeeded.
+  bool LoadMesh(const std::string& name, const std::string& path);
+  bool LoadTexture(const std::string& name, const std::string& path);
+
+  // An entry of the scene file that could not be imported (its file is missing or unreadable):
+  // kept by name and path so that saving the scene writes it back as it was.
+  struct UnavailableAsset {
+    AssetType type;
+    std::string name;
+    std::string path;
+  };
+  // Keeps the entry, in place of an earlier one of the same kind and name. Filing an asset of
+  // that kind and name (an import that works, a creation) forgets it.
+  void RememberUnavailable(AssetType type, const std::string& name, const std::string& path);
+  // The kept entries, in the order they were first kept.
+  const std::vector<UnavailableAsset>& GetUnavailableAssets() const { return unavailable_; }
+  // The kept entry of that kind and name; null when there is none.
+  const UnavailableAsset* FindUnavailable(AssetType type, const std::string& name) const;
+
+  // The folder of the scene file these assets were read from; relative paths that name no file
+  // in the working directory are looked up there. Empty for a scene not read from a file.
+  void SetSceneFolder(const std::string& folder) { scene_folder_ = folder; }
+  const std::string& GetSceneFolder() const { return scene_folder_; }
+  // The file to import for a path that the scene file names (AssetPath::Resolve).
+  std::string ResolvePath(const std::string& path) const;
+
+  // True for the meshes the library generates itself ("Cube", "Pyramid", "Banana", "Arrow"),
+  // which every scene rebuilds and no file stores.
+  bool IsLibraryMesh(const Mesh& mesh) const;
 
   // Look-ups never create anything. An unknown name is logged; textures,
   // materials and programs then fall back to their default, meshes to the
@@ -115,13 +142,16 @@ class AssetManager {
   // process, which keeps a new scene's library fast.
   void LoadBuiltinMesh(const std::string& name, const std::string& path);
   template <typename Import>
-  void LoadMeshWith(const std::string& name, const std::string& path, Import import);
+  bool LoadMeshWith(const std::string& name, const std::string& path, Import import);
   // LoadTexture for the images shipped with the editor, decoded in this process.
   void LoadBuiltinTexture(const std::string& name, const std::string& path);
   template <typename Import>
-  void LoadTextureWith(const std::string& name, const std::string& path, Import import);
+  bool LoadTextureWith(const std::string& name, const std::string& path, Import import);
 
   uint64_t shape_material_uid_ = 0;
+  std::vector<uint64_t> library_mesh_uids_;
+  std::vector<UnavailableAsset> unavailable_;
+  std::string scene_folder_;
   std::string blinn_phong_vertex_source_;
   std::string blinn_phong_fragment_source_;
   ShaderFactory& factory_;

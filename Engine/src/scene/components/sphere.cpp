@@ -39,13 +39,19 @@ void AddVertex(std::vector<float>& positions, std::vector<float>& normals,
                                                                  : glm::normalize(point);
   const glm::vec3 position = c + r * nrm;
 
-  positions.insert(positions.end(), {position.x, position.y, position.z});
-  normals.insert(normals.end(), {nrm.x, nrm.y, nrm.z});
+  // The caller reserved room for every vertex: push_back never reallocates here.
+  positions.push_back(position.x);
+  positions.push_back(position.y);
+  positions.push_back(position.z);
+  normals.push_back(nrm.x);
+  normals.push_back(nrm.y);
+  normals.push_back(nrm.z);
   const double ny = std::clamp(static_cast<double>(nrm.y), -1.0, 1.0);
   const double u = std::atan2(static_cast<double>(nrm.z), static_cast<double>(nrm.x)) /
                        (2.0 * kPi) + 0.5;
   const double v = 1.0 - (std::asin(ny) / -kPi + 0.5);
-  uvs.insert(uvs.end(), {static_cast<float>(u), static_cast<float>(v)});
+  uvs.push_back(static_cast<float>(u));
+  uvs.push_back(static_cast<float>(v));
 }
 
 // Appends the vertex of the point mirrored at y = 0 of the vertex at `source`: AddVertex of that
@@ -53,13 +59,20 @@ void AddVertex(std::vector<float>& positions, std::vector<float>& normals,
 // computes it, hence 0 - y rather than -y.
 void AddMirroredVertex(std::vector<float>& positions, std::vector<float>& normals,
                        std::vector<float>& uvs, std::size_t source) {
-  const float* const p = &positions[3 * source];
-  const float* const nrm = &normals[3 * source];
+  // Copied before the appends, which (with room reserved) never reallocate anyway.
+  const float p[3] = {positions[3 * source], positions[3 * source + 1], positions[3 * source + 2]};
+  const float nrm[3] = {normals[3 * source], normals[3 * source + 1], normals[3 * source + 2]};
+  const float u = uvs[2 * source];
   const float ny = 0.0f - nrm[1];
-  positions.insert(positions.end(), {p[0], 0.0f - p[1], p[2]});
-  normals.insert(normals.end(), {nrm[0], ny, nrm[2]});
+  positions.push_back(p[0]);
+  positions.push_back(0.0f - p[1]);
+  positions.push_back(p[2]);
+  normals.push_back(nrm[0]);
+  normals.push_back(ny);
+  normals.push_back(nrm[2]);
   const double v = 1.0 - (std::asin(std::clamp(static_cast<double>(ny), -1.0, 1.0)) / -kPi + 0.5);
-  uvs.insert(uvs.end(), {uvs[2 * source], static_cast<float>(v)});
+  uvs.push_back(u);
+  uvs.push_back(static_cast<float>(v));
 }
 
 // The vertex of grid point (X, Z) of a cap (top or bottom face): border points are on the cap's

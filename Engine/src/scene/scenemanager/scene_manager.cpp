@@ -3,8 +3,11 @@
 #include "curve_sampler.h"
 #include "file_io_exception.h"
 #include "logger.h"
+#include "resource/asset_manager.h"
+#include "resource/asset_path.h"
 #include "safe_file.h"
 #include "scene/scene.h"
+#include "scene/scenemanager/kept_material_records.h"
 #include "scene/scenemanager/yaml_deep_reader.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_tree.h"
@@ -146,7 +149,9 @@ class EmitterScope {
 }  // namespace
 
 SceneManager::SceneManager(ShaderFactory& shader_factory, CurveSamplerFactory& curve_factory)
-    : shader_factory_(shader_factory), curve_factory_(curve_factory) {}
+    : shader_factory_(shader_factory),
+      curve_factory_(curve_factory),
+      kept_materials_(std::make_unique<KeptMaterialRecords>()) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -167,6 +172,8 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   loaded_keyframes_ = 0;
   try {
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
+    // Relative asset paths that the working directory lacks are looked up beside the file.
+    scene->GetAssetManager().SetSceneFolder(AssetPath::FolderOf(AssetPath::Absolute(path, ".")));
     YamlTree document;
     {
       std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
@@ -210,6 +217,8 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   emitter.SetSeqFormat(YAML::Flow);
   emitter.SetBoolFormat(YAML::TrueFalseBool);
   EmitterScope scope(emitter_, emitter);
+  // Asset paths outside the working directory are written relative to the file's folder.
+  save_folder_ = AssetPath::FolderOf(AssetPath::Absolute(path, "."));
   try {
     SerializeDocument(emitter, name, scene);
     if (!emitter.good()) {
@@ -217,9 +226,11 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
     }
     WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
   } catch (const std::exception& error) {
+    save_folder_.clear();
     LogFailure("Could not save scene to " + Quoted(path), error);
     return false;
   }
+  save_folder_.clear();
   scene.SetName(name);
   return true;
 }

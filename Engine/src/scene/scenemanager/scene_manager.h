@@ -14,6 +14,8 @@ class CurveSamplerFactory;
 class Cylinder;
 class DirectionalLight;
 class Geometry;
+class KeptMaterialRecords;
+class Mesh;
 class MeshRenderer;
 class ParticleSystem;
 class Plane;
@@ -56,6 +58,9 @@ class SceneManager {
   // The most keyframes, and the most curves, that one scene file may make.
   static constexpr std::size_t kMaxKeyframeCount = 1000000;
   static constexpr std::size_t kMaxCurveCount = 100000;
+  // The most numbers (floats and indices together) that the mesh data of one scene file may
+  // make; aliases let a small file name one array many times.
+  static constexpr std::size_t kMaxMeshDataNumbers = std::size_t{1} << 27;
   // The most components, and the most entries of component records, that one scene file may
   // make; and the most nodes its objects' records may take to read: the objects, the entries of
   // their records, their components and the components' entries. Each counts every time it is
@@ -94,6 +99,9 @@ class SceneManager {
   void SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets);
   void SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets);
   void SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets);
+  // "Mesh Data": the record (MeshRecord) of every mesh that a saved object shows and that no file
+  // holds, such as a smoothed copy made in the editor; written only when there is one.
+  void SerializeMeshData(YAML::Emitter& emitter, const std::vector<const Mesh*>& meshes);
   // Reads textures, meshes, shader programs and materials, in that order; an absent sub-map
   // reads as empty. The readers take the loader's own nodes; each also takes a node of
   // yaml-cpp's, which it reads the same way.
@@ -103,6 +111,9 @@ class SceneManager {
   void DeserializeMeshes(AssetManager& assets, const YamlNode& meshes);
   void DeserializeShaderPrograms(AssetManager& assets, const YamlNode& programs);
   void DeserializeMaterials(AssetManager& assets, const YamlNode& materials);
+  // Makes one not-saved mesh per record of "Mesh Data"; a record that is no whole mesh, or whose
+  // name another mesh has, is logged and left out.
+  void DeserializeMeshData(AssetManager& assets, const YamlNode& records);
   void DeserializeAssets(AssetManager& assets, const YAML::Node& node);
 
   // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
@@ -172,6 +183,13 @@ class SceneManager {
   // its curves.
   std::vector<CurveSampler*> loaded_curves_;
   std::size_t loaded_keyframes_ = 0;
+  // During a save: the folder of the file being written, which the file's asset paths outside
+  // the working directory are relative to (empty: paths are written as the assets hold them),
+  // and the meshes that the file keeps as data rather than by path.
+  std::string save_folder_;
+  std::vector<const Mesh*> kept_meshes_;
+  // What files said of materials that their scenes could not take in; written back by saves.
+  std::unique_ptr<KeptMaterialRecords> kept_materials_;
 };
 
 // Replaces the file at `path` with `contents` and one newline. The text goes to a temporary file

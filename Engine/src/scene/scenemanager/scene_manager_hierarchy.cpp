@@ -249,6 +249,14 @@ std::vector<RecordEntry> RecordEntries(Component& component) {
                          " has no kind that a component record stores");
 }
 
+// Sets a reference to what the look-up of `wanted` found; when that is not the asset named so
+// (a stand-in, or nothing), the property keeps the name, so that saving writes it back.
+template <typename T>
+void SetReference(ResourceProperty<T>& property, T* found, const std::string& wanted) {
+  property.Set(found);
+  if (found == nullptr || found->GetName() != wanted) property.SetMissingName(wanted);
+}
+
 // A real, read in single precision; an integer or a choice's index; a boolean; a path; a
 // vector; a colour (a light's divided by kLightScale); an asset reference, by the asset's name.
 void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& value) {
@@ -270,9 +278,9 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
     const glm::vec4 colour = RequireFinite(name, value.as<glm::vec4>());
     property.Set(entry.light_scaled ? colour / kLightScale : colour);
   } else if (auto* mesh = dynamic_cast<ResourceProperty<Mesh>*>(&property)) {
-    mesh->Set(assets.GetMesh(value.as<std::string>()));
+    SetReference(*mesh, assets.GetMesh(value.as<std::string>()), value.as<std::string>());
   } else if (auto* material = dynamic_cast<ResourceProperty<Material>*>(&property)) {
-    material->Set(assets.GetMaterial(value.as<std::string>()));
+    SetReference(*material, assets.GetMaterial(value.as<std::string>()), value.as<std::string>());
   } else {
     ThrowNoKind(property);
   }
@@ -299,7 +307,10 @@ void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
     SerializeProperty(out, property, entry.light_scaled ? colour->Get() * kLightScale
                                                         : colour->Get());
   } else if (auto* reference = dynamic_cast<ResourcePropertyBase*>(property)) {
-    if (reference->GetAsset() != nullptr) {
+    // A name the file gave an asset that the scene lacks is written back.
+    if (!reference->GetMissingName().empty()) {
+      SerializeProperty(out, property, reference->GetMissingName());
+    } else if (reference->GetAsset() != nullptr) {
       SerializeProperty(out, property, reference->GetAsset()->GetName());
     }
   } else {

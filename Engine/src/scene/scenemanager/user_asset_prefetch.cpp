@@ -45,7 +45,11 @@ void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
       if (mesh->GetName() != name) continue;
       skipped = mesh->IsNotSaved() || (!path.empty() && mesh->GetPath() == path);
     }
-    if (skipped || !Importable(path, SafeFile::Kind::Mesh)) continue;
+    if (skipped) continue;
+    // The file the entry will import: a path missing from the working directory may be beside
+    // the scene file.
+    path = assets.ResolvePath(path);
+    if (!Importable(path, SafeFile::Kind::Mesh)) continue;
     jobs.push_back(MeshImportProcess::MakeJob(path));
   }
 }
@@ -65,7 +69,10 @@ void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
     bool internal = false;
     for (const Texture* texture : filed)
       internal |= texture->GetName() == name && texture->IsNotSaved();
-    if (internal || !Importable(path, SafeFile::Kind::Image)) continue;
+    if (internal) continue;
+    // The file the entry will import, found as the entry finds it.
+    path = assets.ResolvePath(path);
+    if (!Importable(path, SafeFile::Kind::Image)) continue;
     jobs.push_back(ImageImportProcess::MakeJob(path, limits));
   }
 }

@@ -264,8 +264,41 @@ YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::s
   }
 }
 
+namespace {
+
+// Whether some line that starts at column 0 with something other than a kept key, a comment or
+// a document marker is followed by `least` bytes or more before the next such line: only then
+// can there be a long ignored value to cut. Costs a scan for line breaks.
+bool MayHoldLongIgnoredValue(const std::string& text, const std::vector<std::string_view>& root_keys,
+                             std::size_t least) {
+  std::size_t candidate = std::string::npos;  // start of the last unknown top-level line
+  for (std::size_t line = 0; line < text.size();) {
+    const char first = text[line];
+    const bool top_level = first != ' ' && first != '\t' && first != '\n' && first != '\r' &&
+                           first != '#';
+    if (top_level) {
+      if (candidate != std::string::npos && line - candidate >= least) return true;
+      candidate = std::string::npos;
+      const std::size_t colon = text.find(':', line);
+      const std::size_t end = text.find('\n', line);
+      const std::string_view key(text.data() + line,
+                                 (colon < end ? colon : std::min(end, text.size())) - line);
+      const bool kept = colon < end &&
+                        std::find(root_keys.begin(), root_keys.end(), key) != root_keys.end();
+      if (!kept) candidate = line;
+    }
+    const std::size_t end = text.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return candidate != std::string::npos && text.size() - candidate >= least;
+}
+
+}  // namespace
+
 std::string WithoutIgnoredValues(std::string text, const std::vector<std::string_view>& root_keys,
                                  std::size_t least) {
+  if (!MayHoldLongIgnoredValue(text, root_keys, least)) return text;
   // Byte ranges to cut, found in one pass over the events.
   std::vector<std::pair<std::size_t, std::size_t>> cuts;
   try {
