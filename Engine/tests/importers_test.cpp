@@ -254,7 +254,9 @@ TEST_P(ImportMeshTest, ImportsTheFirstTriangleMeshOrNamesTheFile) {
       Importers::ImportMesh("Model", path);
       FAIL() << "no exception";
     } catch (const FileIOException& e) {
-      EXPECT_EQ(std::string(e.what()), c.error + ("\"" + path + "\""));
+      // The text names the file; the mesh library's reason may follow it.
+      const std::string head = c.error + ("\"" + path + "\"");
+      EXPECT_EQ(std::string(e.what()).substr(0, head.size()), head) << e.what();
     }
     return;
   }
