@@ -15,7 +15,7 @@ stamp="$check_dir/passed"
 packages=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev libqcustomplot-dev libqt-color-widgets-dev
-  libsoil-dev libassimp-dev zlib1g-dev libyaml-cpp-dev libyaml-dev libglm-dev
+  qt5-image-formats-plugins libjpeg62-turbo-dev libassimp-dev zlib1g-dev libyaml-cpp-dev libyaml-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libx11-dev
   clang libclang-rt-14-dev
@@ -109,7 +109,8 @@ if ! cmake --build "$check_dir/build" >>"$log" 2>&1; then
   show_errors "$log"
   fail "a program using every library of the build does not compile or link (see above; full log: $log)"
 fi
-"$check_dir/build/setup_check" || fail "the program linked against every library does not run"
+"$check_dir/build/setup_check" ||
+  fail "the program linked against every library does not run, or Qt cannot read every image format the editor imports (see above)"
 
 cat >"$check_dir/fuzz_check.cpp" <<'EOF'
 #include <cstddef>

@@ -309,7 +309,9 @@ TEST_F(AssetManagerTest, HostileFilesAreLoggedAndKeepTheExistingAsset) {
     EXPECT_GT(errors_[0].size(), head.size());
     EXPECT_EQ(m.GetMesh("Teapot"), teapot);
   }
-  for (const char* file : {"tga-17-bytes-2GB.tga", "tga-segfault-in-decoder.tga"}) {
+  for (const char* file : {"tga-17-bytes-2GB.tga", "tga-segfault-in-decoder.tga",
+                           "tga-colour-map-200-bit.tga", "hdr-truncated-pixels.hdr",
+                           "jpeg-fill-byte-65535x5461.jpg", "bmp-negative-width.bmp"}) {
     SCOPED_TRACE(file);
     errors_.clear();
     m.LoadTexture("Checkers Texture", dir + "/" + file);

@@ -5,12 +5,17 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "properties/double_property.h"
 #include "properties/group_property.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
+#include "resource/texture.h"
 #include "scene/scene.h"
 #include "scene_manager_fixture.h"
 
@@ -71,6 +76,39 @@ TEST_F(FuzzFindingsTest, MaterialsWithUniformsOfNoPropertyKindAreSavedAndReadBac
       reread->GetAssetManager().GetMaterial("Odd Material")->GetInputs()->GetProperty("Shininess"));
   ASSERT_NE(shininess, nullptr);
   EXPECT_EQ(shininess->Get(), 3.0);
+}
+
+// Image files on which the image decoder of the time read past its input, smashed the stack,
+// decoded 1.9 GB or mapped 4 GiB: named by a scene file, each is one logged error, the scene
+// opens without the texture, and the program goes on within its memory.
+TEST_F(FuzzFindingsTest, HostileImagesNamedByASceneFailOneByOne) {
+  const std::string dir = VORLA_HOSTILE_DATA_DIR;
+  const std::vector<std::string> files = {
+      "hdr-truncated-pixels.hdr",  "tga-colour-map-200-bit.tga", "jpeg-fill-byte-65535x5461.jpg",
+      "bmp-negative-width.bmp",    "tga-17-bytes-2GB.tga",       "tga-segfault-in-decoder.tga"};
+  std::string text = "Name: Hostile Images\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n"
+                     "    Textures:\n";
+  for (std::size_t i = 0; i < files.size(); ++i)
+    text += "        Hostile " + std::to_string(i) + ": \"" + dir + "/" + files[i] + "\"\n";
+  const auto start = std::chrono::steady_clock::now();
+  Scene* scene = manager_->LoadScene(WriteText("hostile.yaml", text));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const std::string head = "Failed to import image \"" + dir + "/" + files[i] + "\": ";
+    int matching = 0;
+    for (const LogLine& line : log_)
+      if (line.second == Priority::Error && line.first.rfind(head, 0) == 0 &&
+          line.first.size() > head.size())
+        ++matching;
+    EXPECT_EQ(matching, 1);
+  }
+  for (Texture* texture : scene->GetAssetManager().GetTextures())
+    EXPECT_EQ(texture->GetName().rfind("Hostile", 0), std::string::npos);
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 1024L * 1024) << "kB at most";
 }
 
 }  // namespace

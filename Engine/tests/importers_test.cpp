@@ -414,10 +414,17 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
       },
       {"ply-header-endless-loop.ply", true, "the import took longer than"},
       {"ply-16-byte-endless-loop.ply", true, "the import took longer than"},
-      {"tga-17-bytes-2GB.tga", false,
-       "32772 x 15622 pixels exceed the largest texture side of "},
-      {"tga-segfault-in-decoder.tga", false,
-       "32768 x 32768 pixels exceed the largest texture side of "},
+      // Qt's TGA reader takes neither (an RLE file; a size over its own limit of 8192 x 8192).
+      {"tga-17-bytes-2GB.tga", false, "not a recognised image format"},
+      {"tga-segfault-in-decoder.tga", false, "not a recognised image format"},
+      {"tga-colour-map-200-bit.tga", false, "not a recognised image format"},
+      // Formats the decoder does not read, and a JPEG that libjpeg does not take for one.
+      {"hdr-truncated-pixels.hdr", false, "not a recognised image format"},
+      {"jpeg-fill-byte-65535x5461.jpg", false, "not a recognised image format"},
+      {"bmp-negative-width.bmp", false, "BMP header without a valid image size"},
+      // Pixel rows that start past the end of the file: the reader would hand over
+      // uninitialised memory as the picture (found under valgrind).
+      {"bmp-pixels-past-the-end.bmp", false, "damaged or incomplete BMP data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -492,43 +499,44 @@ TEST_F(ImportersTest, PathsThatAreNoRegularFilesFailAtOnce) {
   }
 }
 
-// An 18-byte TGA header declaring the size; no pixels follow, so only the header check can
-// answer before the decoder would run out of data.
-static std::string TgaHeader(uint16_t width, uint16_t height) {
-  std::string header = Tga(0, 0, {});
-  header[12] = char(width & 0xFF);
-  header[13] = char(width >> 8);
-  header[14] = char(height & 0xFF);
-  header[15] = char(height >> 8);
-  return header;
+// A PNG of signature, IHDR and an empty IDAT: the reader gives the declared size, and the
+// decoder would only then find that no pixels follow.
+static std::string PngHeader(uint32_t width, uint32_t height) {
+  const std::string ihdr = BigEndian32(width) + BigEndian32(height) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", "") +
+         Chunk("IEND", "");
 }
 
 TEST_F(ImportersTest, ImagesOverTheTextureLimitsAreRefusedFromTheirHeader) {
   const unsigned previous = Importers::GetMaxTextureSize();
   struct Case {
     const char* file;
-    uint16_t width;
-    uint16_t height;
+    uint32_t width;
+    uint32_t height;
     unsigned largest;
     const char* reason;
   };
   const Case cases[] = {
-      {"wide.tga", 16385, 1, 16384, "16385 x 1 pixels exceed the largest texture side of 16384"},
-      {"tall.tga", 1, 4097, 4096, "1 x 4097 pixels exceed the largest texture side of 4096"},
-      {"many.tga", 8193, 8193, 16384, "8193 x 8193 pixels exceed the limit of 67108864 pixels"},
-      {"empty.tga", 0, 5, 16384, "image without pixels"},
+      {"wide.png", 16385, 1, 16384, "16385 x 1 pixels exceed the largest texture side of 16384"},
+      {"tall.png", 1, 4097, 4096, "1 x 4097 pixels exceed the largest texture side of 4096"},
+      {"many.png", 8193, 8193, 16384, "8193 x 8193 pixels exceed the limit of 67108864 pixels"},
+      {"huge.png", 0x7FFFFFFF, 0x7FFFFFFF, 16384, "PNG header without a valid image size"},
+      {"empty.png", 0, 5, 16384, "PNG header without a valid image size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Importers::SetMaxTextureSize(c.largest);
-    const std::string path = Write(c.file, TgaHeader(c.width, c.height));
+    const std::string path = Write(c.file, PngHeader(c.width, c.height));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ImportError(false, path), "Failed to import image \"" + path + "\": " + c.reason);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
-  // At the limit the header passes, and the decoder has its say.
+  // At the limit the header passes, and the decoder has its say: the pixels are missing.
   Importers::SetMaxTextureSize(64);
-  const std::string at_limit = Write("at_limit.tga", TgaHeader(64, 64));
+  const std::string at_limit = Write("at_limit.png", PngHeader(64, 64));
   const std::string message = ImportError(false, at_limit);
   EXPECT_EQ(message.find("exceed"), std::string::npos) << message;
+  EXPECT_NE(message.find("damaged or incomplete PNG data"), std::string::npos) << message;
   Importers::SetMaxTextureSize(previous);
 }
 

@@ -1,9 +1,10 @@
-// Uses one symbol of every library, so that each of them is really linked.
+// Uses one symbol of every library, so that each of them is really linked, and checks that Qt
+// reads every image format the editor imports (TGA comes from the image-formats plugins).
 #include <QApplication>
+#include <QImageReader>
 #include <QOpenGLFunctions_4_0_Core>
 #include <QTest>
 #include <QtColorWidgets/ColorPreview>
-#include <SOIL/SOIL.h>
 #include <assimp/cimport.h>
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -13,6 +14,10 @@
 #include <yaml-cpp/yaml.h>
 #include <yaml.h>
 
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
 int main(int argc, char** argv) {
   if (argc > 100) {
     QApplication app(argc, argv);
@@ -20,11 +25,18 @@ int main(int argc, char** argv) {
     color_widgets::ColorPreview preview;
     QTest::qWait(0);
     aiReleaseImport(aiImportFile(argv[1], 0));
-    SOIL_free_image_data(nullptr);
+    jpeg_std_error(nullptr);
     yaml_get_version_string();
     benchmark::Initialize(&argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return YAML::Load("1").as<int>() + static_cast<int>(glm::length(glm::vec3(1.0f)));
+  }
+  const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  for (const char* format : {"png", "jpeg", "bmp", "gif", "tga"}) {
+    if (!formats.contains(format)) {
+      std::fprintf(stderr, "setup: Qt has no image reader for %s\n", format);
+      return 1;
+    }
   }
   return 0;
 }

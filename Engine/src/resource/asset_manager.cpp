@@ -255,9 +255,19 @@ bool AssetManager::LoadMeshWith(const std::string& name, const std::string& path
 }
 
 bool AssetManager::LoadTexture(const std::string& name, const std::string& path) {
+  return LoadTextureWith(name, path, &Importers::ImportTexture);
+}
+
+void AssetManager::LoadBuiltinTexture(const std::string& name, const std::string& path) {
+  LoadTextureWith(name, path, &Importers::ImportTextureInProcess);
+}
+
+template <typename Import>
+bool AssetManager::LoadTextureWith(const std::string& name, const std::string& path,
+                                   Import import) {
   std::unique_ptr<Texture> texture;
   try {
-    texture = Importers::ImportTexture(name, path);
+    texture = import(name, path);
   } catch (const std::exception& e) {
     Debug::Log.WriteLine(e.what(), Priority::Error);
     return false;
@@ -420,7 +430,7 @@ void AssetManager::BuildLibrary() {
   textured->SetShader("assets/texture.frag", ShaderType::Fragment);
   Material* textured_material = CreateMaterial("Textured Material", false);
   textured_material->GetShaderProperty()->Set(GetShaderProgram("Textured Shader"));
-  LoadTexture("Checkers Texture", "assets/checkers.png");
+  LoadBuiltinTexture("Checkers Texture", "assets/checkers.png");
   SetChildValue(textured_material->GetInputs(), "DiffuseMap", GetTexture("Checkers Texture"));
 
   // 15-16: Blinn-Phong from the sources held here.

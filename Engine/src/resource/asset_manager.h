@@ -143,6 +143,10 @@ class AssetManager {
   void LoadBuiltinMesh(const std::string& name, const std::string& path);
   template <typename Import>
   bool LoadMeshWith(const std::string& name, const std::string& path, Import import);
+  // LoadTexture for the images shipped with the editor, decoded in this process.
+  void LoadBuiltinTexture(const std::string& name, const std::string& path);
+  template <typename Import>
+  bool LoadTextureWith(const std::string& name, const std::string& path, Import import);
 
   uint64_t shape_material_uid_ = 0;
   std::vector<uint64_t> library_mesh_uids_;

@@ -11,7 +11,8 @@
 class Mesh;
 class Texture;
 
-// Turns image files into textures (through SOIL) and mesh files into meshes (through Assimp).
+// Turns image files into textures (through ImageDecoder, Qt's image readers) and mesh files into
+// meshes (through Assimp).
 // Every failure, including an unusable library result, leaves as a FileIOException whose message
 // names the file in double quotes.
 namespace Importers {
@@ -27,9 +28,16 @@ void SetMaxTextureSize(unsigned size);
 unsigned GetMaxTextureSize();
 
 // Decodes the image forced to 8-bit RGBA, top row first; the texture's path is `path`. The file
-// is read as a user's image file (SafeFile), and its header must declare a size within the
-// largest texture side and kMaxImagePixels before the image library decodes it.
+// is checked as a user's image file (SafeFile) and decoded in the image helper process
+// (ImageImportProcess: started like the mesh helper and under the same limits; a scene load's
+// images are decoded side by side beforehand, see ImportPrefetch), whose decoder
+// refuses a header that declares more than the largest texture side or kMaxImagePixels before
+// it decodes anything. A crash, a time-out or a malformed answer of the helper fails with a
+// FileIOException like any other failure.
 std::unique_ptr<Texture> ImportTexture(const std::string& name, const std::string& path);
+
+// The same decoding in this process, for the images shipped with the editor.
+std::unique_ptr<Texture> ImportTextureInProcess(const std::string& name, const std::string& path);
 
 // Imports the first triangle mesh of the file with Assimp's real-time maximum-quality
 // post-processing, in the mesh's own coordinates; the mesh's path is `path`. The import runs in

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,7 @@ Texture::Texture(const std::string& name, unsigned width, unsigned height,
     pixels_.reset(new unsigned char[size_]);
     std::memcpy(pixels_.get(), rgba, size_);
   }
+  data_ = pixels_.get();
 }
 
 Texture::Texture(const std::string& name, unsigned width, unsigned height, Pixels rgba)
@@ -35,4 +37,17 @@ Texture::Texture(const std::string& name, unsigned width, unsigned height, Pixel
       size_(SizeOf(width, height)),
       pixels_(std::move(rgba)) {
   assert(pixels_ != nullptr || size_ == 0);
+  data_ = pixels_.get();
+}
+
+Texture::Texture(const std::string& name, unsigned width, unsigned height, std::string buffer,
+                 std::size_t offset)
+    : Asset(name),
+      width_(width),
+      height_(height),
+      size_(SizeOf(width, height)),
+      pixels_(nullptr, &DeleteArray),
+      buffer_(std::move(buffer)) {
+  assert(offset <= buffer_.size() && buffer_.size() - offset >= size_);
+  data_ = size_ == 0 ? nullptr : reinterpret_cast<const unsigned char*>(buffer_.data()) + offset;
 }

@@ -24,11 +24,16 @@ class Texture : public Asset, public Cacheable {
   // over the image library's buffer).
   Texture(const std::string& name, unsigned width, unsigned height, Pixels rgba);
 
+  // Takes over `buffer`, whose bytes from `offset` on are the width * height * 4 bytes of pixels
+  // (an importer hands over the import helper's answer as it arrived, without copying it).
+  Texture(const std::string& name, unsigned width, unsigned height, std::string buffer,
+          std::size_t offset);
+
   AssetType GetType() const override { return AssetType::Texture; }
 
   unsigned GetWidth() const { return width_; }
   unsigned GetHeight() const { return height_; }
-  const unsigned char* GetPixels() const { return pixels_.get(); }
+  const unsigned char* GetPixels() const { return data_; }
   std::size_t GetPixelsSize() const { return size_; }
 
  private:
@@ -36,4 +41,6 @@ class Texture : public Asset, public Cacheable {
   unsigned height_;
   std::size_t size_;
   Pixels pixels_;
+  std::string buffer_;  // holds the pixels instead of pixels_ when given a buffer
+  const unsigned char* data_;
 };

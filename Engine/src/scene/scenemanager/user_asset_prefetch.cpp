@@ -1,8 +1,11 @@
 #include "scene/scenemanager/user_asset_prefetch.h"
 
 #include "resource/asset_manager.h"
+#include "resource/image_import_process.h"
+#include "resource/importers.h"
 #include "resource/mesh.h"
 #include "resource/mesh_import_process.h"
+#include "resource/texture.h"
 #include "safe_file.h"
 #include "scene/scenemanager/yaml_node.h"
 
@@ -51,12 +54,36 @@ void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
   }
 }
 
+// The images the entries would import: not the default texture's name nor an internal one.
+void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
+                    std::vector<ImportHelper::Job>& jobs) {
+  if (!textures.IsDefined() || !textures.IsMap()) return;
+  const std::vector<Texture*> filed = assets.GetTextures();
+  ImageDecoder::Limits limits;
+  limits.max_side = Importers::GetMaxTextureSize();
+  limits.max_pixels = Importers::kMaxImagePixels;
+  for (const auto& entry : textures) {
+    std::string name;
+    std::string path;
+    if (!TextEntry(entry, &name, &path) || name == "Default Texture") continue;
+    bool internal = false;
+    for (const Texture* texture : filed)
+      internal |= texture->GetName() == name && texture->IsNotSaved();
+    if (internal) continue;
+    // The file the entry will import, found as the entry finds it.
+    path = assets.ResolvePath(path);
+    if (!Importable(path, SafeFile::Kind::Image)) continue;
+    jobs.push_back(ImageImportProcess::MakeJob(path, limits));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<ImportPrefetch> PrefetchUserAssets(const YamlNode& section,
                                                    const AssetManager& assets) {
   if (!section.IsMap()) return nullptr;
   std::vector<ImportHelper::Job> jobs;
+  AddTextureJobs(section["Textures"], assets, jobs);
   AddMeshJobs(section["Meshes"], assets, jobs);
   if (jobs.empty()) return nullptr;
   return std::make_unique<ImportPrefetch>(std::move(jobs));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
+// Qt's own BMP and GIF readers, the TGA reader of the image-formats plugins). Only these five
+// formats are accepted, whatever other readers Qt would find.
+//
+// The reader that will decode the file is the one asked for its size first: the format is
+// recognised from the content exactly as the decoding recognises it, and a size over the limits
+// refuses the file before any pixel is decoded. The decoded image must have the size its
+// header declared.
+namespace ImageDecoder {
+
+struct Limits {
+  std::uint32_t max_side = 16384;                       // the largest texture side of the GL
+  std::uint64_t max_pixels = std::uint64_t{8192} * 8192;  // width * height
+};
+
+// An image as the engine keeps it: rows top first, 4 bytes R, G, B, A per pixel, rows back to
+// back (an RGBA8888 QImage, whose rows of 4-byte pixels have no padding).
+struct Image {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  QImage pixels;
+
+  const unsigned char* Rgba() const { return pixels.constBits(); }
+  std::size_t RgbaSize() const { return std::size_t{width} * height * 4; }
+};
+
+// The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga").
+const std::vector<std::string>& Formats();
+
+// True with the image, or false with the reason for the failure ("not a recognised image
+// format", "16385 x 1 pixels exceed the largest texture side of 16384", ...). Safe to call from
+// any thread.
+bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::string* reason);
+
+}  // namespace ImageDecoder

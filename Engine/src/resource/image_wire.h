@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "resource/image_decoder.h"
+
+// The checked binary form in which the image import helper hands back its result, native byte
+// order (both ends are the same build):
+//   "VIMG" | u32 format version (1) | u32 status
+//   status 0: u32 width w | u32 height h | w * h * 4 bytes R, G, B, A, rows top first
+//   status 1: u32 length | that many bytes of error text
+// Nothing follows. The reader checks the size against the limits the helper was given and
+// against the bytes received.
+namespace ImageWire {
+
+inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kMaxErrorLength = 4096;
+inline constexpr std::size_t kHeaderSize = 20;
+
+// The message of an image: this header, then the image's Rgba() bytes (written apart, so that
+// the pixels are not copied).
+std::string EncodeImageHeader(const ImageDecoder::Image& image);
+std::string EncodeImage(const ImageDecoder::Image& image);
+std::string EncodeError(const std::string& message);
+
+// The size of the whole message, once its first bytes (at least 20) are there; 0 before.
+std::size_t MessageSize(const std::string& first_bytes);
+
+// The largest message an image within `limits` can make.
+std::size_t MaxMessageSize(const ImageDecoder::Limits& limits);
+
+// What a valid message holds: an error text, or an image whose pixels are the message's bytes
+// from kHeaderSize on (they are not copied).
+struct Answer {
+  std::string error;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// Checks a complete message. Returns false with `problem` set when the bytes are not one valid
+// message for an image within `limits`; otherwise true with `answer` filled: either its error
+// set, or its size with an empty error.
+bool Decode(const std::string& bytes, const ImageDecoder::Limits& limits, Answer* answer,
+            std::string* problem);
+
+}  // namespace ImageWire

@@ -1,0 +1,468 @@
+// The image files users bring, as the editor imports them (through the image helper): every
+// common variant of every format decodes, the same way up as the PNG of the same picture, and
+// to the same pixels in every build.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "file_io_exception.h"
+#include "resource/importers.h"
+#include "resource/mesh_import_process.h"
+#include "resource/texture.h"
+
+namespace {
+
+class ImageDecodingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "image_decoding_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& file, const std::string& bytes) {
+    const std::string path = (dir_ / file).string();
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// --- The picture: 16 x 16 in four flat quadrants, so that a lossy format keeps each colour
+// in the middle of its quadrant. ---
+
+struct Rgb {
+  unsigned char r, g, b;
+};
+constexpr int kSide = 16;
+constexpr Rgb kTopLeft{255, 0, 0}, kTopRight{0, 255, 0}, kBottomLeft{0, 0, 255},
+    kBottomRight{255, 255, 255};
+
+Rgb PictureAt(int x, int y) {
+  if (y < kSide / 2) return x < kSide / 2 ? kTopLeft : kTopRight;
+  return x < kSide / 2 ? kBottomLeft : kBottomRight;
+}
+
+// The picture as RGBA, rows top first: what every import must give.
+std::vector<unsigned char> PictureRgba() {
+  std::vector<unsigned char> out;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Rgb c = PictureAt(x, y);
+      out.insert(out.end(), {c.r, c.g, c.b, 255});
+    }
+  return out;
+}
+
+QImage PictureImage() {
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Rgb c = PictureAt(x, y);
+      image.setPixel(x, y, qRgb(c.r, c.g, c.b));
+    }
+  return image;
+}
+
+std::string Saved(const QImage& image, const char* format, bool progressive = false) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(95);
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+  return bytes.toStdString();
+}
+
+// --- A PNG writer for the variants Qt does not write: any bit depth, palettes, Adam7. One IDAT
+// with stored (uncompressed) deflate blocks. ---
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+uint32_t Adler32(const std::string& bytes) {
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : bytes) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+std::string Big32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  return Big32(static_cast<uint32_t>(data.size())) + type + data + Big32(Crc32(type + data));
+}
+
+std::string StoredZlib(const std::string& raw) {
+  std::string out = {char(0x78), char(0x01)};
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
+    const bool last = at + length == raw.size();
+    out += char(last ? 1 : 0);
+    out += {char(length & 0xFF), char(length >> 8), char(~length & 0xFF), char((~length >> 8) & 0xFF)};
+    out.append(raw, at, length);
+    at += length;
+  } while (at < raw.size());
+  return out + Big32(Adler32(raw));
+}
+
+struct PngImage {
+  int color_type;  // 0 grey, 2 RGB, 3 palette, 6 RGBA
+  int bit_depth;
+  int channels;                    // samples per pixel (1 for palette indices)
+  std::vector<uint16_t> samples;   // kSide x kSide pixels, rows top first
+  std::string palette;             // PLTE, for colour type 3
+  bool interlaced = false;
+};
+
+// One filtered row (filter byte 0) of the pixels x0, x0 + dx, ... of row y.
+std::string PackRow(const PngImage& png, int y, int x0, int dx) {
+  std::string row(1, '\0');
+  unsigned accumulated = 0;
+  int bits = 0;
+  for (int x = x0; x < kSide; x += dx)
+    for (int c = 0; c < png.channels; ++c) {
+      const uint16_t v = png.samples[(y * kSide + x) * png.channels + c];
+      if (png.bit_depth == 16) {
+        row += {char(v >> 8), char(v & 0xFF)};
+      } else if (png.bit_depth == 8) {
+        row += char(v);
+      } else {
+        accumulated = (accumulated << png.bit_depth) | v;
+        bits += png.bit_depth;
+        if (bits == 8) {
+          row += char(accumulated);
+          accumulated = 0;
+          bits = 0;
+        }
+      }
+    }
+  if (bits > 0) row += char(accumulated << (8 - bits));
+  return row;
+}
+
+std::string EncodePng(const PngImage& png) {
+  std::string raw;
+  if (!png.interlaced) {
+    for (int y = 0; y < kSide; ++y) raw += PackRow(png, y, 0, 1);
+  } else {
+    // Adam7: x0, y0, dx, dy of each of the seven passes.
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& pass : passes)
+      for (int y = pass[1]; y < kSide; y += pass[3]) raw += PackRow(png, y, pass[0], pass[2]);
+  }
+  const std::string ihdr = Big32(kSide) + Big32(kSide) +
+                           std::string{char(png.bit_depth), char(png.color_type), 0, 0,
+                                       char(png.interlaced ? 1 : 0)};
+  std::string out = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr);
+  if (png.color_type == 3) out += Chunk("PLTE", png.palette);
+  return out + Chunk("IDAT", StoredZlib(raw)) + Chunk("IEND", "");
+}
+
+PngImage RgbPng(int bit_depth, bool interlaced) {
+  PngImage png{2, bit_depth, 3, {}, {}, interlaced};
+  const int scale = bit_depth == 16 ? 257 : 1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Rgb c = PictureAt(x, y);
+      png.samples.insert(png.samples.end(), {uint16_t(c.r * scale), uint16_t(c.g * scale),
+                                             uint16_t(c.b * scale)});
+    }
+  return png;
+}
+
+// A palette image of `bit_depth` bits per index. With one bit there are only two colours: the
+// right half takes the left half's colours swapped.
+PngImage PalettePng(int bit_depth, std::vector<unsigned char>* expected) {
+  const Rgb colours[4] = {kTopLeft, kTopRight, kBottomLeft, kBottomRight};
+  PngImage png{3, bit_depth, 1, {}, {}, false};
+  for (const Rgb& c : colours) png.palette += {char(c.r), char(c.g), char(c.b)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      int index = (y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1);
+      if (bit_depth == 1) index = (index == 0 || index == 3) ? 0 : 1;
+      png.samples.push_back(uint16_t(index));
+      const Rgb c = colours[index];
+      expected->insert(expected->end(), {c.r, c.g, c.b, 255});
+    }
+  return png;
+}
+
+// --- TGA: uncompressed true colour, origin at the bottom left (rows bottom first) or, with
+// descriptor bit 5, at the top left. ---
+
+std::string Tga(bool top_first) {
+  std::string out(18, '\0');
+  out[2] = 2;
+  out[12] = char(kSide);
+  out[14] = char(kSide);
+  out[16] = 24;
+  out[17] = char(top_first ? 0x20 : 0);
+  for (int row = 0; row < kSide; ++row) {
+    const int y = top_first ? row : kSide - 1 - row;
+    for (int x = 0; x < kSide; ++x) {
+      const Rgb c = PictureAt(x, y);
+      out += {char(c.b), char(c.g), char(c.r)};
+    }
+  }
+  return out;
+}
+
+// --- JPEG written by libjpeg: CMYK as Adobe applications write it (inverted, so that the four
+// bytes of red are 255, 0, 0, 255), which Qt cannot write. ---
+
+std::string CmykJpeg() {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* memory = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &memory, &size);
+  info.image_width = kSide;
+  info.image_height = kSide;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(kSide * 4);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < kSide; ++x) {
+      const Rgb c = PictureAt(x, static_cast<int>(info.next_scanline));
+      row[x * 4] = c.r;
+      row[x * 4 + 1] = c.g;
+      row[x * 4 + 2] = c.b;
+      row[x * 4 + 3] = 255;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string out(reinterpret_cast<const char*>(memory), size);
+  std::free(memory);
+  return out;
+}
+
+std::string Little32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// An 8 x 8 BMP of 8-bit run-length data that sets two pixels and ends: the rest would be
+// whatever the decoder's allocation held.
+std::string RunLengthBmp() {
+  std::string palette;
+  for (int i = 0; i < 256; ++i) palette += {char(i), char(i), char(i), 0};
+  const std::string data("\x02\x05\x00\x01", 4);
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+  std::string info = Little32(40) + Little32(8) + Little32(8) + std::string("\x01\x00\x08\x00", 4) +
+                     Little32(1) + Little32(static_cast<uint32_t>(data.size())) + Little32(2835) +
+                     Little32(2835) + Little32(256) + Little32(0);
+  return "BM" + Little32(offset + static_cast<uint32_t>(data.size())) + Little32(0) +
+         Little32(offset) + info + palette + data;
+}
+
+std::vector<unsigned char> Bytes(const Texture& texture) {
+  return {texture.GetPixels(), texture.GetPixels() + texture.GetPixelsSize()};
+}
+
+// FNV-1a over the decoded bytes.
+uint64_t Fingerprint(const std::vector<unsigned char>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+struct Variant {
+  const char* name;
+  const char* file;
+  std::string bytes;
+  int tolerance;  // per channel; 0 for lossless formats
+  // What the decoder makes of the file, in every build; 0 where exact pixels are compared.
+  uint64_t fingerprint;
+};
+
+std::vector<Variant> Variants() {
+  return {
+      {"Png", "picture.png", EncodePng(RgbPng(8, false)), 0, 0},
+      {"Png16Bit", "deep.png", EncodePng(RgbPng(16, false)), 0, 0},
+      {"PngInterlaced", "interlaced.png", EncodePng(RgbPng(8, true)), 0, 0},
+      {"Png16BitInterlaced", "deep-interlaced.png", EncodePng(RgbPng(16, true)), 0, 0},
+      {"QtPng", "qt.png", Saved(PictureImage(), "png"), 0, 0},
+      {"Bmp", "picture.bmp", Saved(PictureImage(), "bmp"), 0, 0},
+      {"TgaBottomLeftOrigin", "bottom.tga", Tga(false), 0, 0},
+      {"TgaTopLeftOrigin", "top.tga", Tga(true), 0, 0},
+      {"Jpeg", "picture.jpg", Saved(PictureImage(), "jpeg"), 8, 0x8817166f1f03d6b7ull},
+      {"ProgressiveJpeg", "progressive.jpg", Saved(PictureImage(), "jpeg", true), 8,
+       0x8817166f1f03d6b7ull},
+      {"CmykJpeg", "cmyk.jpg", CmykJpeg(), 8, 0xd5565bfb7360b325ull},
+  };
+}
+
+class ImageVariantTest : public ImageDecodingTest, public testing::WithParamInterface<Variant> {};
+
+// Every variant decodes to the picture, top row first, the way the PNG of it does.
+TEST_P(ImageVariantTest, DecodesToThePictureTheRightWayUp) {
+  const Variant& v = GetParam();
+  const std::string path = Write(v.file, v.bytes);
+  std::unique_ptr<Texture> texture = Importers::ImportTexture("Picture", path);
+  ASSERT_EQ(texture->GetWidth(), unsigned(kSide));
+  ASSERT_EQ(texture->GetHeight(), unsigned(kSide));
+  const std::vector<unsigned char> expected = PictureRgba();
+  const std::vector<unsigned char> actual = Bytes(*texture);
+  if (v.tolerance == 0) {
+    EXPECT_EQ(actual, expected);
+    return;
+  }
+  // A lossy format: the middle of each quadrant within the tolerance, alpha exact.
+  for (int y : {3, 4, 11, 12})
+    for (int x : {3, 4, 11, 12})
+      for (int c = 0; c < 4; ++c) {
+        const std::size_t at = (std::size_t(y) * kSide + x) * 4 + c;
+        EXPECT_NEAR(actual[at], expected[at], c == 3 ? 0 : v.tolerance)
+            << "pixel " << x << ", " << y << " channel " << c;
+      }
+  // The decoder is the same library in every build, so the lossy result is the same too.
+  if (v.fingerprint != 0)
+    EXPECT_EQ(Fingerprint(actual), v.fingerprint) << std::hex << Fingerprint(actual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageVariantTest, testing::ValuesIn(Variants()),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Palettes of 1, 2 and 4 bits per pixel, as image optimisers write PNG files.
+TEST_F(ImageDecodingTest, PalettePngsOfEveryBitDepthDecode) {
+  for (int bits : {1, 2, 4, 8}) {
+    SCOPED_TRACE(bits);
+    std::vector<unsigned char> expected;
+    const std::string path =
+        Write("palette" + std::to_string(bits) + ".png", EncodePng(PalettePng(bits, &expected)));
+    std::unique_ptr<Texture> texture = Importers::ImportTexture("Palette", path);
+    EXPECT_EQ(Bytes(*texture), expected);
+  }
+}
+
+// A 1-bit BMP: black and white, right way up.
+TEST_F(ImageDecodingTest, OneBitBmpDecodes) {
+  QImage mono(kSide, kSide, QImage::Format_Mono);
+  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  std::vector<unsigned char> expected;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const bool white = y < kSide / 2 && x >= kSide / 2;  // only the top right quadrant
+      mono.setPixel(x, y, white ? 1 : 0);
+      const unsigned char v = white ? 255 : 0;
+      expected.insert(expected.end(), {v, v, v, 255});
+    }
+  const std::string bytes = Saved(mono, "bmp");
+  ASSERT_EQ(static_cast<unsigned char>(bytes[28]), 1u) << "not a 1-bit BMP";
+  std::unique_ptr<Texture> texture = Importers::ImportTexture("Mono", Write("mono.bmp", bytes));
+  EXPECT_EQ(Bytes(*texture), expected);
+}
+
+// The in-process decoder (for the shipped images) and the helper give the same pixels.
+TEST_F(ImageDecodingTest, HelperAndInProcessDecodingAgree) {
+  for (const Variant& v : Variants()) {
+    SCOPED_TRACE(v.name);
+    const std::string path = Write(v.file, v.bytes);
+    EXPECT_EQ(Bytes(*Importers::ImportTexture("A", path)),
+              Bytes(*Importers::ImportTextureInProcess("B", path)));
+  }
+}
+
+// Files that are no image of ours, and damaged ones, each with the reason that holds. (A JPEG
+// cut within its scan data imports, the missing part grey, as libjpeg decodes it.)
+TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
+  std::string random(4096, '\0');
+  unsigned state = 12345;
+  for (char& byte : random) byte = char((state = state * 1103515245u + 12345u) >> 16);
+  const std::string png = EncodePng(RgbPng(8, false));
+  const std::string jpeg = Saved(PictureImage(), "jpeg");
+  const std::string bmp = Saved(PictureImage(), "bmp");
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"mesh.png", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "not a recognised image format"},
+      {"noise.png", random, "not a recognised image format"},
+      {"empty.png", "", "not a recognised image format"},
+      {"icon.png", Saved(PictureImage(), "ico"), "not a recognised image format"},
+      {"truncated.png", png.substr(0, png.size() / 2), "damaged or incomplete PNG data"},
+      {"cut-in-header.jpg", jpeg.substr(0, 200), "JPEG header without a valid image size"},
+      // Qt's BMP reader would leave the missing rows uninitialised.
+      {"cut.bmp", bmp.substr(0, bmp.size() / 2), "damaged or incomplete BMP data"},
+      {"run-length.bmp", RunLengthBmp(), "run-length compressed BMP is not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.bytes);
+    std::string message = "no exception";
+    try {
+      Importers::ImportTexture("Broken", path);
+    } catch (const FileIOException& e) {
+      message = e.what();
+    }
+    const std::string head = "Failed to import image \"" + path + "\": " + c.reason;
+    EXPECT_EQ(message.substr(0, head.size()), head) << message;
+  }
+}
+
+// The helper runs under the import limits: one that takes longer than the wall clock allows is
+// ended, and the import fails with the reason.
+TEST_F(ImageDecodingTest, AHelperOverItsTimeFailsTheImport) {
+  const std::string path = Write("picture.png", EncodePng(RgbPng(8, false)));
+  const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
+  MeshImportProcess::Limits instant = previous;
+  instant.wall_seconds = 0;
+  MeshImportProcess::SetLimits(instant);
+  std::string message = "no exception";
+  try {
+    Importers::ImportTexture("Late", path);
+  } catch (const FileIOException& e) {
+    message = e.what();
+  }
+  MeshImportProcess::SetLimits(previous);
+  // Either the time was up before it started, or it was ended.
+  const std::string head = "Failed to import image \"" + path + "\": ";
+  EXPECT_EQ(message.rfind(head, 0), 0u) << message;
+  EXPECT_NE(message.find("0 seconds"), std::string::npos) << message;
+  EXPECT_EQ(Importers::ImportTexture("InTime", path)->GetWidth(), unsigned(kSide));
+}
+
+}  // namespace

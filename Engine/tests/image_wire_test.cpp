@@ -1,0 +1,79 @@
+#include "resource/image_wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string U32(std::uint32_t value) {
+  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string Message(std::uint32_t width, std::uint32_t height, std::size_t pixel_bytes) {
+  return "VIMG" + U32(1) + U32(0) + U32(width) + U32(height) + std::string(pixel_bytes, '\x7f');
+}
+
+ImageDecoder::Limits SmallLimits() {
+  ImageDecoder::Limits limits;
+  limits.max_side = 64;
+  limits.max_pixels = 64 * 32;
+  return limits;
+}
+
+TEST(ImageWireTest, AnImageAndAnErrorReadBack) {
+  ImageDecoder::Image image;
+  image.width = 2;
+  image.height = 3;
+  image.pixels = QImage(2, 3, QImage::Format_RGBA8888);
+  image.pixels.fill(QColor(1, 2, 3, 4));
+  const std::string bytes = ImageWire::EncodeImage(image);
+  ImageWire::Answer answer;
+  std::string problem;
+  ASSERT_TRUE(ImageWire::Decode(bytes, SmallLimits(), &answer, &problem)) << problem;
+  EXPECT_TRUE(answer.error.empty());
+  EXPECT_EQ(answer.width, 2u);
+  EXPECT_EQ(answer.height, 3u);
+  EXPECT_EQ(ImageWire::MessageSize(bytes), bytes.size());
+  EXPECT_EQ(bytes.substr(ImageWire::kHeaderSize, 4), std::string("\x01\x02\x03\x04", 4));
+
+  ASSERT_TRUE(ImageWire::Decode(ImageWire::EncodeError("Failed: why"), SmallLimits(), &answer,
+                                &problem));
+  EXPECT_EQ(answer.error, "Failed: why");
+}
+
+// Whatever arrives from the helper, only a whole, consistent message within the limits passes.
+TEST(ImageWireTest, MalformedAnswersAreRefused) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Empty", ""},
+      {"OtherMagic", "VMSH" + U32(1) + U32(0) + U32(1) + U32(1) + std::string(4, '\0')},
+      {"OtherVersion", "VIMG" + U32(2) + U32(0) + U32(1) + U32(1) + std::string(4, '\0')},
+      {"UnknownStatus", "VIMG" + U32(1) + U32(7) + U32(1) + U32(1) + std::string(4, '\0')},
+      {"CutHeader", Message(1, 1, 4).substr(0, 18)},
+      {"TooFewPixels", Message(2, 2, 15)},
+      {"TooManyPixels", Message(2, 2, 17)},
+      {"NoPixels", Message(0, 4, 0)},
+      {"WiderThanTheLimit", Message(65, 1, 65 * 4)},
+      {"MorePixelsThanTheLimit", Message(64, 33, 64 * 33 * 4)},
+      {"SizeProductOverflowing", Message(0x80000000u, 0x80000000u, 0)},
+      {"ErrorCut", "VIMG" + U32(1) + U32(1) + U32(10) + "short"},
+      {"ErrorLonger", "VIMG" + U32(1) + U32(1) + U32(2) + "long"},
+      {"ErrorEmpty", "VIMG" + U32(1) + U32(1) + U32(0)},
+      {"ErrorOverTheCap", "VIMG" + U32(1) + U32(1) + U32(5000) + std::string(5000, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageWire::Answer answer;
+    std::string problem;
+    EXPECT_FALSE(ImageWire::Decode(c.bytes, SmallLimits(), &answer, &problem));
+    EXPECT_FALSE(problem.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The image import helper: decodes one image file with the image decoder (ImageDecoder) and
+// writes the result to its standard output in the ImageWire format, then ends. The editor starts
+// it for every user's image file (Importers::ImportTexture), so that a decoder fault on a
+// malformed file ends this process and not the editor.
+//
+//   vorla_image_import image <memory bytes> <cpu seconds> -- <largest side> <largest pixel count>
+//                      <path>
+//
+// It speaks the import helper's protocol (ImportHelper): the status byte kAnswer and an ImageWire
+// message (an image, or the decoder's failure text); or, when a limit cannot be set or the
+// request is not one it knows, kFailure and the text, exit status 3. The limits are applied
+// before the file is touched. Exit status 0 whenever an answer was written; 2 for a wrong
+// command line or a failed write.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "resource/image_decoder.h"
+#include "resource/image_wire.h"
+#include "resource/import_helper.h"
+#include "safe_file.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLA_HELPER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLA_HELPER_ASAN 1
+#endif
+#endif
+
+#ifdef VORLA_HELPER_ASAN
+// As in the mesh helper: the resident cap comes through the sanitizer (RLIMIT_AS cannot hold
+// under it), and the decoder libraries' failure paths are not ours to audit for leaks.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0:hard_rss_limit_mb=4096";
+}
+#endif
+
+namespace {
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
+
+bool ParseNumber(const char* text, unsigned long long* value) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  *value = std::strtoull(text, &end, 10);
+  return errno == 0 && end != nullptr && *end == '\0';
+}
+
+// Ends the helper with its own failure: the editor reports the text.
+[[noreturn]] void Refuse(const std::string& text) {
+  WriteAll(1, ImportHelper::kFailure + text.substr(0, ImportHelper::kMaxFailureLength));
+  ::_exit(ImportHelper::kFailureExitStatus);
+}
+
+void Limit(int resource, const char* what, rlim_t soft, rlim_t hard) {
+  struct rlimit limit;
+  limit.rlim_cur = soft;
+  limit.rlim_max = hard;
+  if (::setrlimit(resource, &limit) != 0)
+    Refuse(std::string("cannot set the ") + what + " limit: " + std::strerror(errno));
+}
+
+// The decoders' own warnings (libpng's and libjpeg's texts come this way) say more about a
+// damaged file than the reader's error string: the last one is added to a failure's reason.
+std::string last_warning;
+
+void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+  last_warning = message.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long memory = 0;
+  unsigned long long cpu = 0;
+  if (argc < 5 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
+      std::strcmp(argv[4], "--") != 0)
+    return 2;
+#ifndef VORLA_HELPER_ASAN
+  if (memory > 0) Limit(RLIMIT_AS, "memory", memory, memory);
+#endif
+  // SIGXCPU at the soft limit; the hard limit, one second later, kills outright.
+  if (cpu > 0) Limit(RLIMIT_CPU, "processor time", cpu, cpu + 1);
+  // A crash on a hostile file leaves no core file behind.
+  Limit(RLIMIT_CORE, "core file size", 0, 0);
+
+  unsigned long long side = 0;
+  unsigned long long pixels = 0;
+  if (std::strcmp(argv[1], "image") != 0 || argc != 8 || !ParseNumber(argv[5], &side) ||
+      !ParseNumber(argv[6], &pixels) || side > 0xFFFFFFFFull)
+    Refuse(std::string("unknown request \"") + argv[1] + "\" with " + std::to_string(argc - 5) +
+           " arguments");
+  const std::string path = argv[7];
+  const auto failure = [&path](const std::string& reason) {
+    return ImageWire::EncodeError("Failed to import image \"" + path + "\": " + reason);
+  };
+
+  qInstallMessageHandler(&KeepWarning);
+  std::string message;
+  ImageDecoder::Image image;
+  try {
+    const std::string bytes = SafeFile::Read(path, SafeFile::Kind::Image);
+    ImageDecoder::Limits limits;
+    limits.max_side = static_cast<std::uint32_t>(side);
+    limits.max_pixels = pixels;
+    std::string reason;
+    if (ImageDecoder::Decode(bytes, limits, &image, &reason)) {
+      message = ImageWire::EncodeImageHeader(image);
+    } else {
+      if (!last_warning.empty() && reason.rfind("damaged", 0) == 0)
+        reason += ": " + last_warning;
+      message = failure(reason);
+    }
+  } catch (const SafeFile::Error& e) {
+    message = failure(e.reason());
+  } catch (const std::bad_alloc&) {
+    message = failure("the import ran out of memory");
+  } catch (const std::exception& e) {
+    message = failure(e.what());
+  }
+  bool written = WriteAll(1, std::string(1, ImportHelper::kAnswer) + message);
+  if (written && !image.pixels.isNull())
+    written = WriteAll(1, reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
+  // _exit: no destructors or exit handlers of the libraries run after the result is out.
+  ::_exit(written ? 0 : 2);
+}
