@@ -355,8 +355,9 @@ TEST_P(ImageVariantTest, DecodesToThePictureTheRightWayUp) {
             << "pixel " << x << ", " << y << " channel " << c;
       }
   // The decoder is the same library in every build, so the lossy result is the same too.
-  if (v.fingerprint != 0)
+  if (v.fingerprint != 0) {
     EXPECT_EQ(Fingerprint(actual), v.fingerprint) << std::hex << Fingerprint(actual);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageVariantTest, testing::ValuesIn(Variants()),
