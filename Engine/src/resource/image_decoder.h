@@ -7,8 +7,13 @@
 #include <vector>
 
 // Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
-// Qt's own BMP and GIF readers, the TGA reader of the image-formats plugins). Only these five
-// formats are accepted, whatever other readers Qt would find.
+// Qt's own BMP and GIF readers, the TGA reader of the image-formats plugins) and KDE's image
+// plugins for the TGA kinds Qt's reader refuses (run-length, grey, colour-mapped), PSD (the
+// flattened composite) and Radiance HDR. The plugin readers are loaded from their files by name,
+// so no other installed plugin can take a format over; other formats are refused.
+//
+// Radiance HDR holds linear light beyond 1.0: it is clamped to 0..1 and stored in 8 bits without
+// a tone curve (1.0 and above white), as the earlier decoder did with HDR textures.
 //
 // The reader that will decode the file is the one asked for its size first: the format is
 // recognised from the content exactly as the decoding recognises it, and a size over the limits
@@ -32,7 +37,7 @@ struct Image {
   std::size_t RgbaSize() const { return std::size_t{width} * height * 4; }
 };
 
-// The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga").
+// The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga", "psd", "hdr").
 const std::vector<std::string>& Formats();
 
 // True with the image, or false with the reason for the failure ("not a recognised image
