@@ -319,17 +319,31 @@ std::string Psd(bool grey, bool alpha) {
   return out;
 }
 
-// --- Radiance HDR: flat RGBE pixels; 0 is black and 1.0 (mantissa 128, exponent 129) white. ---
+// --- Radiance HDR: RGBE pixels, flat or run-length (each row's four channels as runs of one
+// value or literal bytes); 0 is black and 1.0 (mantissa 128, exponent 129) white. ---
 
-std::string Hdr() {
+std::string Hdr(bool run_length = false) {
   std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(kSide) + " +X " +
                     std::to_string(kSide) + "\n";
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const Rgb c = PictureAt(x, y);
-      const bool any = c.r != 0 || c.g != 0 || c.b != 0;
-      out += {char(c.r ? 128 : 0), char(c.g ? 128 : 0), char(c.b ? 128 : 0), char(any ? 129 : 0)};
+  const auto rgbe = [](int x, int y) {
+    const Rgb c = PictureAt(x, y);
+    const bool any = c.r != 0 || c.g != 0 || c.b != 0;
+    return std::string{char(c.r ? 128 : 0), char(c.g ? 128 : 0), char(c.b ? 128 : 0),
+                       char(any ? 129 : 0)};
+  };
+  for (int y = 0; y < kSide; ++y) {
+    if (!run_length) {
+      for (int x = 0; x < kSide; ++x) out += rgbe(x, y);
+      continue;
     }
+    out += {2, 2, char(kSide >> 8), char(kSide & 0xFF)};
+    for (int channel = 0; channel < 4; ++channel) {
+      // The left half as literal bytes, the right half (one colour) as one run.
+      out += char(kSide / 2);
+      for (int x = 0; x < kSide / 2; ++x) out += rgbe(x, y)[channel];
+      out += {char(128 + kSide / 2), rgbe(kSide / 2, y)[channel]};
+    }
+  }
   return out;
 }
 
@@ -459,6 +473,7 @@ std::vector<Variant> Variants() {
       {"PsdRgba", "alpha.psd", Psd(false, true), 0, 0},
       {"PsdGrey", "grey.psd", Psd(true, false), 0, 0, true},
       {"Hdr", "picture.hdr", Hdr(), 0, 0},
+      {"HdrRunLength", "rle.hdr", Hdr(true), 0, 0},
       {"Jpeg", "picture.jpg", Saved(PictureImage(), "jpeg"), 8, 0x8817166f1f03d6b7ull},
       {"ProgressiveJpeg", "progressive.jpg", Saved(PictureImage(), "jpeg", true), 8,
        0x8817166f1f03d6b7ull},
@@ -530,6 +545,16 @@ TEST_F(ImageDecodingTest, OneBitBmpDecodes) {
   EXPECT_EQ(Bytes(*texture), expected);
 }
 
+// Radiance HDR's linear light goes to 8 bits without a tone curve, clamped: 0.5 is mid grey
+// (128), 1.0 and brighter white, small values stay small.
+TEST_F(ImageDecodingTest, HdrLightIsClampedLinearly) {
+  const std::string bytes = std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 3\n") +
+                            std::string("\x80\x80\x80\x80" "\xff\xff\xff\x82" "\x01\x02\x03\x80", 12);
+  std::unique_ptr<Texture> texture = Importers::ImportTexture("Light", Write("light.hdr", bytes));
+  EXPECT_EQ(Bytes(*texture), (std::vector<unsigned char>{128, 128, 128, 255, 255, 255, 255, 255,
+                                                         1, 2, 3, 255}));
+}
+
 // The in-process decoder (for the shipped images) and the helper give the same pixels.
 TEST_F(ImageDecodingTest, HelperAndInProcessDecodingAgree) {
   for (const Variant& v : Variants()) {
@@ -553,6 +578,7 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
   const std::string mapped_tga = Tga(TgaImage{TgaKind::kColourMapped, 8, false, false});
   const std::string psd = Psd(false, false);
   const std::string hdr = Hdr();
+  const std::string rle_hdr = Hdr(true);
   struct Case {
     const char* file;
     std::string bytes;
@@ -576,6 +602,8 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
       {"cut-mapped.tga", mapped_tga.substr(0, 30), "damaged or incomplete TGA data"},
       {"cut.psd", psd.substr(0, psd.size() / 2), "damaged or incomplete PSD data"},
       {"cut.hdr", hdr.substr(0, hdr.size() / 2), "damaged or incomplete HDR data"},
+      // The HDR reader would leave the rows it did not get uninitialised.
+      {"cut-rle.hdr", rle_hdr.substr(0, rle_hdr.size() * 2 / 3), "damaged or incomplete HDR data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

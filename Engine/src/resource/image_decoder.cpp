@@ -78,16 +78,37 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
     return 18 + at(0) + palette + pixels <= bytes.size() ? std::string() : cut;
   }
   if (format == "hdr") {
-    // The pixels follow the resolution line. Rows of the newer run-length form start with 2, 2
-    // (for widths of 8 to 32767); otherwise every pixel takes its 4 bytes.
+    // The pixels follow the resolution line, row by row. A row of the newer run-length form
+    // starts with 2, 2 and its width (for widths of 8 to 32767), then holds each of the four
+    // channels as packets: a count over 128 repeats the next byte count - 128 times, another
+    // count is followed by that many bytes. Any other row is flat: 4 bytes a pixel.
     const std::size_t end = bytes.find("\n\n");
     const std::size_t line_end = end == std::string::npos ? end : bytes.find('\n', end + 2);
     if (line_end == std::string::npos) return cut;
-    const std::size_t start = line_end + 1;
-    if (width >= 8 && width <= 32767 && bytes.size() >= start + 2 && at(start) == 2 &&
-        at(start + 1) == 2)
-      return std::string();
-    return start + width * height * 4 <= bytes.size() ? std::string() : cut;
+    std::size_t next = line_end + 1;
+    for (std::uint64_t row = 0; row < height; ++row) {
+      const bool run_length = width >= 8 && width <= 32767 && bytes.size() >= next + 4 &&
+                              at(next) == 2 && at(next + 1) == 2 &&
+                              (at(next + 2) << 8 | at(next + 3)) == width;
+      if (!run_length) {
+        if (bytes.size() - std::min(bytes.size(), next) < width * 4) return cut;
+        next += width * 4;
+        continue;
+      }
+      next += 4;
+      for (int channel = 0; channel < 4; ++channel)
+        for (std::uint64_t x = 0; x < width;) {
+          if (next >= bytes.size()) return cut;
+          const std::uint64_t count = at(next++);
+          if (count == 0 || count == 128) return "damaged HDR data (an empty run)";
+          const std::uint64_t length = count > 128 ? count - 128 : count;
+          if (x + length > width) return "damaged HDR data (a run past the end of its row)";
+          next += count > 128 ? 1 : length;
+          if (next > bytes.size()) return cut;
+          x += length;
+        }
+    }
+    return std::string();
   }
   return std::string();
 }
