@@ -58,10 +58,11 @@ std::string BmpPixelProblem(const std::string& bytes, std::uint64_t width, std::
   return offset + stride * height <= bytes.size() ? std::string() : cut;
 }
 
-// KDE's TGA and HDR readers take a file whose uncompressed pixels end early for a whole image,
-// the missing pixels left as the allocation left them. Whether such a file holds all its pixels is
-// checked here, on the header the reader has already accepted (run-length data the readers check
-// themselves). Empty when the pixels are all there, otherwise the reason.
+// KDE's TGA and HDR readers take a file whose pixels end early (uncompressed TGA; HDR of either
+// form) for a whole image, the missing pixels left as the allocation left them. Whether such a
+// file holds all its pixels is checked here, on the header the reader has already accepted
+// (run-length TGA the reader checks itself). Empty when the pixels are all there, otherwise the
+// reason.
 std::string UncompressedPixelProblem(const QByteArray& format, const std::string& bytes,
                                      std::uint64_t width, std::uint64_t height) {
   const std::string cut = "damaged or incomplete " + format.toUpper().toStdString() +
@@ -116,12 +117,12 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
 // The upper-case name used in messages: "PNG", "JPEG", ...
 std::string Label(const QByteArray& format) { return format.toUpper().toStdString(); }
 
-// One reader of ours: a format Qt decodes itself (PNG, BMP), or a plugin file, named exactly,
-// whose handler is made here. Qt would pick among all installed plugins that claim a format
-// (two claim "tga"); loading the files by path makes the choice ours.
+// One reader of ours: a format Qt decodes itself (PNG, BMP: no installed plugin claims them), or
+// a plugin file, named exactly, whose handler is made here. Qt would pick among all installed
+// plugins that claim a format (two claim "tga"); loading the files by path makes the choice ours.
 struct Reader {
   const char* format;  // the format name the handler is made for
-  const char* plugin; // the file in Qt's imageformats folder, or nullptr for Qt's own
+  const char* plugin;  // the file in Qt's imageformats folder, or nullptr for Qt's own
 };
 
 // In the order they are tried. TGA is KDE's reader: it reads every common kind (Qt's reads only

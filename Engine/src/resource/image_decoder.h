@@ -7,18 +7,19 @@
 #include <vector>
 
 // Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
-// Qt's own BMP and GIF readers, the TGA reader of the image-formats plugins) and KDE's image
-// plugins for the TGA kinds Qt's reader refuses (run-length, grey, colour-mapped), PSD (the
-// flattened composite) and Radiance HDR. The plugin readers are loaded from their files by name,
-// so no other installed plugin can take a format over; other formats are refused.
+// Qt's own BMP and GIF readers) and KDE's image plugins: TGA of every common kind (true colour,
+// grey, colour-mapped; uncompressed or run-length), PSD (the flattened composite) and Radiance
+// HDR. The plugin readers are loaded from their files by name, so no other installed plugin
+// (Qt's own TGA reader among them) can take a format over; other formats are refused.
 //
-// Radiance HDR holds linear light beyond 1.0: it is clamped to 0..1 and stored in 8 bits without
-// a tone curve (1.0 and above white), as the earlier decoder did with HDR textures.
+// Radiance HDR holds linear light beyond 1.0: it is stored in 8 bits without a tone curve,
+// clamped (0.5 is 128, 1.0 and above white).
 //
-// The reader that will decode the file is the one asked for its size first: the format is
-// recognised from the content exactly as the decoding recognises it, and a size over the limits
-// refuses the file before any pixel is decoded. The decoded image must have the size its
-// header declared.
+// The reader that will decode the file is the one that recognises it: the format is recognised
+// from the content exactly as the decoding recognises it, and the size from the header (the
+// reader's own, or for TGA and HDR, whose readers don't report one, the header read here) over
+// the limits refuses the file before any pixel is decoded. The decoded image must have the size
+// its header declared.
 namespace ImageDecoder {
 
 struct Limits {
