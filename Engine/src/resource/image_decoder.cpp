@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace ImageDecoder {
@@ -133,26 +135,19 @@ const Reader kReaders[] = {
     {"psd", "kimg_psd.so"},     {"hdr", "kimg_hdr.so"},
 };
 
-// The plugin instance of a file, loaded once for the process, or nullptr when it is missing.
+// The plugin instance of a file, loaded on first use and kept for the process (as Qt keeps its
+// own plugins), or nullptr when it is missing. A PNG or BMP loads none.
 QImageIOPlugin* Plugin(const char* file) {
-  struct Loaded {
-    const char* file;
-    QImageIOPlugin* plugin;
-  };
-  static const std::vector<Loaded> loaded = [] {
-    std::vector<Loaded> out;
-    const QString folder = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats/";
-    for (const Reader& reader : kReaders) {
-      if (reader.plugin == nullptr) continue;
-      // Kept loaded for the life of the process, as Qt keeps its own plugins.
-      auto* loader = new QPluginLoader(folder + reader.plugin);
-      out.push_back({reader.plugin, qobject_cast<QImageIOPlugin*>(loader->instance())});
-    }
-    return out;
-  }();
-  for (const Loaded& l : loaded)
-    if (std::strcmp(l.file, file) == 0) return l.plugin;
-  return nullptr;
+  static std::mutex mutex;
+  static std::map<std::string, QImageIOPlugin*> loaded;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto found = loaded.find(file);
+  if (found != loaded.end()) return found->second;
+  const QString folder = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats/";
+  auto* loader = new QPluginLoader(folder + file);  // never unloaded
+  QImageIOPlugin* plugin = qobject_cast<QImageIOPlugin*>(loader->instance());
+  loaded.emplace(file, plugin);
+  return plugin;
 }
 
 // The handler of one reader for the image on `device`, whether or not it takes the content.
