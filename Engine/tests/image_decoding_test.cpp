@@ -221,24 +221,150 @@ PngImage PalettePng(int bit_depth, std::vector<unsigned char>* expected) {
   return png;
 }
 
-// --- TGA: uncompressed true colour, origin at the bottom left (rows bottom first) or, with
-// descriptor bit 5, at the top left. ---
+// --- TGA in its common kinds: true colour of 16, 24 or 32 bits, grey, colour-mapped; each
+// uncompressed or run-length; origin at the bottom left (rows bottom first) or, with descriptor
+// bit 5, at the top left. ---
 
-std::string Tga(bool top_first) {
+enum class TgaKind { kTrueColour, kGrey, kColourMapped };
+
+struct TgaImage {
+  TgaKind kind = TgaKind::kTrueColour;
+  int bits = 24;  // per pixel: 16, 24 or 32 for true colour
+  bool run_length = false;
+  bool top_first = false;
+};
+
+// The grey picture: the top left and bottom right quadrants white, the others black.
+unsigned char GreyAt(int x, int y) { return (y < kSide / 2) == (x < kSide / 2) ? 255 : 0; }
+
+std::vector<unsigned char> GreyRgba() {
+  std::vector<unsigned char> out;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const unsigned char v = GreyAt(x, y);
+      out.insert(out.end(), {v, v, v, 255});
+    }
+  return out;
+}
+
+int QuadrantIndex(int x, int y) { return (y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1); }
+
+// The bytes of one pixel as the kind stores it.
+std::string TgaPixel(const TgaImage& tga, int x, int y) {
+  if (tga.kind == TgaKind::kGrey) return std::string(1, char(GreyAt(x, y)));
+  if (tga.kind == TgaKind::kColourMapped) return std::string(1, char(QuadrantIndex(x, y)));
+  const Rgb c = PictureAt(x, y);
+  if (tga.bits == 16) {  // A1 R5 G5 B5, little-endian, the alpha bit set
+    const unsigned v = 0x8000u | unsigned(c.r >> 3) << 10 | unsigned(c.g >> 3) << 5 | (c.b >> 3);
+    return {char(v & 0xFF), char(v >> 8)};
+  }
+  std::string out = {char(c.b), char(c.g), char(c.r)};
+  if (tga.bits == 32) out += char(255);
+  return out;
+}
+
+std::string Tga(const TgaImage& tga) {
+  const bool mapped = tga.kind == TgaKind::kColourMapped;
   std::string out(18, '\0');
-  out[2] = 2;
+  out[1] = char(mapped ? 1 : 0);
+  const int type = mapped ? 1 : tga.kind == TgaKind::kGrey ? 3 : 2;
+  out[2] = char(type + (tga.run_length ? 8 : 0));
+  if (mapped) {
+    out[5] = 4;    // entries
+    out[7] = 24;   // bits per entry
+  }
   out[12] = char(kSide);
   out[14] = char(kSide);
-  out[16] = 24;
-  out[17] = char(top_first ? 0x20 : 0);
-  for (int row = 0; row < kSide; ++row) {
-    const int y = top_first ? row : kSide - 1 - row;
-    for (int x = 0; x < kSide; ++x) {
-      const Rgb c = PictureAt(x, y);
+  out[16] = char(tga.kind == TgaKind::kTrueColour ? tga.bits : 8);
+  const int alpha_bits = tga.kind != TgaKind::kTrueColour ? 0 : tga.bits == 32 ? 8 : tga.bits == 16 ? 1 : 0;
+  out[17] = char((tga.top_first ? 0x20 : 0) | alpha_bits);
+  if (mapped) {
+    for (const Rgb& c : {kTopLeft, kTopRight, kBottomLeft, kBottomRight})
       out += {char(c.b), char(c.g), char(c.r)};
+  }
+  for (int row = 0; row < kSide; ++row) {
+    const int y = tga.top_first ? row : kSide - 1 - row;
+    if (!tga.run_length) {
+      for (int x = 0; x < kSide; ++x) out += TgaPixel(tga, x, y);
+      continue;
+    }
+    // Each row: its left half as one raw packet, its right half (one colour) as one run.
+    out += char(kSide / 2 - 1);
+    for (int x = 0; x < kSide / 2; ++x) out += TgaPixel(tga, x, y);
+    out += char(0x80 | (kSide / 2 - 1));
+    out += TgaPixel(tga, kSide / 2, y);
+  }
+  return out;
+}
+
+std::string Tga(bool top_first) { return Tga(TgaImage{TgaKind::kTrueColour, 24, false, top_first}); }
+
+// --- PSD: the flattened composite, uncompressed, one plane per channel. ---
+
+std::string Big16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
+
+std::string Psd(bool grey, bool alpha) {
+  const int channels = grey ? 1 : alpha ? 4 : 3;
+  std::string out = "8BPS" + Big16(1) + std::string(6, '\0') + Big16(unsigned(channels));
+  out += Big32(kSide) + Big32(kSide) + Big16(8) + Big16(grey ? 1 : 3);
+  out += Big32(0) + Big32(0) + Big32(0);  // colour mode data, resources, layers: none
+  out += Big16(0);                        // raw image data
+  for (int channel = 0; channel < channels; ++channel)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const Rgb c = PictureAt(x, y);
+        const unsigned char values[4] = {c.r, c.g, c.b, 255};
+        out += char(grey ? GreyAt(x, y) : values[channel]);
+      }
+  return out;
+}
+
+// --- Radiance HDR: RGBE pixels, flat or run-length (each row's four channels as runs of one
+// value or literal bytes); 0 is black and 1.0 (mantissa 128, exponent 129) white. ---
+
+std::string Hdr(bool run_length = false) {
+  std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(kSide) + " +X " +
+                    std::to_string(kSide) + "\n";
+  const auto rgbe = [](int x, int y) {
+    const Rgb c = PictureAt(x, y);
+    const bool any = c.r != 0 || c.g != 0 || c.b != 0;
+    return std::string{char(c.r ? 128 : 0), char(c.g ? 128 : 0), char(c.b ? 128 : 0),
+                       char(any ? 129 : 0)};
+  };
+  for (int y = 0; y < kSide; ++y) {
+    if (!run_length) {
+      for (int x = 0; x < kSide; ++x) out += rgbe(x, y);
+      continue;
+    }
+    out += {2, 2, char(kSide >> 8), char(kSide & 0xFF)};
+    for (int channel = 0; channel < 4; ++channel) {
+      // The left half as literal bytes, the right half (one colour) as one run.
+      out += char(kSide / 2);
+      for (int x = 0; x < kSide / 2; ++x) out += rgbe(x, y)[channel];
+      out += {char(128 + kSide / 2), rgbe(kSide / 2, y)[channel]};
     }
   }
   return out;
+}
+
+// Headers one pixel wider than the largest texture side, with the pixels of 16 x 16 after them.
+std::string WideTga() {
+  std::string out = Tga(true);
+  out[12] = char(16385 & 0xFF);
+  out[13] = char(16385 >> 8);
+  return out;
+}
+
+std::string WidePsd() {
+  std::string out = Psd(false, false);
+  out.replace(18, 4, Big32(16385));
+  return out;
+}
+
+std::string WideHdr() {
+  std::string out = Hdr();
+  const std::string side = "+X " + std::to_string(kSide);
+  return out.replace(out.find(side), side.size(), "+X 16385");
 }
 
 // --- JPEG written by libjpeg: CMYK as Adobe applications write it (inverted, so that the four
@@ -312,6 +438,7 @@ struct Variant {
   int tolerance;  // per channel; 0 for lossless formats
   // What the decoder makes of the file, in every build; 0 where exact pixels are compared.
   uint64_t fingerprint;
+  bool grey = false;  // the grey picture instead of the colour one
 };
 
 std::vector<Variant> Variants() {
@@ -324,6 +451,29 @@ std::vector<Variant> Variants() {
       {"Bmp", "picture.bmp", Saved(PictureImage(), "bmp"), 0, 0},
       {"TgaBottomLeftOrigin", "bottom.tga", Tga(false), 0, 0},
       {"TgaTopLeftOrigin", "top.tga", Tga(true), 0, 0},
+      {"Tga16Bit", "16.tga", Tga(TgaImage{TgaKind::kTrueColour, 16, false, false}), 0, 0},
+      {"Tga32Bit", "32.tga", Tga(TgaImage{TgaKind::kTrueColour, 32, false, true}), 0, 0},
+      {"TgaRunLength", "rle.tga", Tga(TgaImage{TgaKind::kTrueColour, 24, true, false}), 0, 0},
+      {"TgaRunLengthTopLeft", "rle-top.tga", Tga(TgaImage{TgaKind::kTrueColour, 24, true, true}),
+       0, 0},
+      {"TgaRunLength16Bit", "rle16.tga", Tga(TgaImage{TgaKind::kTrueColour, 16, true, true}), 0, 0},
+      {"TgaRunLength32Bit", "rle32.tga", Tga(TgaImage{TgaKind::kTrueColour, 32, true, false}), 0,
+       0},
+      {"TgaGrey", "grey.tga", Tga(TgaImage{TgaKind::kGrey, 8, false, false}), 0, 0, true},
+      {"TgaGreyTopLeft", "grey-top.tga", Tga(TgaImage{TgaKind::kGrey, 8, false, true}), 0, 0, true},
+      {"TgaRunLengthGrey", "rle-grey.tga", Tga(TgaImage{TgaKind::kGrey, 8, true, false}), 0, 0,
+       true},
+      {"TgaColourMapped", "mapped.tga", Tga(TgaImage{TgaKind::kColourMapped, 8, false, false}), 0,
+       0},
+      {"TgaColourMappedTopLeft", "mapped-top.tga",
+       Tga(TgaImage{TgaKind::kColourMapped, 8, false, true}), 0, 0},
+      {"TgaRunLengthColourMapped", "rle-mapped.tga",
+       Tga(TgaImage{TgaKind::kColourMapped, 8, true, false}), 0, 0},
+      {"PsdRgb", "picture.psd", Psd(false, false), 0, 0},
+      {"PsdRgba", "alpha.psd", Psd(false, true), 0, 0},
+      {"PsdGrey", "grey.psd", Psd(true, false), 0, 0, true},
+      {"Hdr", "picture.hdr", Hdr(), 0, 0},
+      {"HdrRunLength", "rle.hdr", Hdr(true), 0, 0},
       {"Jpeg", "picture.jpg", Saved(PictureImage(), "jpeg"), 8, 0x8817166f1f03d6b7ull},
       {"ProgressiveJpeg", "progressive.jpg", Saved(PictureImage(), "jpeg", true), 8,
        0x8817166f1f03d6b7ull},
@@ -340,7 +490,7 @@ TEST_P(ImageVariantTest, DecodesToThePictureTheRightWayUp) {
   std::unique_ptr<Texture> texture = Importers::ImportTexture("Picture", path);
   ASSERT_EQ(texture->GetWidth(), unsigned(kSide));
   ASSERT_EQ(texture->GetHeight(), unsigned(kSide));
-  const std::vector<unsigned char> expected = PictureRgba();
+  const std::vector<unsigned char> expected = v.grey ? GreyRgba() : PictureRgba();
   const std::vector<unsigned char> actual = Bytes(*texture);
   if (v.tolerance == 0) {
     EXPECT_EQ(actual, expected);
@@ -395,6 +545,16 @@ TEST_F(ImageDecodingTest, OneBitBmpDecodes) {
   EXPECT_EQ(Bytes(*texture), expected);
 }
 
+// Radiance HDR's linear light goes to 8 bits without a tone curve, clamped: 0.5 is mid grey
+// (128), 1.0 and brighter white, small values stay small.
+TEST_F(ImageDecodingTest, HdrLightIsClampedLinearly) {
+  const std::string bytes = std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 3\n") +
+                            std::string("\x80\x80\x80\x80" "\xff\xff\xff\x82" "\x01\x02\x03\x80", 12);
+  std::unique_ptr<Texture> texture = Importers::ImportTexture("Light", Write("light.hdr", bytes));
+  EXPECT_EQ(Bytes(*texture), (std::vector<unsigned char>{128, 128, 128, 255, 255, 255, 255, 255,
+                                                         1, 2, 3, 255}));
+}
+
 // The in-process decoder (for the shipped images) and the helper give the same pixels.
 TEST_F(ImageDecodingTest, HelperAndInProcessDecodingAgree) {
   for (const Variant& v : Variants()) {
@@ -414,6 +574,11 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
   const std::string png = EncodePng(RgbPng(8, false));
   const std::string jpeg = Saved(PictureImage(), "jpeg");
   const std::string bmp = Saved(PictureImage(), "bmp");
+  const std::string rle_tga = Tga(TgaImage{TgaKind::kTrueColour, 24, true, false});
+  const std::string mapped_tga = Tga(TgaImage{TgaKind::kColourMapped, 8, false, false});
+  const std::string psd = Psd(false, false);
+  const std::string hdr = Hdr();
+  const std::string rle_hdr = Hdr(true);
   struct Case {
     const char* file;
     std::string bytes;
@@ -429,6 +594,16 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
       // Qt's BMP reader would leave the missing rows uninitialised.
       {"cut.bmp", bmp.substr(0, bmp.size() / 2), "damaged or incomplete BMP data"},
       {"run-length.bmp", RunLengthBmp(), "run-length compressed BMP is not supported"},
+      // The readers that don't report a size before decoding are checked on their headers.
+      {"wide.tga", WideTga(), "16385 x 16 pixels exceed the largest texture side of 16384"},
+      {"wide.psd", WidePsd(), "16385 x 16 pixels exceed the largest texture side of 16384"},
+      {"wide.hdr", WideHdr(), "16385 x 16 pixels exceed the largest texture side of 16384"},
+      {"cut-rle.tga", rle_tga.substr(0, rle_tga.size() / 2), "damaged or incomplete TGA data"},
+      {"cut-mapped.tga", mapped_tga.substr(0, 30), "damaged or incomplete TGA data"},
+      {"cut.psd", psd.substr(0, psd.size() / 2), "damaged or incomplete PSD data"},
+      {"cut.hdr", hdr.substr(0, hdr.size() / 2), "damaged or incomplete HDR data"},
+      // The HDR reader would leave the rows it did not get uninitialised.
+      {"cut-rle.hdr", rle_hdr.substr(0, rle_hdr.size() * 2 / 3), "damaged or incomplete HDR data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -414,12 +414,14 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
       },
       {"ply-header-endless-loop.ply", true, "the import took longer than"},
       {"ply-16-byte-endless-loop.ply", true, "the import took longer than"},
-      // Qt's TGA reader takes neither (an RLE file; a size over its own limit of 8192 x 8192).
+      // A run-length TGA without width, one whose header is refused by its size before any
+      // pixel is read, and one whose palette entries have no size a TGA reader knows.
       {"tga-17-bytes-2GB.tga", false, "not a recognised image format"},
-      {"tga-segfault-in-decoder.tga", false, "not a recognised image format"},
+      {"tga-segfault-in-decoder.tga", false,
+       "32768 x 32768 pixels exceed the largest texture side of 16384"},
       {"tga-colour-map-200-bit.tga", false, "not a recognised image format"},
-      // Formats the decoder does not read, and a JPEG that libjpeg does not take for one.
-      {"hdr-truncated-pixels.hdr", false, "not a recognised image format"},
+      // An HDR header whose pixels are missing, and a JPEG that libjpeg does not take for one.
+      {"hdr-truncated-pixels.hdr", false, "damaged or incomplete HDR data"},
       {"jpeg-fill-byte-65535x5461.jpg", false, "not a recognised image format"},
       {"bmp-negative-width.bmp", false, "BMP header without a valid image size"},
       // Pixel rows that start past the end of the file: the reader would hand over

@@ -1,7 +1,11 @@
 // Uses one symbol of every library, so that each of them is really linked, and checks that Qt
-// reads every image format the editor imports (TGA comes from the image-formats plugins).
+// reads every image format the editor imports (JPEG and GIF from Qt's plugins; TGA, PSD and HDR
+// from KDE's, whose files the image decoder loads by name).
 #include <QApplication>
+#include <QImageIOPlugin>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QOpenGLFunctions_4_0_Core>
 #include <QTest>
 #include <QtColorWidgets/ColorPreview>
@@ -32,9 +36,24 @@ int main(int argc, char** argv) {
     return YAML::Load("1").as<int>() + static_cast<int>(glm::length(glm::vec3(1.0f)));
   }
   const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-  for (const char* format : {"png", "jpeg", "bmp", "gif", "tga"}) {
+  for (const char* format : {"png", "jpeg", "bmp", "gif", "tga", "psd", "hdr"}) {
     if (!formats.contains(format)) {
       std::fprintf(stderr, "setup: Qt has no image reader for %s\n", format);
+      return 1;
+    }
+  }
+  // The plugin files the decoder loads by name, each a reader of its format.
+  const struct {
+    const char* file;
+    const char* format;
+  } plugins[] = {{"libqjpeg.so", "jpeg"}, {"libqgif.so", "gif"}, {"kimg_tga.so", "tga"},
+                 {"kimg_psd.so", "psd"},  {"kimg_hdr.so", "hdr"}};
+  const QString folder = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats/";
+  for (const auto& p : plugins) {
+    QPluginLoader loader(folder + p.file);
+    auto* plugin = qobject_cast<QImageIOPlugin*>(loader.instance());
+    if (plugin == nullptr || !(plugin->capabilities(nullptr, p.format) & QImageIOPlugin::CanRead)) {
+      std::fprintf(stderr, "setup: no %s reader in %s\n", p.format, qPrintable(folder + p.file));
       return 1;
     }
   }

@@ -3,11 +3,19 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QVariant>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace ImageDecoder {
@@ -20,19 +28,6 @@ std::string Dimensions(std::uint64_t width, std::uint64_t height) {
 bool Fail(std::string* reason, std::string text) {
   *reason = std::move(text);
   return false;
-}
-
-constexpr char kTgaSignature[] = "TRUEVISION-XFILE.";
-
-// TGA 2.0 ends in extension and developer area offsets (4 bytes each), the signature and a 0.
-QByteArray TgaFooter() {
-  return QByteArray(8, '\0') + QByteArray(kTgaSignature) + QByteArray(1, '\0');
-}
-
-bool HasTgaFooter(const std::string& bytes) {
-  const std::size_t length = sizeof kTgaSignature;  // with its 0
-  return bytes.size() >= length + 8 &&
-         std::memcmp(bytes.data() + bytes.size() - length, kTgaSignature, length) == 0;
 }
 
 std::uint32_t Little32(const std::string& bytes, std::size_t at) {
@@ -65,50 +60,214 @@ std::string BmpPixelProblem(const std::string& bytes, std::uint64_t width, std::
   return offset + stride * height <= bytes.size() ? std::string() : cut;
 }
 
+// KDE's TGA and HDR readers take a file whose pixels end early (uncompressed TGA; HDR of either
+// form) for a whole image, the missing pixels left as the allocation left them. Whether such a
+// file holds all its pixels is checked here, on the header the reader has already accepted
+// (run-length TGA the reader checks itself). Empty when the pixels are all there, otherwise the
+// reason.
+std::string UncompressedPixelProblem(const QByteArray& format, const std::string& bytes,
+                                     std::uint64_t width, std::uint64_t height) {
+  const std::string cut = "damaged or incomplete " + format.toUpper().toStdString() +
+                          " data (its pixels are cut short)";
+  const auto at = [&](std::size_t i) -> std::uint64_t {
+    return static_cast<unsigned char>(bytes[i]);
+  };
+  if (format == "tga") {
+    if (bytes.size() < 18) return cut;
+    const std::uint64_t type = at(2);
+    if (type != 1 && type != 2 && type != 3) return std::string();
+    const std::uint64_t palette = at(1) == 0 ? 0 : (at(5) | at(6) << 8) * ((at(7) + 7) / 8);
+    const std::uint64_t pixels = width * height * ((at(16) + 7) / 8);
+    return 18 + at(0) + palette + pixels <= bytes.size() ? std::string() : cut;
+  }
+  if (format == "hdr") {
+    // The pixels follow the resolution line, row by row. A row of the newer run-length form
+    // starts with 2, 2 and its width (for widths of 8 to 32767), then holds each of the four
+    // channels as packets: a count over 128 repeats the next byte count - 128 times, another
+    // count is followed by that many bytes. Any other row is flat: 4 bytes a pixel.
+    const std::size_t end = bytes.find("\n\n");
+    const std::size_t line_end = end == std::string::npos ? end : bytes.find('\n', end + 2);
+    if (line_end == std::string::npos) return cut;
+    std::size_t next = line_end + 1;
+    for (std::uint64_t row = 0; row < height; ++row) {
+      const bool run_length = width >= 8 && width <= 32767 && bytes.size() >= next + 4 &&
+                              at(next) == 2 && at(next + 1) == 2 &&
+                              (at(next + 2) << 8 | at(next + 3)) == width;
+      if (!run_length) {
+        if (bytes.size() - std::min(bytes.size(), next) < width * 4) return cut;
+        next += width * 4;
+        continue;
+      }
+      next += 4;
+      for (int channel = 0; channel < 4; ++channel)
+        for (std::uint64_t x = 0; x < width;) {
+          if (next >= bytes.size()) return cut;
+          const std::uint64_t count = at(next++);
+          if (count == 0 || count == 128) return "damaged HDR data (an empty run)";
+          const std::uint64_t length = count > 128 ? count - 128 : count;
+          if (x + length > width) return "damaged HDR data (a run past the end of its row)";
+          next += count > 128 ? 1 : length;
+          if (next > bytes.size()) return cut;
+          x += length;
+        }
+    }
+    return std::string();
+  }
+  return std::string();
+}
+
 // The upper-case name used in messages: "PNG", "JPEG", ...
 std::string Label(const QByteArray& format) { return format.toUpper().toStdString(); }
+
+// One reader of ours: a format Qt decodes itself (PNG, BMP: no installed plugin claims them), or
+// a plugin file, named exactly, whose handler is made here. Qt would pick among all installed
+// plugins that claim a format (two claim "tga"); loading the files by path makes the choice ours.
+struct Reader {
+  const char* format;  // the format name the handler is made for
+  const char* plugin;  // the file in Qt's imageformats folder, or nullptr for Qt's own
+};
+
+// In the order they are tried. TGA is KDE's reader: it reads every common kind (Qt's reads only
+// uncompressed true colour, and its 16-bit colours come out dark: 5-bit values not scaled up).
+const Reader kReaders[] = {
+    {"png", nullptr},           {"jpeg", "libqjpeg.so"}, {"bmp", nullptr},
+    {"gif", "libqgif.so"},      {"tga", "kimg_tga.so"},
+    {"psd", "kimg_psd.so"},     {"hdr", "kimg_hdr.so"},
+};
+
+// The plugin instance of a file, loaded on first use and kept for the process (as Qt keeps its
+// own plugins), or nullptr when it is missing. A PNG or BMP loads none.
+QImageIOPlugin* Plugin(const char* file) {
+  static std::mutex mutex;
+  static std::map<std::string, QImageIOPlugin*> loaded;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto found = loaded.find(file);
+  if (found != loaded.end()) return found->second;
+  const QString folder = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats/";
+  auto* loader = new QPluginLoader(folder + file);  // never unloaded
+  QImageIOPlugin* plugin = qobject_cast<QImageIOPlugin*>(loader->instance());
+  loaded.emplace(file, plugin);
+  return plugin;
+}
+
+// The handler of one reader for the image on `device`, whether or not it takes the content.
+class Handler {
+ public:
+  Handler(const Reader& reader, QIODevice* device) {
+    if (reader.plugin == nullptr) {
+      reader_ = std::make_unique<QImageReader>(device, reader.format);
+      reader_->setAutoDetectImageFormat(false);
+      reader_->setAutoTransform(false);
+      return;
+    }
+    QImageIOPlugin* plugin = Plugin(reader.plugin);
+    if (plugin != nullptr && (plugin->capabilities(device, reader.format) & QImageIOPlugin::CanRead))
+      handler_.reset(plugin->create(device, reader.format));
+  }
+
+  bool CanRead() const {
+    if (reader_ != nullptr) return reader_->canRead();
+    return handler_ != nullptr && handler_->canRead();
+  }
+
+  // The size from the header, before any pixel is decoded; invalid when the reader can't tell.
+  QSize Size() const {
+    if (reader_ != nullptr) return reader_->size();
+    if (!handler_->supportsOption(QImageIOHandler::Size)) return QSize();
+    return handler_->option(QImageIOHandler::Size).toSize();
+  }
+
+  bool Read(QImage* image, std::string* error) {
+    if (reader_ != nullptr) {
+      if (reader_->read(image)) return true;
+      *error = reader_->errorString().toStdString();
+      return false;
+    }
+    if (handler_->read(image)) return true;
+    *error = "Unable to read image data";  // as QImageReader words it
+    return false;
+  }
+
+ private:
+  std::unique_ptr<QImageReader> reader_;
+  std::unique_ptr<QImageIOHandler> handler_;
+};
+
+std::uint32_t Big32(const std::string& bytes, std::size_t at) {
+  return std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24 |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16 |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8 |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+// The size in the header of the formats whose readers don't report it before decoding; the
+// decoded image must then have it. Invalid when the header holds none.
+QSize HeaderSize(const QByteArray& format, const std::string& bytes) {
+  constexpr std::uint32_t kLargest = std::numeric_limits<int>::max();
+  if (format == "tga" && bytes.size() >= 18) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    return QSize(at(12) | at(13) << 8, at(14) | at(15) << 8);
+  }
+  if (format == "psd" && bytes.size() >= 26) {
+    const std::uint32_t height = Big32(bytes, 14), width = Big32(bytes, 18);
+    if (width <= kLargest && height <= kLargest)
+      return QSize(static_cast<int>(width), static_cast<int>(height));
+    return QSize();
+  }
+  if (format == "hdr") {
+    // Header lines up to an empty one, then the resolution line: "-Y height +X width" (rows top
+    // first, the usual case) or another order of the two axes.
+    const std::size_t end = bytes.find("\n\n");
+    if (end == std::string::npos) return QSize();
+    const std::size_t line_end = bytes.find('\n', end + 2);
+    const std::string line = bytes.substr(end + 2, line_end == std::string::npos
+                                                        ? std::string::npos
+                                                        : line_end - end - 2);
+    char axis1[3] = {}, axis2[3] = {};
+    unsigned long first = 0, second = 0;
+    if (std::sscanf(line.c_str(), "%2s %lu %2s %lu", axis1, &first, axis2, &second) != 4)
+      return QSize();
+    if (first > kLargest || second > kLargest) return QSize();
+    const bool y_first = axis1[1] == 'Y';
+    return y_first ? QSize(static_cast<int>(second), static_cast<int>(first))
+                   : QSize(static_cast<int>(first), static_cast<int>(second));
+  }
+  return QSize();
+}
 
 }  // namespace
 
 const std::vector<std::string>& Formats() {
-  static const std::vector<std::string> formats = {"png", "jpeg", "bmp", "gif", "tga"};
+  static const std::vector<std::string> formats = {"png", "jpeg", "bmp", "gif", "tga", "psd", "hdr"};
   return formats;
 }
 
 bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::string* reason) {
   *out = Image{};
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 64))
     return Fail(reason, "file too large for the image decoder");
-  // The reader works on the caller's bytes in place, but for a TGA file without the footer of
-  // TGA 2.0, which Qt's TGA reader needs to take a file for TGA: such a file gets an empty one.
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
   QBuffer buffer(&data);
   if (!buffer.open(QIODevice::ReadOnly)) return Fail(reason, "cannot read the image data");
 
   // Each of our readers in turn decides from the content alone, the file name is not asked, and
   // the first that takes the file decodes it: the reader that gives the size is the decoder. Qt's
-  // other readers (ICO, XPM, PBM, TIFF, WebP, ...) never see the file.
-  std::unique_ptr<QImageReader> reader;
+  // other readers (ICO, XPM, PBM, TIFF, WebP, ...) never see the file. The readers work on the
+  // caller's bytes in place.
+  std::unique_ptr<Handler> handler;
   QByteArray format;
-  for (const std::string& name : Formats()) {
-    format = QByteArray::fromStdString(name);
-    if (format == "tga" && !bytes.empty() && !HasTgaFooter(bytes)) {
-      buffer.close();
-      data = QByteArray(bytes.data(), static_cast<int>(bytes.size())) + TgaFooter();
-      buffer.setBuffer(&data);
-      if (!buffer.open(QIODevice::ReadOnly)) return Fail(reason, "cannot read the image data");
-    }
-    buffer.seek(0);
-    reader = std::make_unique<QImageReader>(&buffer, format);
-    reader->setAutoDetectImageFormat(false);
-    reader->setAutoTransform(false);
-    if (reader->canRead()) break;
-    reader.reset();
+  for (const Reader& candidate : kReaders) {
+    format = candidate.format;
+    if (!buffer.seek(0)) return Fail(reason, "cannot read the image data");
+    handler = std::make_unique<Handler>(candidate, &buffer);
+    if (handler->CanRead()) break;
+    handler.reset();
   }
-  if (reader == nullptr) return Fail(reason, "not a recognised image format");
+  if (handler == nullptr) return Fail(reason, "not a recognised image format");
 
   // The size the same reader will decode, from the header alone.
-  const QSize declared = reader->size();
+  QSize declared = handler->Size();
+  if (!declared.isValid()) declared = HeaderSize(format, bytes);
   if (!declared.isValid()) return Fail(reason, Label(format) + " header without a valid image size");
   if (declared.isEmpty()) return Fail(reason, "image without pixels");
   const auto width = static_cast<std::uint64_t>(declared.width());
@@ -124,12 +283,16 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
     std::string problem = BmpPixelProblem(bytes, width, height);
     if (!problem.empty()) return Fail(reason, std::move(problem));
   }
+  {
+    std::string problem = UncompressedPixelProblem(format, bytes, width, height);
+    if (!problem.empty()) return Fail(reason, std::move(problem));
+  }
 
   QImage image;
   try {
-    if (!reader->read(&image) || image.isNull())
-      return Fail(reason, "damaged or incomplete " + Label(format) + " data (" +
-                              reader->errorString().toStdString() + ")");
+    std::string error;
+    if (!handler->Read(&image, &error) || image.isNull())
+      return Fail(reason, "damaged or incomplete " + Label(format) + " data (" + error + ")");
     if (image.width() != declared.width() || image.height() != declared.height())
       return Fail(reason, "the decoded size " + Dimensions(image.width(), image.height()) +
                               " differs from the declared " + Dimensions(width, height));

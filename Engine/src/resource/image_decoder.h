@@ -7,13 +7,19 @@
 #include <vector>
 
 // Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
-// Qt's own BMP and GIF readers, the TGA reader of the image-formats plugins). Only these five
-// formats are accepted, whatever other readers Qt would find.
+// Qt's own BMP and GIF readers) and KDE's image plugins: TGA of every common kind (true colour,
+// grey, colour-mapped; uncompressed or run-length), PSD (the flattened composite) and Radiance
+// HDR. The plugin readers are loaded from their files by name, so no other installed plugin
+// (Qt's own TGA reader among them) can take a format over; other formats are refused.
 //
-// The reader that will decode the file is the one asked for its size first: the format is
-// recognised from the content exactly as the decoding recognises it, and a size over the limits
-// refuses the file before any pixel is decoded. The decoded image must have the size its
-// header declared.
+// Radiance HDR holds linear light beyond 1.0: it is stored in 8 bits without a tone curve,
+// clamped (0.5 is 128, 1.0 and above white).
+//
+// The reader that will decode the file is the one that recognises it: the format is recognised
+// from the content exactly as the decoding recognises it, and the size from the header (the
+// reader's own, or for TGA and HDR, whose readers don't report one, the header read here) over
+// the limits refuses the file before any pixel is decoded. The decoded image must have the size
+// its header declared.
 namespace ImageDecoder {
 
 struct Limits {
@@ -32,7 +38,7 @@ struct Image {
   std::size_t RgbaSize() const { return std::size_t{width} * height * 4; }
 };
 
-// The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga").
+// The format names accepted, as Qt names them ("png", "jpeg", "bmp", "gif", "tga", "psd", "hdr").
 const std::vector<std::string>& Formats();
 
 // True with the image, or false with the reason for the failure ("not a recognised image
