@@ -34,6 +34,7 @@
 #include "mainwindow/main_window.h"
 #include "opengl/surface_format.h"
 #include "support/paired_times.h"
+#include "support/resident_memory.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ int cycles_per_run = 100;
 
 MainWindow* the_window = nullptr;
 std::string scene_path;
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-         (1024.0 * 1024.0);
-}
 
 // One object per curve, each with an X translation curve of four keyframes.
 void WriteScene(const std::string& path) {
@@ -92,7 +84,7 @@ void BM_OpenNewCycles(benchmark::State& state) {
     OpenThroughDialog();
     the_window->NewScene();
   }
-  const double start = ResidentMegabytes();
+  const double start = ResidentMiB();
   std::size_t open_curves = 0;
   Clock::duration cycle_time{};
   Clock::duration new_time{};
@@ -111,7 +103,7 @@ void BM_OpenNewCycles(benchmark::State& state) {
       ++cycles;
     }
   }
-  const double after = ResidentMegabytes();
+  const double after = ResidentMiB();
   state.counters["start_MB"] = start;
   state.counters["after_MB"] = after;
   state.counters["growth_KB_per_cycle"] = (after - start) * 1024.0 / cycles;

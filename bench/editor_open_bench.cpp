@@ -74,6 +74,7 @@
 #include "scenewindow/scene_window.h"
 #include "support/paired_times.h"
 #include "widgets/file_picker.h"
+#include "support/resident_memory.h"
 
 namespace {
 
@@ -92,15 +93,9 @@ double CpuSeconds() {
 }
 
 // Resident bytes after freed heap memory went back to the system.
-double ResidentBytes() {
+double TrimmedResidentBytes() {
   malloc_trim(0);
-  long pages = 0;
-  long resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+  return ResidentBytes();
 }
 
 // Processes events until a few rounds in a row find nothing to do (at most `limit` seconds).
@@ -121,7 +116,7 @@ void DrainEvents(double limit = 60.0) {
   }
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
     std::fprintf(stderr, "drained in %.3f s, %d rounds, resident %.1f MB\n", Seconds(timer),
-                 rounds, ResidentBytes() / 1048576.0);
+                 rounds, TrimmedResidentBytes() / 1048576.0);
 }
 
 // Counts the paint events that reach the viewports and any other widget.
@@ -342,7 +337,7 @@ double OpenInWindow(const std::string& path, double& paint_seconds, double& comm
   Window().GetActions()["Open Scene"]->trigger();
   const double command_seconds = Seconds(timer);
   command_time = command_seconds;
-  command_bytes = ResidentBytes();
+  command_bytes = TrimmedResidentBytes();
   if (qEnvironmentVariableIsSet("VORLA_BENCH_TRACE"))
     std::fprintf(stderr, "opened in %.3f s, resident %.1f MB\n", command_seconds,
                  command_bytes / 1048576.0);
@@ -403,20 +398,20 @@ void BM_OpenScene(benchmark::State& state) {
   double share_cpu_seconds = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
-    const double engine_before = ResidentBytes();
+    const double engine_before = TrimmedResidentBytes();
     QElapsedTimer timer;
     timer.start();
     const double engine_cpu_start = CpuSeconds();
     Scene* loaded = engine.Manager().LoadScene(path);
     const double engine_time = Seconds(timer);
     const double engine_cpu = CpuSeconds() - engine_cpu_start;
-    engine_bytes += ResidentBytes() - engine_before;
+    engine_bytes += TrimmedResidentBytes() - engine_before;
     engine_seconds += engine_time;
     if (loaded == nullptr) state.SkipWithError("the engine did not load the file");
     engine.Manager().NewScene("Untitled Scene");
 
     ResetWindow();
-    const double editor_before = ResidentBytes();
+    const double editor_before = TrimmedResidentBytes();
     double paint_time = 0.0;
     double command_bytes = 0.0;
     double command_time = 0.0;
@@ -431,7 +426,7 @@ void BM_OpenScene(benchmark::State& state) {
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
     command_seconds += command_time;
-    editor_bytes += ResidentBytes() - editor_before;
+    editor_bytes += TrimmedResidentBytes() - editor_before;
     editor_seconds += editor_time;
     if (editor_time <= 0.0) state.SkipWithError("the window did not open the file");
     state.SetIterationTime(editor_time);

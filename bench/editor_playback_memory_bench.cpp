@@ -42,32 +42,14 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scenewindow/scene_window.h"
+#include "support/flush_views.h"
+#include "support/resident_memory.h"
 
 namespace {
 
 MainWindow* the_window = nullptr;
 long playback_frames = 600;
 double playback_seconds = 0.0;  // when set, each loop plays this long instead
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-         (1024.0 * 1024.0);
-}
-
-// Delivers the pending repaints and waits for the GPU work they queued.
-void Flush() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-  for (SceneWindow* view : the_window->GetSceneWindows()) {
-    if (view->context() == nullptr) continue;
-    view->makeCurrent();
-    view->context()->versionFunctions<QOpenGLFunctions_4_0_Core>()->glFinish();
-  }
-}
 
 int ConsoleLines() {
   auto* console = the_window->findChild<QTextEdit*>("console");
@@ -92,7 +74,7 @@ long Play() {
     }
     const double t = static_cast<double>(frame % static_cast<long>(kFps * kLength)) / kFps;
     emit panel.AnimationUpdate(static_cast<float>(t));
-    Flush();
+    FlushViews(*the_window);
   }
   emit panel.AnimationStop();
   return frame;
@@ -106,7 +88,7 @@ void MakeScene(bool sound) {
   auto* geometry = lost->AddComponent<Geometry>();
   lost->AddComponent<MeshRenderer>()->material_.Set(scene.GetAssetManager().GetDefaultMaterial());
   if (sound) geometry->mesh_property_.Set(scene.GetAssetManager().GetMesh("Cube"));
-  Flush();
+  FlushViews(*the_window);
 }
 
 void BM_LoopedPlaybackWithAMissingMesh(benchmark::State& state) {
@@ -118,15 +100,15 @@ void BM_LoopedPlaybackWithAMissingMesh(benchmark::State& state) {
   long frames = 0;
   for (auto _ : state) {
     MakeScene(true);
-    const double sound_before = ResidentMegabytes();
+    const double sound_before = ResidentMiB();
     Play();
-    sound_after += ResidentMegabytes();
-    sound += ResidentMegabytes() - sound_before;
+    sound_after += ResidentMiB();
+    sound += ResidentMiB() - sound_before;
     MakeScene(false);
-    const double broken_before = ResidentMegabytes();
+    const double broken_before = ResidentMiB();
     frames += Play();
-    broken_after += ResidentMegabytes();
-    broken += ResidentMegabytes() - broken_before;
+    broken_after += ResidentMiB();
+    broken += ResidentMiB() - broken_before;
     lines = ConsoleLines();
   }
   const double iterations = static_cast<double>(state.iterations());
@@ -183,7 +165,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the window was not shown\n");
       return 1;
     }
-    Flush();
+    FlushViews(*the_window);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     the_window = nullptr;

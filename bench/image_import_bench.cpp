@@ -12,6 +12,11 @@
 // has, so that two builds can be compared by its absolute times; "cpu_with_20_ms" is the
 // processor time of the load with its textures (this process's plus its helpers'), which a
 // loaded machine distorts less than the wall time.
+//
+// BM_SceneWith20TexturesRatioToInProcess opens the same scene with its user images through the
+// helpers, against what the load cost when the images were decoded in this process: opening the
+// scene without them, then importing each of its 20 files with the in-process decoder, in the
+// order of the entries (the textures are freed outside the timing). "ratio" is the first over the second.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -24,7 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "curve_sampler.h"
 #include "opengl/glsl_shader_factory.h"
@@ -181,9 +188,39 @@ void BM_SceneWith20Textures(benchmark::State& state) {
   state.counters["cpu_with_20_ms"] = 1000 * textures_cpu / static_cast<double>(state.iterations());
 }
 
+void BM_SceneWith20TexturesRatioToInProcess(benchmark::State& state) {
+  GLSLShaderFactory shaders;
+  NoCurves curves;
+  SceneManager manager(shaders, curves);
+  const std::string with = WriteScene("with.yaml", 20);
+  const std::string without = WriteScene("without.yaml", 0);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration in_process_time{};
+  Clock::duration helper_time{};
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Texture>> decoded;
+    const Clock::time_point start = Clock::now();
+    Scene* plain = manager.LoadScene(without);
+    for (int i = 0; i < 20; ++i)
+      decoded.push_back(Importers::ImportTextureInProcess(
+          "Texture " + std::to_string(i), Files().Path("texture" + std::to_string(i) + ".png")));
+    const Clock::time_point middle = Clock::now();
+    Scene* textured = manager.LoadScene(with);
+    const Clock::time_point end = Clock::now();
+    if (plain == nullptr || textured == nullptr ||
+        textured->GetAssetManager().GetTextures().size() != 21)
+      state.SkipWithError("the scene did not load its textures");
+    in_process_time += middle - start;
+    helper_time += end - middle;
+  }
+  ReportPairedTimes<std::milli>(state, "in_process_ms", in_process_time, "helper_ms",
+                                helper_time);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RatioToInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneWith20Textures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneWith20TexturesRatioToInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 VORLA_GL_BENCHMARK_MAIN();

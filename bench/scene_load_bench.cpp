@@ -54,6 +54,7 @@
 #include "scene/scenemanager/scene_manager.h"
 #include "support/gl_bench_main.h"
 #include "support/paired_times.h"
+#include "support/resident_memory.h"
 
 namespace {
 
@@ -359,7 +360,6 @@ BENCHMARK(BM_SaveRatio)
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-
 namespace {
 
 // What every load starts with: a new scene with the built-in assets and an empty root.
@@ -398,17 +398,6 @@ std::string MakeHostileFile(int kind) {
           .toStdString();
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-// The process's resident memory, in MiB.
-double ResidentMiB() {
-  long pages = 0;
-  long resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 // The most resident memory seen while it lives, sampled every millisecond (the kernel's own

@@ -32,35 +32,17 @@
 #include "scene/scene_object.h"
 #include "scenewindow/scene_window.h"
 #include "support/paired_times.h"
+#include "support/flush_views.h"
+#include "support/resident_memory.h"
 
 namespace {
 
 MainWindow* the_window = nullptr;
 double start_megabytes = 0.0;
 
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-         (1024.0 * 1024.0);
-}
-
-// Delivers the pending repaints and waits for the GPU work they queued.
-void Flush() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-  for (SceneWindow* view : the_window->GetSceneWindows()) {
-    if (view->context() == nullptr) continue;
-    view->makeCurrent();
-    view->context()->versionFunctions<QOpenGLFunctions_4_0_Core>()->glFinish();
-  }
-}
-
 void RedrawAll() {
   for (SceneWindow* view : the_window->GetSceneWindows()) view->Redraw();
-  Flush();
+  FlushViews(*the_window);
 }
 
 // The view the single-view layout shows: the widest one.
@@ -92,14 +74,14 @@ void BM_ShapeEdits(benchmark::State& state) {
     return;
   }
   constexpr int kEdits = 100;
-  const double before = ResidentMegabytes();
+  const double before = ResidentMiB();
   for (auto _ : state) {
     for (int i = 0; i < kEdits; ++i) {
       sphere->roundness_.Set(0.1 + 0.003 * (i % 100));
       RedrawAll();
     }
   }
-  const double after = ResidentMegabytes();
+  const double after = ResidentMiB();
   state.counters["start_MB"] = start_megabytes;
   state.counters["after_MB"] = after;
   state.counters["growth_KB_per_edit"] =
@@ -120,7 +102,7 @@ void BM_RedrawRatio(benchmark::State& state) {
     RedrawAll();
     const Clock::time_point middle = Clock::now();
     shown->Redraw();
-    Flush();
+    FlushViews(*the_window);
     const Clock::time_point end = Clock::now();
     all_time += middle - start;
     one_time += end - middle;
@@ -152,8 +134,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the window was not shown\n");
       return 1;
     }
-    Flush();
-    start_megabytes = ResidentMegabytes();
+    FlushViews(*the_window);
+    start_megabytes = ResidentMiB();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     the_window = nullptr;

@@ -243,8 +243,8 @@ TEST_F(SceneFileTest, RealsKeepTheirValueThroughAFile) {
   std::vector<float> channels = {0.0f, 1.0f, 1.0f / 3.0f, 0.1234567f, 0.999999f, 1e-45f, 0.7f};
   std::mt19937 random(23);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  // The reader divides by 255 in single precision, which reaches most floats but not all: a
-  // channel that no float divides to is left out (well under one in a hundred).
+  // Most channels are some float divided by 255 in single precision, as files have always held
+  // them; the few that are none are kept through the exact product instead. Both kinds are here.
   const auto reachable = [](float c) {
     float x = c * 255.0f;
     for (int step = 0; step < 8; ++step) x = std::nextafter(x, -INFINITY);
@@ -254,15 +254,12 @@ TEST_F(SceneFileTest, RealsKeepTheirValueThroughAFile) {
     return false;
   };
   int unreachable = 0;
-  while (channels.size() < 400) {
+  while (channels.size() < 400 || unreachable < 4) {
     const float c = unit(random);
-    if (reachable(c)) {
-      channels.push_back(c);
-    } else {
-      ++unreachable;
-    }
+    channels.push_back(c);
+    if (!reachable(c)) ++unreachable;
   }
-  EXPECT_LT(unreachable, 8);
+  EXPECT_GE(unreachable, 4);
 
   Scene* scene = manager_->NewScene("Numbers");
   const std::size_t objects = std::max(floats.size(), std::max(doubles.size(), channels.size()) / 4);

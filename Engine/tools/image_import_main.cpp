@@ -1,14 +1,17 @@
-// The image import helper: decodes one image file with the image decoder (ImageDecoder) and
-// writes the result to its standard output in the ImageWire format, then ends. The editor starts
-// it for every user's image file (Importers::ImportTexture), so that a decoder fault on a
-// malformed file ends this process and not the editor.
+// The image import helper: decodes image files with the image decoder (ImageDecoder) and
+// writes each result to its standard output in the ImageWire format, then ends. The editor starts
+// it for a user's image file (Importers::ImportTexture), or for a batch of a scene load's image
+// files, so that a decoder fault on a malformed file ends this process and not the editor.
 //
 //   vorla_image_import image <memory bytes> <cpu seconds> -- <largest side> <largest pixel count>
 //                      <path>
+//   vorla_image_import images <memory bytes> <cpu seconds> -- <largest side> <largest pixel count>
+//                      <path> <path>...
 //
-// It speaks the import helper's protocol (ImportHelper): the status byte kAnswer and an ImageWire
-// message (an image, or the decoder's failure text); or, when a limit cannot be set or the
-// request is not one it knows, kFailure and the text, exit status 3. The limits are applied
+// It speaks the import helper's protocol (ImportHelper): the status byte kAnswer and one
+// ImageWire message per file (an image, or the decoder's failure text), in the order asked; or,
+// when a limit cannot be set or the request is not one it knows, kFailure and the text, exit
+// status 3. The limits are applied
 // before the file is touched. Exit status 0 whenever an answer was written; 2 for a wrong
 // command line or a failed write.
 #include <sys/resource.h>
@@ -19,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -92,6 +96,58 @@ void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
   last_warning = message.toStdString();
 }
 
+// Decodes the file at `path` and writes its message; false when the write fails.
+bool Answer(const std::string& path, const ImageDecoder::Limits& limits) {
+  const auto failure = [&path](const std::string& reason) {
+    return ImageWire::EncodeError("Failed to import image \"" + path + "\": " + reason);
+  };
+  last_warning.clear();
+  std::string message;
+  ImageDecoder::Image image;
+  try {
+    const std::string bytes = SafeFile::Read(path, SafeFile::Kind::Image);
+    std::string reason;
+    if (ImageDecoder::Decode(bytes, limits, &image, &reason)) {
+      message = ImageWire::EncodeImageHeader(image);
+    } else {
+      if (!last_warning.empty() && reason.rfind("damaged", 0) == 0)
+        reason += ": " + last_warning;
+      message = failure(reason);
+    }
+  } catch (const SafeFile::Error& e) {
+    message = failure(e.reason());
+  } catch (const std::bad_alloc&) {
+    message = failure("the import ran out of memory");
+  } catch (const std::exception& e) {
+    message = failure(e.what());
+  }
+  bool written = WriteAll(1, message);
+  if (written && !image.pixels.isNull())
+    written = WriteAll(1, reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
+  return written;
+}
+
+// The tests' batch kind: a file holding one of these words makes the helper misbehave there as
+// a hostile file could make a decoder; any other file is decoded as in "images".
+constexpr char kMisbehaving[] = "images-misbehaving";
+
+void Misbehave(const std::string& path) {
+  std::string word;
+  try {
+    word = SafeFile::Read(path, SafeFile::Kind::Image).substr(0, 16);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (word == "crash") std::abort();
+  if (word == "hang") {
+    for (;;) ::pause();
+  }
+  if (word == "garble") {
+    WriteAll(1, std::string("VIMG\x01\0\0\0\x09\0\0\0", 12));
+    ::_exit(0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,41 +166,22 @@ int main(int argc, char** argv) {
 
   unsigned long long side = 0;
   unsigned long long pixels = 0;
-  if (std::strcmp(argv[1], "image") != 0 || argc != 8 || !ParseNumber(argv[5], &side) ||
-      !ParseNumber(argv[6], &pixels) || side > 0xFFFFFFFFull)
-    Refuse(std::string("unknown request \"") + argv[1] + "\" with " + std::to_string(argc - 5) +
-           " arguments");
-  const std::string path = argv[7];
-  const auto failure = [&path](const std::string& reason) {
-    return ImageWire::EncodeError("Failed to import image \"" + path + "\": " + reason);
-  };
+  const std::string kind = argv[1];
+  const bool batch = kind == "images" || kind == kMisbehaving;
+  if ((kind != "image" && !batch) || (kind == "image" ? argc != 8 : argc < 8) ||
+      !ParseNumber(argv[5], &side) || !ParseNumber(argv[6], &pixels) || side > 0xFFFFFFFFull)
+    Refuse("unknown request \"" + kind + "\" with " + std::to_string(argc - 5) + " arguments");
+  ImageDecoder::Limits limits;
+  limits.max_side = static_cast<std::uint32_t>(side);
+  limits.max_pixels = pixels;
 
   qInstallMessageHandler(&KeepWarning);
-  std::string message;
-  ImageDecoder::Image image;
-  try {
-    const std::string bytes = SafeFile::Read(path, SafeFile::Kind::Image);
-    ImageDecoder::Limits limits;
-    limits.max_side = static_cast<std::uint32_t>(side);
-    limits.max_pixels = pixels;
-    std::string reason;
-    if (ImageDecoder::Decode(bytes, limits, &image, &reason)) {
-      message = ImageWire::EncodeImageHeader(image);
-    } else {
-      if (!last_warning.empty() && reason.rfind("damaged", 0) == 0)
-        reason += ": " + last_warning;
-      message = failure(reason);
-    }
-  } catch (const SafeFile::Error& e) {
-    message = failure(e.reason());
-  } catch (const std::bad_alloc&) {
-    message = failure("the import ran out of memory");
-  } catch (const std::exception& e) {
-    message = failure(e.what());
+  bool written = WriteAll(1, std::string(1, ImportHelper::kAnswer));
+  // One message per file, in the order asked; each file's memory is given back before the next.
+  for (int i = 7; written && i < argc; ++i) {
+    if (kind == kMisbehaving) Misbehave(argv[i]);
+    written = Answer(argv[i], limits);
   }
-  bool written = WriteAll(1, std::string(1, ImportHelper::kAnswer) + message);
-  if (written && !image.pixels.isNull())
-    written = WriteAll(1, reinterpret_cast<const char*>(image.Rgba()), image.RgbaSize());
   // _exit: no destructors or exit handlers of the libraries run after the result is out.
   ::_exit(written ? 0 : 2);
 }

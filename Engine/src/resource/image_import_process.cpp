@@ -6,6 +6,7 @@
 #include "resource/texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -55,6 +56,118 @@ class ImageWireSink : public ImportHelper::AnswerSink {
   ImageWire::Answer answer_;
 };
 
+// Takes a batch's answer: one ImageWire message per file, each into that file's own job (made
+// by MakeJob), checked whole before the next begins.
+class BatchSink : public ImportHelper::AnswerSink {
+ public:
+  BatchSink(const std::vector<std::string>& paths, const ImageDecoder::Limits& limits,
+            const std::string& kind)
+      : limits_(limits), kind_(kind), cap_(ImageWire::MaxMessageSize(limits)) {
+    for (const std::string& path : paths) {
+      parts_.push_back(MakeJob(path, limits));
+      states_.push_back(State::kWaiting);
+    }
+  }
+
+  bool Append(const char* data, std::size_t size, std::string* problem) override {
+    while (size > 0) {
+      if (current_ >= parts_.size()) {
+        *problem = "more answers than images";
+        return false;
+      }
+      ImportHelper::AnswerSink& sink = *parts_[current_].sink;
+      if (expected_ == 0) {
+        // The header a byte at a time: an error message may be shorter than an image's header.
+        head_.push_back(*data++);
+        --size;
+        const std::size_t frame = ImageWire::FrameSize(head_.data(), head_.size());
+        if (frame == 0) continue;
+        if (frame == SIZE_MAX) {
+          *problem = "no image message";
+          return false;
+        }
+        if (frame > cap_) {
+          *problem = "more bytes than any image within the limits";
+          return false;
+        }
+        expected_ = frame;
+        if (!sink.Append(head_.data(), head_.size(), problem)) return false;
+        taken_ = head_.size();
+      } else {
+        const std::size_t count = std::min(size, expected_ - taken_);
+        if (!sink.Append(data, count, problem)) return false;
+        taken_ += count;
+        data += count;
+        size -= count;
+      }
+      if (taken_ == expected_) {
+        if (!sink.Finish(problem)) return false;
+        states_[current_++] = State::kAnswered;
+        head_.clear();
+        expected_ = 0;
+        taken_ = 0;
+      }
+    }
+    return true;
+  }
+
+  bool Finish(std::string* problem) override {
+    if (current_ == parts_.size()) return true;
+    *problem = "answers for " + std::to_string(current_) + " of " +
+               std::to_string(parts_.size()) + " images";
+    return false;
+  }
+
+  std::size_t Answered() const override { return current_; }
+
+  std::string Reading(const std::string& label) const override {
+    return current_ < parts_.size() ? parts_[current_].label : label;
+  }
+
+  std::vector<ImportHelper::Job> Ended(const std::string& failure) override {
+    if (failure.empty() || current_ >= parts_.size()) return {};
+    // The file the helper was on fails with the reason; the ones after it get their own turn.
+    states_[current_] = State::kFailed;
+    reason_ = failure;
+    std::vector<std::string> rest;
+    for (std::size_t i = current_ + 1; i < parts_.size(); ++i) {
+      states_[i] = State::kHanded;
+      rest.push_back(parts_[i].label);
+    }
+    std::vector<ImportHelper::Job> jobs;
+    if (!rest.empty()) jobs.push_back(MakeBatchJob(rest, limits_, kind_));
+    return jobs;
+  }
+
+  bool TakeParts(const std::string& failure,
+                 std::vector<ImportHelper::Job>* parts) override {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      if (states_[i] == State::kHanded) continue;
+      if (states_[i] == State::kFailed) parts_[i].failure = reason_;
+      if (states_[i] == State::kWaiting)
+        parts_[i].failure = failure.empty() ? "the helper did not answer for it" : failure;
+      parts->push_back(std::move(parts_[i]));
+    }
+    parts_.clear();
+    states_.clear();
+    return true;
+  }
+
+ private:
+  enum class State { kWaiting, kAnswered, kFailed, kHanded };
+
+  ImageDecoder::Limits limits_;
+  std::string kind_;
+  std::size_t cap_;
+  std::vector<ImportHelper::Job> parts_;
+  std::vector<State> states_;
+  std::size_t current_ = 0;   // the file whose message is arriving
+  std::string head_;          // its first bytes, until its size is known
+  std::size_t expected_ = 0;  // its size once known
+  std::size_t taken_ = 0;     // its bytes so far
+  std::string reason_;        // why the file the helper was on failed
+};
+
 }  // namespace
 
 ImportHelper::Job MakeJob(const std::string& path, const ImageDecoder::Limits& limits) {
@@ -67,6 +180,37 @@ ImportHelper::Job MakeJob(const std::string& path, const ImageDecoder::Limits& l
   job.sink = std::make_unique<ImageWireSink>(limits);
   job.label = path;
   return job;
+}
+
+ImportHelper::Job MakeBatchJob(const std::vector<std::string>& paths,
+                               const ImageDecoder::Limits& limits, const std::string& kind) {
+  ImportHelper::Job job;
+  job.request.program = kProgram;
+  job.request.kind = kind;
+  job.request.arguments = {std::to_string(limits.max_side), std::to_string(limits.max_pixels)};
+  job.request.arguments.insert(job.request.arguments.end(), paths.begin(), paths.end());
+  job.request.limits = MeshImportProcess::GetLimits();
+  job.sink = std::make_unique<BatchSink>(paths, limits, kind);
+  job.label = paths.empty() ? std::string() : paths.front();
+  return job;
+}
+
+std::vector<ImportHelper::Job> MakeBatchJobs(const std::vector<std::string>& paths,
+                                             const ImageDecoder::Limits& limits,
+                                             std::size_t batches) {
+  std::vector<ImportHelper::Job> jobs;
+  if (paths.empty()) return jobs;
+  batches = std::clamp<std::size_t>(batches, 1, paths.size());
+  std::size_t from = 0;
+  for (std::size_t b = 0; b < batches; ++b) {
+    // The first (size % batches) batches take one file more.
+    const std::size_t count = paths.size() / batches + (b < paths.size() % batches ? 1 : 0);
+    const std::vector<std::string> part(paths.begin() + static_cast<std::ptrdiff_t>(from),
+                                        paths.begin() + static_cast<std::ptrdiff_t>(from + count));
+    jobs.push_back(count == 1 ? MakeJob(part.front(), limits) : MakeBatchJob(part, limits));
+    from += count;
+  }
+  return jobs;
 }
 
 std::unique_ptr<Texture> Result(const std::string& name, const std::string& path,

@@ -1,6 +1,7 @@
 #include "resource/image_wire.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace ImageWire {
@@ -48,6 +49,23 @@ std::string EncodeImage(const ImageDecoder::Image& image) {
 std::size_t MessageSize(const std::string& first_bytes) {
   if (first_bytes.size() < kHeaderSize || Get32(first_bytes, 8) != 0) return 0;
   return kHeaderSize + std::size_t{Get32(first_bytes, 12)} * Get32(first_bytes, 16) * 4;
+}
+
+std::size_t FrameSize(const char* first_bytes, std::size_t size) {
+  const std::size_t check = std::min<std::size_t>(size, 8);
+  std::string start(first_bytes, check);
+  if (std::memcmp(start.data(), kMagic, std::min<std::size_t>(check, sizeof kMagic)) != 0)
+    return SIZE_MAX;
+  if (size < 12) return 0;
+  const std::string header(first_bytes, std::min<std::size_t>(size, kHeaderSize));
+  if (Get32(header, 4) != kVersion) return SIZE_MAX;
+  const std::uint32_t status = Get32(header, 8);
+  if (status == 1) return size < 16 ? 0 : 16 + std::size_t{Get32(header, 12)};
+  if (status != 0) return SIZE_MAX;
+  if (size < kHeaderSize) return 0;
+  const std::uint64_t pixels = std::uint64_t{Get32(header, 12)} * Get32(header, 16);
+  if (pixels > (SIZE_MAX - kHeaderSize) / 4) return SIZE_MAX;
+  return kHeaderSize + static_cast<std::size_t>(pixels) * 4;
 }
 
 std::string EncodeError(const std::string& message) {

@@ -27,6 +27,11 @@ std::string EncodeError(const std::string& message);
 // The size of the whole message, once its first bytes (at least 20) are there; 0 before.
 std::size_t MessageSize(const std::string& first_bytes);
 
+// The size of the message that starts `first_bytes` (an image's or an error's), once enough of
+// it is there (20 bytes for an image, 16 for an error); 0 before; SIZE_MAX when the bytes cannot
+// start a message. An announced image size is not checked against any limit here.
+std::size_t FrameSize(const char* first_bytes, std::size_t size);
+
 // The largest message an image within `limits` can make.
 std::size_t MaxMessageSize(const ImageDecoder::Limits& limits);
 

@@ -62,10 +62,12 @@ bool Reap(pid_t pid, int* status, int* error) {
 
 // One started helper of a Run.
 struct Child {
-  Job* job = nullptr;
+  Job* job = nullptr;            // re-pointed whenever the Run's job list grows
+  std::size_t index = 0;         // the job's place in that list
   pid_t pid = -1;
   int fd = -1;                   // the answer pipe's read end; -1 once it reached its end
   Clock::time_point deadline;
+  std::size_t answered = 0;      // the sink's Answered() when the deadline was last set
   bool status_read = false;      // the first byte of the output has come
   bool answering = false;        // ... and it was kAnswer
   std::string failure_text;      // the helper's own failure text after kFailure
@@ -277,6 +279,10 @@ bool Drain(Child& child, std::vector<char>& chunk) {
 
 }  // namespace
 
+std::vector<Job> AnswerSink::Ended(const std::string&) { return {}; }
+
+bool AnswerSink::TakeParts(const std::string&, std::vector<Job>*) { return false; }
+
 bool BlobSink::Append(const char* data, std::size_t size, std::string* problem) {
   if (bytes_.size() + size > cap_) {
     *problem = "more than " + std::to_string(cap_) + " bytes";
@@ -333,16 +339,33 @@ void Run(std::vector<Job>& jobs) {
     report.total = jobs.size();
     report.elapsed_seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     report.done = done;
-    if (!children.empty()) report.label = children.front().job->label;
+    if (!children.empty()) {
+      const Job& job = *children.front().job;
+      report.label = job.sink != nullptr ? job.sink->Reading(job.label) : job.label;
+    }
     ProgressCallbacks().Invoke(report);
+  };
+
+  // A finished job's sink may hand back files to retry: they join the list (which moves the
+  // jobs, so the children are pointed at them again).
+  const auto follow_up = [&](Job& job) {
+    if (job.sink == nullptr) return;
+    std::vector<Job> more = job.sink->Ended(job.failure);
+    if (more.empty()) return;
+    for (Job& again : more) {
+      again.retry = true;
+      jobs.push_back(std::move(again));
+    }
+    for (Child& child : children) child.job = &jobs[child.index];
   };
 
   while (next < jobs.size() || !children.empty()) {
     while (children.size() < parallel && next < jobs.size()) {
-      Job& job = jobs[next++];
+      const std::size_t index = next++;
+      Job& job = jobs[index];
       job.failure.clear();
       const Clock::duration budget = ToDuration(job.request.limits.wall_seconds);
-      if (Clock::now() - begin >= budget) {
+      if (Clock::now() - begin >= (job.retry ? 2 * budget : budget)) {
         job.failure = "not started: the imports before it used up their shared time of " +
                       Seconds(job.request.limits.wall_seconds);
         ++finished;
@@ -353,6 +376,8 @@ void Run(std::vector<Job>& jobs) {
         ++finished;
         continue;
       }
+      child.index = index;
+      child.deadline = std::min(child.deadline, begin + 2 * budget);
       children.push_back(child);
       peak_alive = std::max(peak_alive, children.size());
     }
@@ -390,6 +415,13 @@ void Run(std::vector<Job>& jobs) {
       if (ready[r].revents == 0) continue;
       Child& child = children[owner[r]];
       if (Drain(child, chunk)) CloseFd(child.fd);
+      // A batch's next file gets a whole limit of its own, within two limits of the Run.
+      const std::size_t answered = child.job->sink != nullptr ? child.job->sink->Answered() : 0;
+      if (answered != child.answered) {
+        child.answered = answered;
+        const Clock::duration budget = ToDuration(child.job->request.limits.wall_seconds);
+        child.deadline = std::min(Clock::now() + budget, begin + 2 * budget);
+      }
     }
 
     // Children whose pipe ended, whose output was refused, or whose time is up.
@@ -419,7 +451,9 @@ void Run(std::vector<Job>& jobs) {
         End(child, true, late && !refused);
       }
       ++finished;
+      Job& ended = *child.job;
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+      follow_up(ended);
     }
     if (after - last_progress >= kProgressInterval) {
       last_progress = after;

@@ -54,8 +54,15 @@ struct Request {
   Limits limits;
 };
 
+struct Job;
+
 // Takes a helper's answer as it arrives, so that the answer is held once, in the form its user
 // keeps, and not as raw bytes beside a decoded copy.
+//
+// A sink may take the answers of several files (a batch: one helper reads them one after
+// another). It then tells Run how many it has taken whole (Answered), which file the helper is
+// on (Reading), hands back the files a failed helper did not reach so that Run retries them
+// (Ended), and after the Run gives one finished job per file (TakeParts).
 class AnswerSink {
  public:
   virtual ~AnswerSink() = default;
@@ -65,6 +72,18 @@ class AnswerSink {
   // The helper ended well and the answer is complete; false with `problem` when the bytes are
   // not one whole answer.
   virtual bool Finish(std::string* problem) = 0;
+
+  // How many files' answers have been taken whole so far; each one restarts the helper's
+  // wall-clock limit for the next file.
+  virtual std::size_t Answered() const { return 0; }
+  // The file being read, for progress reports (`label` when the sink takes one file).
+  virtual std::string Reading(const std::string& label) const { return label; }
+  // Called once when the job's helper has ended, with the job's failure (empty when it went
+  // well): the jobs to run after it in the same Run, under the same shared time.
+  virtual std::vector<Job> Ended(const std::string& failure);
+  // After the Run: false for a sink of one file; otherwise true with one finished job per file
+  // whose outcome this job holds (an answer, or `failure` when the helper did not get past it).
+  virtual bool TakeParts(const std::string& failure, std::vector<Job>* parts);
 };
 
 // Keeps the answer as bytes, refusing more than `cap`.
@@ -85,6 +104,9 @@ struct Job {
   Request request;
   std::unique_ptr<AnswerSink> sink;
   std::string label;  // what progress reports name: the file's path
+  // Set by Run for the jobs a sink handed back (Ended): they may start until two limits after
+  // the Run began, not one, so that files a stuck batch did not reach still get their turn.
+  bool retry = false;
   // Set by Run: empty when the helper answered and the sink took the whole answer; otherwise
   // what went wrong, as a phrase ("the import took longer than 30 seconds").
   std::string failure;
@@ -106,8 +128,10 @@ CallbackSet<const Progress&>& ProgressCallbacks();
 // job has ended; each job's `failure` then says how it went. The jobs share one budget: a job
 // whose turn comes later than its wall-clock limit after the Run began is not started and fails
 // ("not started: ..."), so that a Run never waits much longer than two limits, and usually one,
-// however many files loop. Waiting is a poll on the answer pipes; ProgressCallbacks are fired
-// meanwhile, so a GUI caller can keep its window painted.
+// however many files loop. A helper's wall-clock limit restarts with every file it answers
+// (AnswerSink::Answered), never beyond two limits after the Run began; the jobs a failed batch
+// hands back are added to `jobs` and run in the same way. Waiting is a poll on the answer pipes;
+// ProgressCallbacks are fired meanwhile, so a GUI caller can keep its window painted.
 void Run(std::vector<Job>& jobs);
 
 // How many helpers run at once: the processor count, at least 2, at most 4.

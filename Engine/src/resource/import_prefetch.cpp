@@ -12,9 +12,18 @@ ImportPrefetch::ImportPrefetch(std::vector<ImportHelper::Job> jobs) {
   for (ImportHelper::Job& job : jobs)
     if (seen.emplace(job.request.kind, job.label).second) unique.push_back(std::move(job));
   ImportHelper::Run(unique);
-  for (ImportHelper::Job& job : unique) {
+  const auto keep = [this](ImportHelper::Job& job) {
     auto key = std::make_pair(job.request.kind, job.label);
     finished_[std::move(key)] = std::make_unique<ImportHelper::Job>(std::move(job));
+  };
+  // A batch's outcome is kept file by file, as if each had run alone.
+  for (ImportHelper::Job& job : unique) {
+    std::vector<ImportHelper::Job> parts;
+    if (job.sink == nullptr || !job.sink->TakeParts(job.failure, &parts)) {
+      keep(job);
+      continue;
+    }
+    for (ImportHelper::Job& part : parts) keep(part);
   }
   previous_ = current;
   current = this;

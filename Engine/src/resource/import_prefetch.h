@@ -16,7 +16,8 @@
 // a time (a scene load is not re-entered); GUI thread only.
 class ImportPrefetch {
  public:
-  // Runs every job at once through ImportHelper::Run (jobs of the same kind and label run once).
+  // Runs every job at once through ImportHelper::Run (jobs of the same kind and label run once);
+  // a batch job's files are then kept one by one (AnswerSink::TakeParts).
   explicit ImportPrefetch(std::vector<ImportHelper::Job> jobs);
   ~ImportPrefetch();
   ImportPrefetch(const ImportPrefetch&) = delete;

@@ -29,6 +29,22 @@ void WriteValue(YAML::Emitter& emitter, float value) { YamlNumber::Write(emitter
 void WriteValue(YAML::Emitter& emitter, const DoublePrecision& value) {
   YamlNumber::Write(emitter, value.value);
 }
+void WriteValue(YAML::Emitter& emitter, const ScaledColour& value) {
+  emitter << YAML::Flow << YAML::BeginSeq;
+  for (int i = 0; i < 4; ++i) {
+    const float component = value.colour[i];
+    // The exact product: a float times a float of 8 significant bits fits in a double.
+    const double product = static_cast<double>(component) * static_cast<double>(value.scale);
+    const float single = static_cast<float>(product);
+    if (!std::isfinite(component) || UnscaledComponent(single, value.scale) == component) {
+      YamlNumber::Write(emitter, single);
+    } else {
+      YamlNumber::WriteReal(emitter, product);
+    }
+  }
+  emitter << YAML::EndSeq;
+}
+
 template <typename V>
 void WriteValue(YAML::Emitter& emitter, const V& value) {
   emitter << value;
@@ -70,7 +86,14 @@ template void SerializeProperty<glm::mat4>(YAML::Emitter&, Property*, const glm:
 template void SerializeProperty<bool>(YAML::Emitter&, Property*, const bool&);
 template void SerializeProperty<std::string>(YAML::Emitter&, Property*, const std::string&);
 template void SerializeProperty<glm::vec4>(YAML::Emitter&, Property*, const glm::vec4&);
+template void SerializeProperty<ScaledColour>(YAML::Emitter&, Property*, const ScaledColour&);
 template void SerializeProperty<int>(YAML::Emitter&, Property*, const int&);
+
+float UnscaledComponent(double stored, float scale) {
+  const float single = static_cast<float>(stored);
+  if (static_cast<double>(single) == stored) return single / scale;
+  return static_cast<float>(stored / static_cast<double>(scale));
+}
 
 void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& children) {
   int count = 0;

@@ -25,11 +25,25 @@ struct DoublePrecision {
   double value;
 };
 
+// A colour that the file holds with every component times `scale` (a light's colour, times 255).
+// A component is written as the float product, as files have always held it, whenever dividing
+// that float by the scale in single precision gives the component back; otherwise as the exact
+// product in double precision, which UnscaledComponent divides in double precision.
+struct ScaledColour {
+  glm::vec4 colour;
+  float scale;
+};
+
+// The component that a stored product gives back: a value that is a float (every text written
+// before, read by YamlNumber::ReadReal) divided in single precision, as it always was; any other
+// in double precision.
+float UnscaledComponent(double stored, float scale);
+
 // Writes the record of `property` with `value` as its "Value"; flags, name and curves come from
 // the property itself, so a caller may pass a transformed value (a light colour times 255, an
 // asset's name). Instantiated for double (a real property's value, see
 // YamlNumber::WriteReal), float (a real read in single precision), DoublePrecision, glm::vec3,
-// glm::mat4, bool, std::string, glm::vec4 and int.
+// glm::mat4, bool, std::string, glm::vec4, ScaledColour and int.
 template <typename V>
 void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value);
 

@@ -275,8 +275,13 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
   } else if (dynamic_cast<Vec3Property*>(&property) != nullptr) {
     property.Set(RequireFinite(name, value.as<glm::vec3>()));
   } else if (dynamic_cast<ColorProperty*>(&property) != nullptr) {
-    const glm::vec4 colour = RequireFinite(name, value.as<glm::vec4>());
-    property.Set(entry.light_scaled ? colour / kLightScale : colour);
+    glm::vec4 colour = RequireFinite(name, value.as<glm::vec4>());
+    if (entry.light_scaled) {
+      for (int i = 0; i < 4; ++i) {
+        colour[i] = UnscaledComponent(YamlNumber::ReadReal(value[i]), kLightScale);
+      }
+    }
+    property.Set(colour);
   } else if (auto* mesh = dynamic_cast<ResourceProperty<Mesh>*>(&property)) {
     SetReference(*mesh, assets.GetMesh(value.as<std::string>()), value.as<std::string>());
   } else if (auto* material = dynamic_cast<ResourceProperty<Material>*>(&property)) {
@@ -304,8 +309,11 @@ void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
   } else if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
     SerializeProperty(out, property, vector->Get());
   } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
-    SerializeProperty(out, property, entry.light_scaled ? colour->Get() * kLightScale
-                                                        : colour->Get());
+    if (entry.light_scaled) {
+      SerializeProperty(out, property, ScaledColour{colour->Get(), kLightScale});
+    } else {
+      SerializeProperty(out, property, colour->Get());
+    }
   } else if (auto* reference = dynamic_cast<ResourcePropertyBase*>(property)) {
     // A name the file gave an asset that the scene lacks is written back.
     if (!reference->GetMissingName().empty()) {

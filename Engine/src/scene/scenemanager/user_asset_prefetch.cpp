@@ -9,6 +9,7 @@
 #include "safe_file.h"
 #include "scene/scenemanager/yaml_node.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
   ImageDecoder::Limits limits;
   limits.max_side = Importers::GetMaxTextureSize();
   limits.max_pixels = Importers::kMaxImagePixels;
+  std::vector<std::string> paths;
   for (const auto& entry : textures) {
     std::string name;
     std::string path;
@@ -73,8 +75,13 @@ void AddTextureJobs(const YamlNode& textures, const AssetManager& assets,
     // The file the entry will import, found as the entry finds it.
     path = assets.ResolvePath(path);
     if (!Importable(path, SafeFile::Kind::Image)) continue;
-    jobs.push_back(ImageImportProcess::MakeJob(path, limits));
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
   }
+  // A helper start costs more than decoding a small image: the files go in a few batches, one
+  // per helper that can run at once.
+  for (ImportHelper::Job& job :
+       ImageImportProcess::MakeBatchJobs(paths, limits, ImportHelper::Parallelism()))
+    jobs.push_back(std::move(job));
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+// Batches of images decoded by one helper: every file gets its own checked answer, and a file
+// that crashes, hangs or garbles the helper fails alone while the others keep their pictures.
+#include "resource/image_import_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "callback_set.h"
+#include "file_io_exception.h"
+#include "resource/image_wire.h"
+#include "resource/import_helper.h"
+#include "resource/import_prefetch.h"
+#include "resource/importers.h"
+#include "resource/mesh_import_process.h"
+#include "resource/texture.h"
+
+namespace {
+
+constexpr char kMisbehaving[] = "images-misbehaving";
+
+ImageDecoder::Limits DecoderLimits() {
+  ImageDecoder::Limits limits;
+  limits.max_side = Importers::GetMaxTextureSize();
+  limits.max_pixels = Importers::kMaxImagePixels;
+  return limits;
+}
+
+class RunCounter {
+ public:
+  void OnProgress(const ImportHelper::Progress& progress) {
+    if (progress.done) ++runs_;
+  }
+  int runs_ = 0;
+};
+
+class ImageBatchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    previous_ = MeshImportProcess::GetLimits();
+    MeshImportProcess::Limits limits = previous_;
+    limits.wall_seconds = 1;
+    limits.cpu_seconds = 30;  // the wall clock ends the hang
+    MeshImportProcess::SetLimits(limits);
+  }
+  void TearDown() override { MeshImportProcess::SetLimits(previous_); }
+
+  // A 3 x 2 PNG of one colour, told apart by its red.
+  std::string WritePng(int index) const {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(QColor(10 * index, 100, 200));
+    const std::string path = Path("good" + std::to_string(index) + ".png");
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    return path;
+  }
+
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::string Path(const std::string& name) const {
+    return folder_.path().toStdString() + "/" + name;
+  }
+
+  static void ExpectPicture(const Texture& texture, int index) {
+    ASSERT_EQ(texture.GetWidth(), 3u);
+    ASSERT_EQ(texture.GetHeight(), 2u);
+    const unsigned char* pixel = texture.GetPixels();
+    EXPECT_EQ(pixel[0], 10 * index);
+    EXPECT_EQ(pixel[1], 100);
+    EXPECT_EQ(pixel[2], 200);
+    EXPECT_EQ(pixel[3], 255);
+  }
+
+  QTemporaryDir folder_;
+  MeshImportProcess::Limits previous_;
+};
+
+TEST_F(ImageBatchTest, OneHelperAnswersEveryFileOfItsBatchInOrder) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) paths.push_back(WritePng(i));
+  paths.push_back(WriteText("broken.png", "not an image at all"));
+  std::vector<ImportHelper::Job> jobs;
+  jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits()));
+  ImportHelper::Run(jobs);
+  EXPECT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ImportHelper::PeakAliveOfLastRun(), 1u);
+  EXPECT_EQ(jobs[0].failure, "");
+  std::vector<ImportHelper::Job> parts;
+  ASSERT_TRUE(jobs[0].sink->TakeParts(jobs[0].failure, &parts));
+  ASSERT_EQ(parts.size(), paths.size());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(parts[i].label, paths[i]);
+    ExpectPicture(*ImageImportProcess::Result("T", paths[i], parts[i]), i);
+  }
+  try {
+    ImageImportProcess::Result("T", paths[5], parts[5]);
+    ADD_FAILURE() << "the broken file imported";
+  } catch (const FileIOException& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to import image \"" + paths[5] + "\": not a recognised image format");
+  }
+}
+
+// A helper that dies, hangs or garbles its answer on one file of its batch: the files before
+// it keep their answers, that file fails with the helper's reason, and the ones after it are
+// retried in the same run. The load's imports then take them one by one, as a scene load does.
+TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // "png" for a good image, else what the helper does there
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Crash", {"png", "png", "crash", "png", "png"},
+       "the import helper crashed on this file (signal 6, Aborted)"},
+      {"Hang", {"png", "hang", "png", "png"}, "the import took longer than 1 second"},
+      {"Garble", {"png", "png", "png", "garble", "png"},
+       "the helper's answer is malformed (no image message)"},
+      {"CrashFirstAndLast", {"crash", "png", "png", "crash"},
+       "the import helper crashed on this file (signal 6, Aborted)"},
+      {"TwoInARow", {"png", "crash", "crash", "png"},
+       "the import helper crashed on this file (signal 6, Aborted)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < c.files.size(); ++i)
+      paths.push_back(c.files[i] == "png"
+                          ? WritePng(static_cast<int>(i))
+                          : WriteText(std::string(c.name) + std::to_string(i), c.files[i]));
+    RunCounter counter;
+    ScopedConnection connection =
+        ImportHelper::ProgressCallbacks().Connect(&counter, &RunCounter::OnProgress);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<ImportHelper::Job> jobs;
+    jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
+    ImportPrefetch prefetch(std::move(jobs));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      std::unique_ptr<Texture> texture;
+      std::string error;
+      try {
+        texture = Importers::ImportTexture("T", paths[i]);
+      } catch (const FileIOException& e) {
+        error = e.what();
+      }
+      if (c.files[i] == "png") {
+        ASSERT_NE(texture, nullptr) << error;
+        ExpectPicture(*texture, static_cast<int>(i));
+      } else {
+        EXPECT_EQ(error, "Failed to import image \"" + paths[i] + "\": " + c.reason);
+      }
+    }
+    // Every file's outcome came from the prefetch's run: no import ran a helper of its own.
+    EXPECT_EQ(counter.runs_, 1);
+  }
+}
+
+std::string U32(std::uint32_t value) {
+  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string ImageMessage(std::uint32_t width, std::uint32_t height) {
+  return "VIMG" + U32(1) + U32(0) + U32(width) + U32(height) +
+         std::string(std::size_t{width} * height * 4, '\x40');
+}
+
+// A batch's answer is taken message by message, however the bytes arrive, and refused at the
+// first one that is not a whole, valid message for the next file.
+TEST_F(ImageBatchTest, BatchAnswersAreCheckedMessageByMessage) {
+  const std::string error = ImageWire::EncodeError("x");
+  ASSERT_LT(error.size(), ImageWire::kHeaderSize);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t answered;
+    const char* problem;  // of Append, then of Finish; empty for a whole, valid answer
+  };
+  const Case cases[] = {
+      {"Whole", ImageMessage(2, 1) + error + ImageMessage(1, 1), 3, ""},
+      {"OneShort", ImageMessage(2, 1) + error, 2, "answers for 2 of 3 images"},
+      {"Cut", ImageMessage(2, 1) + error + ImageMessage(1, 1).substr(0, 22), 2,
+       "answers for 2 of 3 images"},
+      {"OneTooMany", ImageMessage(2, 1) + error + ImageMessage(1, 1) + error, 3,
+       "more answers than images"},
+      {"OtherMagic", ImageMessage(2, 1) + "VMSH" + U32(1) + U32(1), 1, "no image message"},
+      {"OtherVersion", ImageMessage(2, 1) + "VIMG" + U32(2) + U32(1), 1, "no image message"},
+      {"UnknownStatus", ImageMessage(2, 1) + "VIMG" + U32(1) + U32(5), 1, "no image message"},
+      {"OverTheLimits", "VIMG" + U32(1) + U32(0) + U32(0x10000) + U32(0x10000), 0,
+       "more bytes than any image within the limits"},
+      {"EmptyErrorText", "VIMG" + U32(1) + U32(1) + U32(0), 0, "empty error text"},
+      {"NoPixels", "VIMG" + U32(1) + U32(0) + U32(0) + U32(3) + error, 0,
+       "image without pixels"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
+      SCOPED_TRACE(std::string(c.name) + " in chunks of " + std::to_string(chunk));
+      ImportHelper::Job job =
+          ImageImportProcess::MakeBatchJob({"a", "b", "c"}, DecoderLimits());
+      std::string problem;
+      bool taken = true;
+      for (std::size_t at = 0; taken && at < c.bytes.size(); at += chunk)
+        taken = job.sink->Append(c.bytes.data() + at, std::min(chunk, c.bytes.size() - at),
+                                 &problem);
+      if (taken) taken = job.sink->Finish(&problem);
+      EXPECT_EQ(taken, std::string(c.problem).empty());
+      EXPECT_EQ(problem, c.problem);
+      EXPECT_EQ(job.sink->Answered(), c.answered);
+    }
+  }
+}
+
+}  // namespace
