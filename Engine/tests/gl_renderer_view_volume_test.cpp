@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 #include "properties/resource_property.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
+#include "resource/mesh.h"
 #include "resource/shader_program.h"
 #include "scene/components/mesh_renderer.h"
 #include "scene/components/transform.h"
@@ -166,6 +169,38 @@ class ViewVolumeTest : public GLTest {
   GLuint multisampled_[3] = {0, 0, 0};  // 4-sample colour and depth, single-sample colour
   GLuint resolve_framebuffers_[2] = {0, 0};
 };
+
+// The same renderer over frames in which, in turn, the camera, the object and the mesh bring a
+// cube far to the side into the view and out of it again: each frame draws it exactly when it is
+// in view, whatever earlier frames found.
+TEST_F(ViewVolumeTest, FollowsTheCameraTheObjectAndTheMeshFromFrameToFrame) {
+  SceneObject* cube = scene_->CreateMesh("cube", "Cube");
+  Mesh& mesh = *Assets().GetMesh("Cube");
+  const std::vector<float> positions = mesh.GetPositions();
+  std::vector<float> shifted = positions;
+  for (std::size_t i = 0; i < shifted.size(); i += 3) shifted[i] -= 40.0f;
+  const glm::mat4 front = view_;
+  const glm::mat4 side = glm::lookAt(glm::vec3(40, 0, 3), glm::vec3(40, 0, 0), glm::vec3(0, 1, 0));
+  const GLuint inside = Frame();
+  ASSERT_GT(inside, 0u);
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    bool in_view;
+  } steps[] = {
+      {"moved aside", [&] { cube->GetTransform()->translation_.Set(glm::vec3(40, 0, 0)); }, false},
+      {"camera turned to it", [&] { view_ = side; }, true},
+      {"camera back", [&] { view_ = front; }, false},
+      {"mesh moved back into the view", [&] { mesh.SetPositions(shifted); }, true},
+      {"mesh as before", [&] { mesh.SetPositions(positions); }, false},
+      {"object back", [&] { cube->GetTransform()->translation_.Set(glm::vec3(0)); }, true},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    Frame();  // a second frame of the same state must give the same answer
+    EXPECT_EQ(Frame(), step.in_view ? inside : 0u) << step.step;
+  }
+}
 
 struct CameraCase {
   const char* name;

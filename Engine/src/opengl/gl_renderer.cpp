@@ -256,19 +256,26 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   last_shader_ = nullptr;
   last_mesh_ = nullptr;
   ++walk_serial_;
-  // Clip space keeps -w <= x, y, z <= w; each bound is a plane of projection x view's rows.
-  const glm::dmat4 clip = glm::dmat4(projection) * glm::dmat4(view);
-  const glm::dvec4 row[4] = {{clip[0][0], clip[1][0], clip[2][0], clip[3][0]},
-                             {clip[0][1], clip[1][1], clip[2][1], clip[3][1]},
-                             {clip[0][2], clip[1][2], clip[2][2], clip[3][2]},
-                             {clip[0][3], clip[1][3], clip[2][3], clip[3][3]}};
-  for (int i = 0; i < 6; ++i) {
-    const glm::dvec4 plane = i % 2 == 0 ? row[3] + row[i / 2] : row[3] - row[i / 2];
-    ViewPlane& kept = view_planes_[i];
-    kept.normal = glm::vec3(plane);
-    kept.offset = static_cast<float>(plane.w);
-    kept.magnitude = glm::abs(kept.normal);
-    kept.size = glm::length(kept.normal);
+  if (!view_planes_known_ || std::memcmp(&planes_view_, &view, sizeof view) != 0 ||
+      std::memcmp(&planes_projection_, &projection, sizeof projection) != 0) {
+    // Clip space keeps -w <= x, y, z <= w; each bound is a plane of projection x view's rows.
+    const glm::dmat4 clip = glm::dmat4(projection) * glm::dmat4(view);
+    const glm::dvec4 row[4] = {{clip[0][0], clip[1][0], clip[2][0], clip[3][0]},
+                               {clip[0][1], clip[1][1], clip[2][1], clip[3][1]},
+                               {clip[0][2], clip[1][2], clip[2][2], clip[3][2]},
+                               {clip[0][3], clip[1][3], clip[2][3], clip[3][3]}};
+    for (int i = 0; i < 6; ++i) {
+      const glm::dvec4 plane = i % 2 == 0 ? row[3] + row[i / 2] : row[3] - row[i / 2];
+      ViewPlane& kept = view_planes_[i];
+      kept.normal = glm::vec3(plane);
+      kept.offset = static_cast<float>(plane.w);
+      kept.magnitude = glm::abs(kept.normal);
+      kept.size = glm::length(kept.normal);
+    }
+    planes_view_ = view;
+    planes_projection_ = projection;
+    view_planes_known_ = true;
+    ++cull_epoch_;
   }
   model_matrix_ = node.GetParentWorldMatrix();
   if (!node.IsEnabled()) return;
@@ -283,6 +290,10 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     }
   } walk{walking_, gl_};
   walking_ = true;
+  // GL errors are looked for once before the walk's drawing, which drops those left by earlier
+  // drawing, and once after it: the queue holds the first error until it is read, so checks
+  // between the draws would only find it sooner.
+  GLCheckErrorWith(*gl_);
   SceneObject* top = &node;
   while (top->GetParent() != nullptr) top = top->GetParent();
   if (draw_list_top_ != top || draw_list_serial_ != SceneObject::tree_serial_) {
@@ -291,6 +302,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   const auto found = draw_index_.find(&node);
   if (found == draw_index_.end()) {  // not in the tree the list was made of
     Render(node);
+    GLCheckErrorWith(*gl_);
     return;
   }
   // The same pass as Render(node), item by item: each object's world matrix is its parent's
@@ -317,6 +329,7 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     }
     draw_worlds_valid_ = true;
     draw_worlds_serial_ = Transform::matrix_serial_;
+    ++cull_epoch_;
   }
   // The node itself is enabled (see above); below it a disabled object and its subtree are
   // passed over, as the tree walk passes over them.
@@ -335,8 +348,9 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
     }
     if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
     model_matrix_ = draw_worlds_[i];
-    DrawItemComponents(item);
+    DrawItemComponents(item, static_cast<int32_t>(i));
   }
+  GLCheckErrorWith(*gl_);
 }
 
 void GLRenderer::BuildDrawList(SceneObject& top) {
@@ -395,14 +409,15 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
   draw_list_serial_ = SceneObject::tree_serial_;
   ++draw_list_builds_;
   draw_worlds_valid_ = false;
+  draw_culls_.assign(draw_list_.size(), CullEntry());
+  ++cull_epoch_;
 }
 
-void GLRenderer::DrawItemComponents(const DrawItem& item) {
+void GLRenderer::DrawItemComponents(const DrawItem& item, int32_t index) {
   SceneObject& object = *item.object;
   try {
-    GLCheckErrorWith(*gl_);  // errors left by earlier drawing are logged and dropped
     if (item.mesh_renderer != nullptr) {
-      DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry);
+      DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry, index);
     }
     if (item.extras < 0) {
       DrewCleanly(*this, item.uid);
@@ -514,11 +529,11 @@ void GLRenderer::Render(SceneObject& object) {
 
 void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
   DrawMeshRenderer(object, object.GetUID(), mesh_renderer,
-                   object.GetComponent<Geometry>(ComponentType::Geometry));
+                   object.GetComponent<Geometry>(ComponentType::Geometry), -1);
 }
 
 void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
-                                  Geometry* geometry) {
+                                  Geometry* geometry, int32_t item) {
   if (geometry == nullptr) {
     throw RenderingException(
         ObjectError(object, " does not have a Geometry component to render"));
@@ -555,9 +570,25 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
     last_mesh_ = walking_ ? mesh : nullptr;
     last_mesh_version_ = mesh->GetVersion();
   }
-  if (walking_ && PlanFor(program).placed_by_matrices && OutsideView(*last_gl_mesh_)) return;
-  SetUniforms(program, *material);
+  UniformPlan& plan = PlanFor(program);
+  if (walking_ && plan.placed_by_matrices && Culled(item, *mesh, *last_gl_mesh_)) return;
+  SetUniforms(program, plan, *material);
   DrawMesh(*last_gl_mesh_);
+}
+
+bool GLRenderer::Culled(int32_t item, const Mesh& mesh, const GLMesh& gl_mesh) {
+  if (item < 0 || static_cast<std::size_t>(item) >= draw_culls_.size()) {
+    return OutsideView(gl_mesh);
+  }
+  CullEntry& entry = draw_culls_[static_cast<std::size_t>(item)];
+  if (entry.epoch != cull_epoch_ || entry.mesh_uid != mesh.GetUID() ||
+      entry.mesh_version != mesh.GetVersion()) {
+    entry.outside = OutsideView(gl_mesh);
+    entry.epoch = cull_epoch_;
+    entry.mesh_uid = mesh.GetUID();
+    entry.mesh_version = mesh.GetVersion();
+  }
+  return entry.outside;
 }
 
 bool GLRenderer::OutsideView(const GLMesh& mesh) const {
@@ -632,7 +663,18 @@ GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
     entry.location = uniform.second.location;
     entry.type = uniform.second.type;
     entry.source = source;
-    plan.entries.push_back(entry);
+    switch (source) {
+      case UniformPlan::Source::ModelMatrix:
+        plan.has_model = true;
+        plan.model = entry;
+        break;
+      case UniformPlan::Source::ViewMatrix:
+      case UniformPlan::Source::ProjectionMatrix:
+      case UniformPlan::Source::ScreenWidth:
+      case UniformPlan::Source::ScreenHeight: plan.view_entries.push_back(entry); break;
+      case UniformPlan::Source::ObjectId:
+      case UniformPlan::Source::Material: plan.entries.push_back(entry); break;
+    }
   }
   static const char* const dir_names[4] = {"dir_light_diffuse", "dir_light_specular",
                                            "dir_light_ambient", "dir_light_direction"};
@@ -644,6 +686,8 @@ GLRenderer::UniformPlan& GLRenderer::PlanFor(const GLShaderProgram& program) {
   for (int i = 0; i < 7; ++i) {
     plan.point_light_locations[i] = program.GetUniformLocation(point_names[i]);
   }
+  for (int32_t location : plan.dir_light_locations) plan.uses_lights |= location >= 0;
+  for (int32_t location : plan.point_light_locations) plan.uses_lights |= location >= 0;
   return plan;
 }
 
@@ -680,6 +724,10 @@ bool Changed(Entry& entry, const void* value, std::size_t bytes) {
 }  // namespace
 
 void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
+  SetUniforms(program, PlanFor(program), material);
+}
+
+void GLRenderer::SetUniforms(GLShaderProgram& program, UniformPlan& plan, Material& material) {
   // Called from a walk or on its own; outside a walk the context may have changed since.
   if (!walking_) gl_ = CurrentFunctions();
   // Within a walk only this renderer changes the current program, so a repeat is not sent.
@@ -687,40 +735,45 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
     gl_->glUseProgram(program.GetProgram());
     current_program_ = program.GetProgram();
   }
-  UniformPlan& plan = PlanFor(program);
+  // The view, projection and screen size of a walk are compared with what the program holds on
+  // its first upload of the walk only.
+  const bool view_held = walking_ && plan.view_walk == walk_serial_;
+  plan.view_walk = walking_ ? walk_serial_ : 0;
+  if (!view_held) {
+    for (UniformPlan::Entry& entry : plan.view_entries) {
+      const GLint location = entry.location;
+      switch (entry.source) {
+        case UniformPlan::Source::ViewMatrix:
+          if (Changed(entry, glm::value_ptr(view_matrix_), sizeof(glm::mat4))) {
+            gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(view_matrix_));
+          }
+          break;
+        case UniformPlan::Source::ProjectionMatrix:
+          if (Changed(entry, glm::value_ptr(projection_matrix_), sizeof(glm::mat4))) {
+            gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection_matrix_));
+          }
+          break;
+        case UniformPlan::Source::ScreenWidth:
+          if (Changed(entry, &screen_size_.x, sizeof(float))) {
+            gl_->glUniform1f(location, screen_size_.x);
+          }
+          break;
+        case UniformPlan::Source::ScreenHeight:
+          if (Changed(entry, &screen_size_.y, sizeof(float))) {
+            gl_->glUniform1f(location, screen_size_.y);
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+  if (plan.has_model && Changed(plan.model, glm::value_ptr(model_matrix_), sizeof(glm::mat4))) {
+    gl_->glUniformMatrix4fv(plan.model.location, 1, GL_FALSE, glm::value_ptr(model_matrix_));
+  }
   GroupProperty* inputs = material.GetInputs();
   GLint texture_unit = 0;
   for (UniformPlan::Entry& entry : plan.entries) {
     const GLint location = entry.location;
-    switch (entry.source) {
-      case UniformPlan::Source::ModelMatrix:
-        if (Changed(entry, glm::value_ptr(model_matrix_), sizeof(glm::mat4))) {
-          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(model_matrix_));
-        }
-        continue;
-      case UniformPlan::Source::ViewMatrix:
-        if (Changed(entry, glm::value_ptr(view_matrix_), sizeof(glm::mat4))) {
-          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(view_matrix_));
-        }
-        continue;
-      case UniformPlan::Source::ProjectionMatrix:
-        if (Changed(entry, glm::value_ptr(projection_matrix_), sizeof(glm::mat4))) {
-          gl_->glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection_matrix_));
-        }
-        continue;
-      case UniformPlan::Source::ScreenWidth:
-        if (Changed(entry, &screen_size_.x, sizeof(float))) {
-          gl_->glUniform1f(location, screen_size_.x);
-        }
-        continue;
-      case UniformPlan::Source::ScreenHeight:
-        if (Changed(entry, &screen_size_.y, sizeof(float))) {
-          gl_->glUniform1f(location, screen_size_.y);
-        }
-        continue;
-      case UniformPlan::Source::ObjectId:
-      case UniformPlan::Source::Material: break;
-    }
     // Objects mostly share their materials, so the input found for the group's present list of
     // children is kept, already checked to be of the class the entry's type needs.
     if (entry.input_layout != inputs->GetLayout()) {
@@ -788,7 +841,9 @@ void GLRenderer::SetUniforms(GLShaderProgram& program, Material& material) {
     }
   }
   UploadLights(plan);
-  GLCheckErrorWith(*gl_);  // gl_ is the current context's here
+  // A walk looks for errors after its drawing; on its own the upload does here, gl_ being the
+  // current context's.
+  if (!walking_) GLCheckErrorWith(*gl_);
 }
 
 const GLRenderer::LightArrays& GLRenderer::CurrentLights() {
@@ -828,10 +883,7 @@ const GLRenderer::LightArrays& GLRenderer::CurrentLights() {
 }
 
 void GLRenderer::UploadLights(UniformPlan& plan) {
-  bool used = false;
-  for (int32_t location : plan.dir_light_locations) used = used || location >= 0;
-  for (int32_t location : plan.point_light_locations) used = used || location >= 0;
-  if (!used) return;
+  if (!plan.uses_lights) return;
   // Within a walk the arrays stay the same, so a program holds them after its first upload.
   if (walking_ && plan.lights_walk == walk_serial_) return;
   plan.lights_walk = walking_ ? walk_serial_ : 0;

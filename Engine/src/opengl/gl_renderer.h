@@ -80,8 +80,9 @@ class GLRenderer : public Renderer {
   void Render(SceneObject& object, SphereCollider& collider);
   void Render(SceneObject& object, PlaneCollider& collider);
 
-  // Makes program current and uploads its uniforms for one draw: material inputs and built-ins
-  // in ascending name order, then the directional and point light arrays.
+  // Makes program current and uploads its uniforms for one draw: the view, projection and screen
+  // size, the model matrix, the material inputs and object id in ascending name order, then the
+  // directional and point light arrays.
   void SetUniforms(GLShaderProgram& program, Material& material);
 
   const std::deque<glm::mat4>& GetModelStack() const { return model_stack_; }
@@ -132,12 +133,21 @@ class GLRenderer : public Renderer {
     };
     unsigned int program = 0;
     uint64_t version = 0;
-    std::vector<Entry> entries;  // ascending name order, negative locations left out
+    // Negative locations are left out: the view, projection and screen size entries; the model
+    // matrix's, if the program has one; the material inputs and object id, by ascending name.
+    std::vector<Entry> view_entries;
+    bool has_model = false;
+    Entry model;
+    std::vector<Entry> entries;
+    bool uses_lights = false;  // whether any light array location is non-negative
     int32_t dir_light_locations[4] = {-1, -1, -1, -1};
     int32_t point_light_locations[7] = {-1, -1, -1, -1, -1, -1, -1};
     bool lights_uploaded = false;
     LightArrays last_lights = {};
     uint64_t lights_walk = 0;  // the walk whose light arrays were uploaded last, 0: none
+    // The walk whose view, projection and screen size the program was given, 0: none. They
+    // stay the same during a walk, so only the first upload of a walk compares them.
+    uint64_t view_walk = 0;
     // Whether the program puts each vertex at projection x view x model x position, with no
     // later stage, so that a mesh whose box lies outside the view volume draws nothing.
     bool placed_by_matrices = false;
@@ -173,10 +183,17 @@ class GLRenderer : public Renderer {
     PlaneCollider* plane_collider;
   };
   void BuildDrawList(SceneObject& top);
-  // What Render(SceneObject&) draws of one object, from its item.
-  void DrawItemComponents(const DrawItem& item);
+  // What Render(SceneObject&) draws of one object, from its item, the list's item `index`.
+  void DrawItemComponents(const DrawItem& item, int32_t index);
+  // `item` is the object's index in the draw list, -1 when it is drawn from outside the list.
   void DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
-                        Geometry* geometry);
+                        Geometry* geometry, int32_t item);
+  // SetUniforms with the program's plan already found.
+  void SetUniforms(GLShaderProgram& program, UniformPlan& plan, Material& material);
+  // OutsideView for the mesh of the draw list's item `item` (or of no item, -1), whose asset is
+  // `mesh`; the answer for an item is kept while its world matrix, the view volume and the
+  // mesh's version stay the same.
+  bool Culled(int32_t item, const Mesh& mesh, const GLMesh& gl_mesh);
 
   UniformPlan& PlanFor(const GLShaderProgram& program);
   // The light arrays for the current view; computed once per walk, and afresh for every upload
@@ -219,6 +236,10 @@ class GLRenderer : public Renderer {
     float size = 0.0f;
   };
   ViewPlane view_planes_[6];
+  // The matrices view_planes_ were made of, once made.
+  bool view_planes_known_ = false;
+  glm::mat4 planes_view_{1.0f};
+  glm::mat4 planes_projection_{1.0f};
   std::vector<LightEntry> point_lights_;
   std::vector<LightEntry> directional_lights_;
 
@@ -265,4 +286,15 @@ class GLRenderer : public Renderer {
   const SceneObject* draw_list_top_ = nullptr;
   uint64_t draw_list_serial_ = 0;
   uint64_t draw_list_builds_ = 0;
+  // Whether an item's mesh lies outside the view volume, as found at cull_epoch_ `epoch` for
+  // the mesh asset of that uid and version. The epoch advances whenever the list, its world
+  // matrices or the view volume change, which leaves every kept answer stale at once.
+  struct CullEntry {
+    uint64_t epoch = 0;
+    uint64_t mesh_uid = 0;
+    uint64_t mesh_version = 0;
+    bool outside = false;
+  };
+  std::vector<CullEntry> draw_culls_;
+  uint64_t cull_epoch_ = 1;
 };
