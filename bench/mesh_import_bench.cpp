@@ -21,6 +21,7 @@
 
 #include "resource/importers.h"
 #include "resource/mesh.h"
+#include "support/helper_ratio.h"
 #include "support/paired_times.h"
 
 namespace {
@@ -90,46 +91,12 @@ void BM_HelperProcessImport(benchmark::State& state) {
   }
 }
 
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-double ChildrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void BM_RatioToInProcess(benchmark::State& state) {
   const std::string& path = MeshPath();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration baseline_time{};
-  Clock::duration helper_time{};
-  double baseline_cpu = 0;
-  double helper_cpu = 0;
-  for (auto _ : state) {
-    const double cpu_start = ProcessCpuSeconds();
-    const Clock::time_point start = Clock::now();
-    auto baseline = Importers::ImportMeshInProcess("Field", path);
-    const Clock::time_point middle = Clock::now();
-    const double cpu_middle = ProcessCpuSeconds();
-    const double children_middle = ChildrenCpuSeconds();
-    auto isolated = Importers::ImportMesh("Field", path);
-    const Clock::time_point end = Clock::now();
-    baseline_cpu += cpu_middle - cpu_start;
-    helper_cpu += ProcessCpuSeconds() - cpu_middle + ChildrenCpuSeconds() - children_middle;
-    CheckImported(state, *baseline);
-    CheckImported(state, *isolated);
-    baseline_time += middle - start;
-    helper_time += end - middle;
-  }
-  ReportPairedTimes<std::milli>(state, "in_process_ms", baseline_time, "helper_ms", helper_time);
-  state.counters["cpu_ratio"] = baseline_cpu > 0 ? helper_cpu / baseline_cpu : 0.0;
+  ReportHelperAgainstInProcess(
+      state, [&] { return Importers::ImportMeshInProcess("Field", path); },
+      [&] { return Importers::ImportMesh("Field", path); },
+      [&](const auto& result) { CheckImported(state, result); });
 }
 
 }  // namespace

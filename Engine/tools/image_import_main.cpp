@@ -28,65 +28,16 @@
 #include <new>
 #include <string>
 
+#include "helper_main.h"
 #include "resource/image_decoder.h"
 #include "resource/image_wire.h"
 #include "resource/import_helper.h"
 #include "safe_file.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLA_HELPER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLA_HELPER_ASAN 1
-#endif
-#endif
-
-#ifdef VORLA_HELPER_ASAN
-// As in the mesh helper: the resident cap comes through the sanitizer (RLIMIT_AS cannot hold
-// under it), and the decoder libraries' failure paths are not ours to audit for leaks.
-extern "C" const char* __asan_default_options() {
-  return "detect_leaks=0:hard_rss_limit_mb=4096";
-}
-#endif
-
 namespace {
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
-
-bool ParseNumber(const char* text, unsigned long long* value) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  *value = std::strtoull(text, &end, 10);
-  return errno == 0 && end != nullptr && *end == '\0';
-}
-
-// Ends the helper with its own failure: the editor reports the text.
-[[noreturn]] void Refuse(const std::string& text) {
-  WriteAll(1, ImportHelper::kFailure + text.substr(0, ImportHelper::kMaxFailureLength));
-  ::_exit(ImportHelper::kFailureExitStatus);
-}
-
-void Limit(int resource, const char* what, rlim_t soft, rlim_t hard) {
-  struct rlimit limit;
-  limit.rlim_cur = soft;
-  limit.rlim_max = hard;
-  if (::setrlimit(resource, &limit) != 0)
-    Refuse(std::string("cannot set the ") + what + " limit: " + std::strerror(errno));
-}
+using HelperMain::Refuse;
+using HelperMain::WriteAll;
 
 // The decoders' own warnings (libpng's and libjpeg's texts come this way) say more about a
 // damaged file than the reader's error string: the last one is added to a failure's reason.
@@ -151,25 +102,16 @@ void Misbehave(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned long long memory = 0;
-  unsigned long long cpu = 0;
-  if (argc < 5 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
-      std::strcmp(argv[4], "--") != 0)
-    return 2;
-#ifndef VORLA_HELPER_ASAN
-  if (memory > 0) Limit(RLIMIT_AS, "memory", memory, memory);
-#endif
-  // SIGXCPU at the soft limit; the hard limit, one second later, kills outright.
-  if (cpu > 0) Limit(RLIMIT_CPU, "processor time", cpu, cpu + 1);
-  // A crash on a hostile file leaves no core file behind.
-  Limit(RLIMIT_CORE, "core file size", 0, 0);
+  // The limits come first.
+  if (!HelperMain::ApplyCommandLineLimits(argc, argv)) return 2;
 
   unsigned long long side = 0;
   unsigned long long pixels = 0;
   const std::string kind = argv[1];
   const bool batch = kind == "images" || kind == kMisbehaving;
   if ((kind != "image" && !batch) || (kind == "image" ? argc != 8 : argc < 8) ||
-      !ParseNumber(argv[5], &side) || !ParseNumber(argv[6], &pixels) || side > 0xFFFFFFFFull)
+      !HelperMain::ParseNumber(argv[5], &side) || !HelperMain::ParseNumber(argv[6], &pixels) ||
+      side > 0xFFFFFFFFull)
     Refuse("unknown request \"" + kind + "\" with " + std::to_string(argc - 5) + " arguments");
   ImageDecoder::Limits limits;
   limits.max_side = static_cast<std::uint32_t>(side);

@@ -25,71 +25,18 @@
 #include <vector>
 
 #include "file_io_exception.h"
+#include "helper_main.h"
 #include "resource/import_helper.h"
 #include "resource/mesh_arrays.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLA_HELPER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLA_HELPER_ASAN 1
-#endif
-#endif
-
-#ifdef VORLA_HELPER_ASAN
-// AddressSanitizer reserves terabytes of address space for its shadow memory, so RLIMIT_AS would
-// stop it from starting. A sanitized helper caps its resident memory through the sanitizer
-// instead (it dies when over the cap; the editor passes its cap in ASAN_OPTIONS, which comes on
-// top of these defaults), and leaves the leak check to the editor's own tests: the mesh
-// library's failure paths are not ours to audit.
-extern "C" const char* __asan_default_options() {
-  return "detect_leaks=0:hard_rss_limit_mb=4096";
-}
-#endif
-
 namespace {
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
+using HelperMain::Refuse;
+using HelperMain::WriteAll;
 
 template <typename T>
 bool WriteArray(int fd, const std::vector<T>& values) {
   return WriteAll(fd, reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-bool ParseNumber(const char* text, unsigned long long* value) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  *value = std::strtoull(text, &end, 10);
-  return errno == 0 && end != nullptr && *end == '\0';
-}
-
-// Ends the helper with its own failure: the editor reports the text.
-[[noreturn]] void Refuse(const std::string& text) {
-  const std::string out = ImportHelper::kFailure + text.substr(0, ImportHelper::kMaxFailureLength);
-  WriteAll(1, out);
-  ::_exit(ImportHelper::kFailureExitStatus);
-}
-
-void Limit(int resource, const char* what, rlim_t soft, rlim_t hard) {
-  struct rlimit limit;
-  limit.rlim_cur = soft;
-  limit.rlim_max = hard;
-  if (::setrlimit(resource, &limit) != 0)
-    Refuse(std::string("cannot set the ") + what + " limit: " + std::strerror(errno));
 }
 
 // The "mesh" kind: the answer is written as it stands, arrays straight from the import's result.
@@ -134,23 +81,10 @@ bool AnswerDescription(char** environment) {
 extern char** environ;
 
 int main(int argc, char** argv) {
-  unsigned long long memory = 0;
-  unsigned long long cpu = 0;
-  if (argc < 5 || !ParseNumber(argv[2], &memory) || !ParseNumber(argv[3], &cpu) ||
-      std::strcmp(argv[4], "--") != 0)
-    return 2;
+  // The limits come first.
+  if (!HelperMain::ApplyCommandLineLimits(argc, argv)) return 2;
   const std::string kind = argv[1];
   const std::vector<std::string> arguments(argv + 5, argv + argc);
-
-  // The limits come first; a crash on a hostile file leaves no core file behind.
-  Limit(RLIMIT_CORE, "core file", 0, 0);
-#ifndef VORLA_HELPER_ASAN
-  if (memory > 0)
-    Limit(RLIMIT_AS, "memory", static_cast<rlim_t>(memory), static_cast<rlim_t>(memory));
-#endif
-  // SIGXCPU at the soft limit; the hard limit, one second later, kills outright.
-  if (cpu > 0)
-    Limit(RLIMIT_CPU, "processor time", static_cast<rlim_t>(cpu), static_cast<rlim_t>(cpu + 1));
 
   bool written = false;
   if (kind == "mesh" && arguments.size() == 1) {
