@@ -24,31 +24,11 @@
 #include "resource/importers.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
+#include "scratch_folder_test.h"
 
 namespace {
 
-class ImageDecodingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "image_decoding_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string Write(const std::string& file, const std::string& bytes) {
-    const std::string path = (dir_ / file).string();
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  std::filesystem::path dir_;
-};
+class ImageDecodingTest : public ScratchFolderTest {};
 
 // --- The picture: 16 x 16 in four flat quadrants, so that a lossy format keeps each colour
 // in the middle of its quadrant. ---

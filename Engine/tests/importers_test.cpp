@@ -22,30 +22,10 @@
 #include "resource/mesh.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
+#include "scratch_folder_test.h"
 
 // Every importer test writes its input files into a fresh folder of its own.
-class ImportersTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "importers_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string Write(const std::string& file, const std::string& bytes) {
-    const std::string path = (dir_ / file).string();
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  std::filesystem::path dir_;
-};
+class ImportersTest : public ScratchFolderTest {};
 
 // --- A minimal PNG writer: one IDAT with a single stored (uncompressed) deflate block. ---
 
