@@ -43,6 +43,7 @@
 #include "support/gl_bench_main.h"
 #include "support/helper_ratio.h"
 #include "support/paired_times.h"
+#include "support/scene_manager_fixture.h"
 
 namespace {
 
@@ -100,15 +101,6 @@ void BM_RatioToInProcess(benchmark::State& state) {
       [&] { return Importers::ImportTexture("Large", path); },
       [&](const auto& result) { CheckImported(state, result); });
 }
-
-// The generated files hold no keyframes, so no curve is ever made.
-class NoCurves : public CurveSamplerFactory {
- public:
-  CurveSampler* CreateCurveSampler() override {
-    std::fprintf(stderr, "the benchmark scene holds no curves\n");
-    std::abort();
-  }
-};
 
 std::string WriteScene(const std::string& name, int textures) {
   std::string text = "Name: Textures\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n";

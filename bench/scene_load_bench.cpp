@@ -55,30 +55,11 @@
 #include "support/gl_bench_main.h"
 #include "support/paired_times.h"
 #include "support/resident_memory.h"
+#include "support/scene_manager_fixture.h"
 
 namespace {
 
 constexpr int kMaterials = 8;
-
-// The generated files hold no keyframes, so no curve is ever made.
-class NoCurves : public CurveSamplerFactory {
- public:
-  CurveSampler* CreateCurveSampler() override {
-    std::fprintf(stderr, "the benchmark scene holds no curves\n");
-    std::abort();
-  }
-};
-
-struct Fixture {
-  GLSLShaderFactory shaders;
-  NoCurves curves;
-  SceneManager manager{shaders, curves};
-};
-
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
-}
 
 void GiveMaterial(SceneObject& object, Material* material) {
   if (auto* renderer = object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer)) {
@@ -89,7 +70,7 @@ void GiveMaterial(SceneObject& object, Material* material) {
 // Builds the current scene of `count` objects. With `precise`, positions carry values that need
 // all of a float's digits (as typed or dragged ones do), not only five.
 Scene* BuildScene(int count, bool precise = false) {
-  Fixture& fixture = TheFixture();
+  SceneManagerFixture& fixture = TheFixture();
   Scene* scene = fixture.manager.NewScene("Load Bench");
   AssetManager& assets = scene->GetAssetManager();
   Material* materials[kMaterials];
@@ -157,7 +138,7 @@ Scene* BuildScene(int count, bool precise = false) {
 
 // Builds a scene of `count` objects and saves it beside the program; returns the file's path.
 std::string MakeSceneFile(int count) {
-  Fixture& fixture = TheFixture();
+  SceneManagerFixture& fixture = TheFixture();
   Scene* scene = BuildScene(count);
   const std::string path =
       QDir::current().absoluteFilePath(QString("scene_load_bench_%1.yaml").arg(count))
@@ -364,7 +345,7 @@ namespace {
 
 // What every load starts with: a new scene with the built-in assets and an empty root.
 void BM_NewScene(benchmark::State& state) {
-  Fixture& fixture = TheFixture();
+  SceneManagerFixture& fixture = TheFixture();
   for (auto _ : state) {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>("Untitled Scene", fixture.shaders);
     benchmark::DoNotOptimize(scene.get());

@@ -24,30 +24,12 @@
 #include "scene/scenemanager/scene_manager.h"
 #include "support/gl_bench_main.h"
 #include "support/paired_times.h"
+#include "support/scene_manager_fixture.h"
 
 namespace {
 
 constexpr int kMeshes = 16;
 constexpr int kSide = 120;  // vertices per side of each height field
-
-class NoCurves : public CurveSamplerFactory {
- public:
-  CurveSampler* CreateCurveSampler() override {
-    std::fprintf(stderr, "the benchmark scene holds no curves\n");
-    std::abort();
-  }
-};
-
-struct Fixture {
-  GLSLShaderFactory shaders;
-  NoCurves curves;
-  SceneManager manager{shaders, curves};
-};
-
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
-}
 
 // The mesh files and the scene file naming them, written once per run and removed at exit.
 class Files {
@@ -119,7 +101,7 @@ void CheckLoaded(benchmark::State& state, Scene* scene) {
 }
 
 void BM_SceneLoad(benchmark::State& state) {
-  Fixture& fixture = TheFixture();
+  SceneManagerFixture& fixture = TheFixture();
   const Files& files = TheFiles();
   for (auto _ : state) {
     Scene* scene = fixture.manager.LoadScene(files.scene());
@@ -133,7 +115,7 @@ BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
     ->ReportAggregatesOnly(true);
 
 void BM_LoadRatio(benchmark::State& state) {
-  Fixture& fixture = TheFixture();
+  SceneManagerFixture& fixture = TheFixture();
   const Files& files = TheFiles();
   using Clock = std::chrono::steady_clock;
   Clock::duration sequential{};
