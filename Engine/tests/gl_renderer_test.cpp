@@ -1241,7 +1241,13 @@ TEST_F(GLRendererTest, UnchangedTreeKeepsItsDrawList) {
   Pass();
   renderer_->override_material_ = nullptr;
   renderer_->name_filter_ = "B";
+  renderer_->Clear();
   Pass();
+  EXPECT_EQ(PixelAt(glm::vec3(-0.6f, 0.0f, 0.5f)), kClearColor) << "the filter leaves A out";
+  renderer_->name_filter_ = "A";
+  renderer_->Clear();
+  Pass();
+  EXPECT_NE(PixelAt(glm::vec3(-0.6f, 0.0f, 0.5f)), kClearColor) << "another filter takes it";
   renderer_->name_filter_.clear();
   Pass(&a);
   EXPECT_EQ(renderer_->GetDrawListBuilds(), 1u);
@@ -1261,8 +1267,9 @@ TEST_F(GLRendererTest, UnchangedTreeKeepsItsDrawList) {
 }
 
 // Every kind of change made after a frame drawn from the kept list shows in the next frame, as a
-// new renderer draws it: objects made, deleted and moved under another, components added and
-// removed, enabled and internal flags, transforms, meshes, materials and material inputs.
+// new renderer draws it: objects made, deleted, renamed and moved under another, components added
+// and removed, enabled and internal flags (one, or more than the renderer can follow one by one),
+// transforms, meshes and materials set or unloaded, and material inputs.
 struct TreeChangeCase {
   const char* name;
   // Made before the first frame, and between it and the next.
@@ -1301,6 +1308,13 @@ const TreeChangeCase kTreeChangeCases[] = {
     {"object enabled",
      [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetEnabled(false); },
      [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetEnabled(true); }},
+    {"object disabled before many other flag changes", Nothing,
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject& empty) {
+       a.SetEnabled(false);
+       for (int i = 0; i < 300; ++i) empty.SetEnabled(i % 2 != 0);
+     }},
+    {"object renamed", Nothing,  // the name filter no longer takes it
+     [](Scene&, SceneObject& a, SceneObject&, SceneObject&) { a.SetName("Z"); }},
     {"parent disabled",
      [](Scene& s, SceneObject&, SceneObject& b, SceneObject& empty) {
        s.ReparentSceneObject(b.GetUID(), empty.GetUID());
@@ -1324,6 +1338,26 @@ const TreeChangeCase kTreeChangeCases[] = {
        a.GetComponent<Geometry>(ComponentType::Geometry)
            ->mesh_property_.Set(s.GetAssetManager().GetMesh("Arrow"));
      }},
+    {"mesh unloaded",
+     [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
+       AssetManager& assets = s.GetAssetManager();
+       const Mesh& cube = *assets.GetMesh("Cube");
+       Mesh* copy = assets.CreateMesh("Cube Copy", MeshType::Triangles, false, false);
+       copy->SetPositions(cube.GetPositions());
+       copy->SetNormals(cube.GetNormals());
+       copy->SetTriangles(cube.GetTriangles());
+       a.GetComponent<Geometry>(ComponentType::Geometry)->mesh_property_.Set(copy);
+     },
+     [](Scene& s, SceneObject&, SceneObject&, SceneObject&) {
+       s.GetAssetManager().UnloadMesh("Cube Copy");
+     }},
+    {"material unloaded",
+     [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
+       SetMaterial(a, s.GetAssetManager().GetMaterial("Unlit Material"));
+     },
+     [](Scene& s, SceneObject&, SceneObject&, SceneObject&) {
+       s.GetAssetManager().UnloadMaterial("Unlit Material");
+     }},
     {"material changed", Nothing,
      [](Scene& s, SceneObject& a, SceneObject&, SceneObject&) {
        SetMaterial(a, s.GetAssetManager().GetMaterial("Unlit Material"));
@@ -1346,16 +1380,20 @@ TEST_P(TreeChanges, ShowInTheFrameAfterAKeptOne) {
   SceneObject& b = Box("B", glm::vec3(0.5f, 0.0f, 0.0f));
   SceneObject& empty = *scene_->CreateSceneObject("Empty");
   empty.GetTransform()->translation_.Set(glm::vec3(0.0f, 0.6f, 0.0f));
-  // The override shows which objects are internal: they keep their own material.
+  // The override shows which objects are internal: they keep their own material. The name
+  // filter shows the names.
   Material* normals = Assets().GetMaterial("Normals Material");
   const auto draw = [&](GLRenderer& renderer) {
     std::vector<float> pixels;
-    for (Material* override : {static_cast<Material*>(nullptr), normals}) {
+    const std::pair<Material*, const char*> passes[] = {{nullptr, ""}, {normals, ""}, {nullptr, "A"}};
+    for (const auto& [override, filter] : passes) {
       renderer.Clear();
       renderer.Setup(*scene_);
       renderer.override_material_ = override;
+      renderer.name_filter_ = filter;
       renderer.RenderNode(Root(), view_, projection_, glm::vec2(kSize, kSize));
       renderer.override_material_ = nullptr;
+      renderer.name_filter_.clear();
       std::vector<float> pass(static_cast<std::size_t>(kSize) * kSize * 4);
       gl()->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, pass.data());
       pixels.insert(pixels.end(), pass.begin(), pass.end());

@@ -118,12 +118,6 @@ glm::mat4 RotationOf(const glm::mat4& m) {
   return r;
 }
 
-// Requests the cache line of an object's last bytes.
-template <typename T>
-void PrefetchTail(const T& value) {
-  __builtin_prefetch(reinterpret_cast<const char*>(&value + 1) - sizeof(void*));
-}
-
 // FNV-1a over the text.
 uint64_t TextHash(const std::string& text) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -298,6 +292,8 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   while (top->GetParent() != nullptr) top = top->GetParent();
   if (draw_list_top_ != top || draw_list_serial_ != SceneObject::tree_serial_) {
     BuildDrawList(*top);
+  } else {
+    RefreshDrawItems();
   }
   const auto found = draw_index_.find(&node);
   if (found == draw_index_.end()) {  // not in the tree the list was made of
@@ -334,19 +330,12 @@ void GLRenderer::RenderNode(SceneObject& node, const glm::mat4& view,
   // The node itself is enabled (see above); below it a disabled object and its subtree are
   // passed over, as the tree walk passes over them.
   for (std::size_t i = first; i < end; ++i) {
-    // What the draw two ahead reads of its components, the asset a resource property refers to
-    // (its last members), is requested while this one draws.
-    if (i + 2 < end) {
-      const DrawItem& ahead = draw_list_[i + 2];
-      if (ahead.mesh_renderer != nullptr) PrefetchTail(ahead.mesh_renderer->material_);
-      if (ahead.geometry != nullptr) PrefetchTail(ahead.geometry->mesh_property_);
-    }
     const DrawItem& item = draw_list_[i];
-    if (i != first && !item.object->IsEnabled()) {
+    if (i != first && !item.enabled) {
       i = static_cast<std::size_t>(item.end) - 1;
       continue;
     }
-    if (!name_filter_.empty() && !StartsWith(item.object->GetName(), name_filter_)) continue;
+    if (!name_filter_.empty() && !PassesNameFilter(i)) continue;
     model_matrix_ = draw_worlds_[i];
     DrawItemComponents(item, static_cast<int32_t>(i));
   }
@@ -366,14 +355,21 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
     const Pending next = pending.back();
     pending.pop_back();
     SceneObject& object = *next.object;
+    auto* mesh_renderer = object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer);
+    auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
     DrawItem item{&object,
                   object.GetUID(),
                   object.GetTransform(),
-                  object.GetComponent<MeshRenderer>(ComponentType::MeshRenderer),
-                  object.GetComponent<Geometry>(ComponentType::Geometry),
+                  mesh_renderer,
+                  geometry,
+                  mesh_renderer != nullptr ? mesh_renderer->GetMaterial() : nullptr,
+                  geometry != nullptr ? geometry->GetMesh() : nullptr,
                   next.parent,
                   -1,
-                  0};
+                  0,
+                  object.IsEnabled(),
+                  object.IsInternal(),
+                  StartsWith(object.GetName(), "_gizmo")};
     DrawExtras extras{object.GetComponent<ParticleSystem>(ComponentType::ParticleSystem),
                       object.GetComponent<Camera>(ComponentType::Camera),
                       object.GetComponent<PointLight>(ComponentType::Light),
@@ -407,17 +403,57 @@ void GLRenderer::BuildDrawList(SceneObject& top) {
   }
   draw_list_top_ = &top;
   draw_list_serial_ = SceneObject::tree_serial_;
+  draw_enabled_serial_ = SceneObject::enabled_serial_;
+  draw_references_serial_ = ResourcePropertyBase::reference_serial_;
+  filter_matches_valid_ = false;
   ++draw_list_builds_;
   draw_worlds_valid_ = false;
   draw_culls_.assign(draw_list_.size(), CullEntry());
   ++cull_epoch_;
 }
 
+void GLRenderer::RefreshDrawItems() {
+  if (draw_references_serial_ != ResourcePropertyBase::reference_serial_) {
+    for (DrawItem& item : draw_list_) {
+      item.material = item.mesh_renderer != nullptr ? item.mesh_renderer->GetMaterial() : nullptr;
+      item.mesh = item.geometry != nullptr ? item.geometry->GetMesh() : nullptr;
+    }
+    draw_references_serial_ = ResourcePropertyBase::reference_serial_;
+  }
+  const uint64_t latest = SceneObject::enabled_serial_;
+  if (latest - draw_enabled_serial_ > SceneObject::kEnabledLogSize) {
+    for (DrawItem& item : draw_list_) item.enabled = item.object->IsEnabled();
+  } else {
+    // The list's tree is unchanged since it was made, so every object logged since is alive.
+    for (uint64_t change = draw_enabled_serial_; change != latest; ++change) {
+      const SceneObject* changed = SceneObject::enabled_log_[change % SceneObject::kEnabledLogSize];
+      const auto found = draw_index_.find(changed);
+      if (found != draw_index_.end()) {
+        draw_list_[static_cast<std::size_t>(found->second)].enabled = changed->IsEnabled();
+      }
+    }
+  }
+  draw_enabled_serial_ = latest;
+}
+
+bool GLRenderer::PassesNameFilter(std::size_t item) {
+  if (!filter_matches_valid_ || filter_of_matches_ != name_filter_) {
+    filter_matches_.resize(draw_list_.size());
+    for (std::size_t i = 0; i < draw_list_.size(); ++i) {
+      filter_matches_[i] = StartsWith(draw_list_[i].object->GetName(), name_filter_);
+    }
+    filter_of_matches_ = name_filter_;
+    filter_matches_valid_ = true;
+  }
+  return filter_matches_[item];
+}
+
 void GLRenderer::DrawItemComponents(const DrawItem& item, int32_t index) {
   SceneObject& object = *item.object;
   try {
     if (item.mesh_renderer != nullptr) {
-      DrawMeshRenderer(object, item.uid, *item.mesh_renderer, item.geometry, index);
+      DrawMeshRenderer({&object, item.uid, item.material, item.geometry, item.mesh, item.internal,
+                        item.gizmo_named, index});
     }
     if (item.extras < 0) {
       DrewCleanly(*this, item.uid);
@@ -528,24 +564,26 @@ void GLRenderer::Render(SceneObject& object) {
 }
 
 void GLRenderer::Render(SceneObject& object, MeshRenderer& mesh_renderer) {
-  DrawMeshRenderer(object, object.GetUID(), mesh_renderer,
-                   object.GetComponent<Geometry>(ComponentType::Geometry), -1);
+  auto* geometry = object.GetComponent<Geometry>(ComponentType::Geometry);
+  DrawMeshRenderer({&object, object.GetUID(), mesh_renderer.GetMaterial(), geometry,
+                    geometry != nullptr ? geometry->GetMesh() : nullptr, object.IsInternal(),
+                    StartsWith(object.GetName(), "_gizmo"), -1});
 }
 
-void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
-                                  Geometry* geometry, int32_t item) {
-  if (geometry == nullptr) {
+void GLRenderer::DrawMeshRenderer(const MeshDraw& draw) {
+  const SceneObject& object = *draw.object;
+  if (draw.geometry == nullptr) {
     throw RenderingException(
         ObjectError(object, " does not have a Geometry component to render"));
   }
-  Mesh* mesh = geometry->GetMesh();
+  Mesh* mesh = draw.mesh;
   if (mesh == nullptr) throw RenderingException(ObjectError(object, "'s Geometry does not have a Mesh"));
-  Material* material = mesh_renderer.GetMaterial();
+  Material* material = draw.material;
   if (override_material_ != nullptr) {
-    if (!object.IsInternal()) material = override_material_;
+    if (!draw.internal) material = override_material_;
     if (InMousePass()) {
       if (mesh->GetMeshType() == MeshType::Lines) return;
-      if (StartsWith(object.GetName(), "_gizmo")) material = override_material_;
+      if (draw.gizmo_named) material = override_material_;
     }
   }
   if (material == nullptr) {
@@ -556,7 +594,7 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
   if (shader == nullptr) {
     throw RenderingException(ObjectError(object, " does not have a suitable OpenGLShaderProgram"));
   }
-  SetObjectId(*material, uid);
+  SetObjectId(*material, draw.uid);
   // Within a walk, objects in a row mostly share their program and mesh: the GPU copies found
   // for the previous draw serve again while the assets keep their versions.
   if (!walking_ || shader != last_shader_ || shader->GetVersion() != last_shader_version_) {
@@ -571,7 +609,7 @@ void GLRenderer::DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRendere
     last_mesh_version_ = mesh->GetVersion();
   }
   UniformPlan& plan = PlanFor(program);
-  if (walking_ && plan.placed_by_matrices && Culled(item, *mesh, *last_gl_mesh_)) return;
+  if (walking_ && plan.placed_by_matrices && Culled(draw.item, *mesh, *last_gl_mesh_)) return;
   SetUniforms(program, plan, *material);
   DrawMesh(*last_gl_mesh_);
 }

@@ -160,18 +160,35 @@ class GLRenderer : public Renderer {
   // a whole tree, from its top object down, disabled objects included, so that a walk from any
   // node in it is the node's subtree, one range of the list, less the subtrees of the disabled
   // objects in it. It is made again when the walk is over another tree or
-  // SceneObject::tree_serial_ has changed; what can change without advancing the serial (enabled
-  // flags, names, matrices, meshes, materials, settings) is read through the pointers on every
-  // pass.
+  // SceneObject::tree_serial_ has changed (which names and internal flags advance too). The
+  // enabled flags and the assets the mesh renderers and geometries refer to are read again when
+  // their serials say they may have changed (see RefreshDrawItems); matrices, settings and the
+  // components of the rarer kinds are read through the pointers on every pass.
   struct DrawItem {
     SceneObject* object;
     uint64_t uid;
     const Transform* transform;
     MeshRenderer* mesh_renderer;  // null: none
     Geometry* geometry;           // null: none
+    Material* material;           // the mesh renderer's, if there is one
+    Mesh* mesh;                   // the geometry's, if there is one
     int32_t parent;               // the item of the parent object; -1 for the top
     int32_t extras;               // index into draw_extras_; -1: nothing else to draw
     int32_t end;                  // the item after the object's subtree
+    bool enabled;                 // the object's flag
+    bool internal;                // the object's internal flag
+    bool gizmo_named;             // whether the object's name begins with "_gizmo"
+  };
+  // What a mesh renderer's draw reads of its object, from a draw item or from the object.
+  struct MeshDraw {
+    SceneObject* object;
+    uint64_t uid;
+    Material* material;  // the mesh renderer's
+    Geometry* geometry;  // null: none
+    Mesh* mesh;          // the geometry's
+    bool internal;
+    bool gizmo_named;
+    int32_t item;  // the object's index in the draw list, -1 when drawn from outside the list
   };
   // The rarer components of an item.
   struct DrawExtras {
@@ -183,11 +200,16 @@ class GLRenderer : public Renderer {
     PlaneCollider* plane_collider;
   };
   void BuildDrawList(SceneObject& top);
+  // Reads again what the draw items keep of flags and references that changed since they were
+  // read: the enabled flags named in SceneObject's log of changes (all of them when the log no
+  // longer reaches back that far), and every reference when any resource property changed.
+  void RefreshDrawItems();
+  // Whether the item's object name begins with name_filter_, kept per item for the last
+  // non-empty filter while the list stays the same.
+  bool PassesNameFilter(std::size_t item);
   // What Render(SceneObject&) draws of one object, from its item, the list's item `index`.
   void DrawItemComponents(const DrawItem& item, int32_t index);
-  // `item` is the object's index in the draw list, -1 when it is drawn from outside the list.
-  void DrawMeshRenderer(SceneObject& object, uint64_t uid, MeshRenderer& mesh_renderer,
-                        Geometry* geometry, int32_t item);
+  void DrawMeshRenderer(const MeshDraw& draw);
   // SetUniforms with the program's plan already found.
   void SetUniforms(GLShaderProgram& program, UniformPlan& plan, Material& material);
   // OutsideView for the mesh of the draw list's item `item` (or of no item, -1), whose asset is
@@ -286,6 +308,14 @@ class GLRenderer : public Renderer {
   const SceneObject* draw_list_top_ = nullptr;
   uint64_t draw_list_serial_ = 0;
   uint64_t draw_list_builds_ = 0;
+  // The SceneObject::enabled_serial_ and ResourcePropertyBase::reference_serial_ the items'
+  // flags and references were read at.
+  uint64_t draw_enabled_serial_ = 0;
+  uint64_t draw_references_serial_ = 0;
+  // Per item, whether its name begins with filter_of_matches_ (valid while the flag is set).
+  std::vector<bool> filter_matches_;
+  std::string filter_of_matches_;
+  bool filter_matches_valid_ = false;
   // Whether an item's mesh lies outside the view volume, as found at cull_epoch_ `epoch` for
   // the mesh asset of that uid and version. The epoch advances whenever the list, its world
   // matrices or the view volume change, which leaves every kept answer stale at once.

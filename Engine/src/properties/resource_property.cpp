@@ -20,6 +20,8 @@ AssetType AssetTypeOf<ShaderProgram>() { return AssetType::ShaderProgram; }
 
 }  // namespace
 
+uint64_t ResourcePropertyBase::reference_serial_ = 0;
+
 template <typename T>
 ResourceProperty<T>::ResourceProperty(const std::string& name)
     : ResourcePropertyBase(name), asset_type_(AssetTypeOf<T>()) {}
@@ -34,6 +36,7 @@ void ResourceProperty<T>::Set(T* asset) {
   missing_name_.clear();
   Unregister();
   asset_ = asset;
+  ++reference_serial_;
   Register();
   if (IsNotifying()) value_changed_.Invoke(asset_);
 }
@@ -52,6 +55,7 @@ void ResourceProperty<T>::CopyFrom(Property* other) {
   Unregister();
   asset_ = source->asset_;
   asset_type_ = source->asset_type_;
+  ++reference_serial_;
   Register();
 }
 
@@ -63,6 +67,7 @@ Asset* ResourceProperty<T>::GetAsset() const {
 template <typename T>
 void ResourceProperty<T>::AssetDeleted() {
   asset_ = nullptr;
+  ++reference_serial_;
   if (IsNotifying()) value_changed_.Invoke(asset_);
 }
 

@@ -3,6 +3,7 @@
 #include "properties/property.h"
 #include "resource/asset.h"
 
+#include <cstdint>
 #include <string>
 
 // The kind-independent face of a property that refers to an asset, as seen by the asset picker.
@@ -25,6 +26,11 @@ class ResourcePropertyBase : public Property {
   // the property refers to nothing or to a stand-in. Empty otherwise; every Set forgets it.
   const std::string& GetMissingName() const { return missing_name_; }
   void SetMissingName(const std::string& name) { missing_name_ = name; }
+
+  // Advances whenever any resource property's reference may have changed (set, copied or
+  // cleared by its asset's deletion), so that whoever keeps the assets that many properties
+  // refer to knows when to read them again.
+  static uint64_t reference_serial_;
 
  protected:
   std::string missing_name_;

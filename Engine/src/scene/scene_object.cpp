@@ -10,6 +10,8 @@
 
 uint64_t SceneObject::uid_counter_ = 0;
 uint64_t SceneObject::tree_serial_ = 0;
+uint64_t SceneObject::enabled_serial_ = 0;
+const SceneObject* SceneObject::enabled_log_[SceneObject::kEnabledLogSize] = {};
 
 SceneObject::SceneObject(const std::string& name) : uid_(uid_counter_++), name_(name) {
   ++tree_serial_;
@@ -63,6 +65,8 @@ void SceneObject::SetName(std::string name) {
 void SceneObject::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  enabled_log_[enabled_serial_ % kEnabledLogSize] = this;
+  ++enabled_serial_;
   enabled_changed_.Invoke(enabled_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -105,9 +106,18 @@ class SceneObject {
   static uint64_t uid_counter_;
   // Advances with every change, to any object, of what a walk over a tree depends on: objects
   // made and destroyed, children, components, and the name and internal flag. Not the enabled
-  // flag, which a view turns on and off around its passes: a walk reads it as it goes. Whoever
-  // keeps what it found in a walk compares it to know whether that still holds.
+  // flag, which a view turns on and off around its passes (see enabled_serial_). Whoever keeps
+  // what it found in a walk compares it to know whether that still holds.
   static uint64_t tree_serial_;
+  // Counts the changes of enabled flags, of all objects. The objects of the last
+  // kEnabledLogSize changes are kept, change n (counted from 0) in enabled_log_[n %
+  // kEnabledLogSize], so that whoever keeps the flags of many objects reads again only those
+  // changed since, or all of them when it is further behind. Destroying an object advances
+  // tree_serial_, so the entries made since a value of tree_serial_ name live objects while
+  // that value holds.
+  static constexpr std::size_t kEnabledLogSize = 64;
+  static uint64_t enabled_serial_;
+  static const SceneObject* enabled_log_[kEnabledLogSize];
 
  private:
   // The scene detaches an object from its parent before destroying it.
