@@ -1,41 +1,34 @@
 #!/bin/sh
-# Proves that a test run leaves the home folder as it was: "snapshot FILE" lists every file and
-# folder below $HOME with its kind, size and modification time; "compare FILE" lists them again
-# and names every entry added, removed or changed since the snapshot.
-# Folders that tools outside the test run write on their own (a compiler cache filled by a build
-# running meanwhile, say) can be left out by naming them, relative to $HOME and separated by
-# blanks, in VORLA_HOME_CHECK_IGNORE; .cache/ccache is always left out.
+# Proves that a test run writes nothing into a home folder, without looking at the user's own:
+# the run's programs get HOME set to a folder of the run's own (test_home.sh).
+#   home_check.sh prepare FOLDER   makes FOLDER an empty folder, before the run
+#   home_check.sh check FOLDER     after the run: FOLDER must still be there and empty; every
+#                                  entry that appeared in it is named
 set -eu
 mode=$1
-file=$2
-
-listing() {
-  set -- -path "$HOME/.cache/ccache"
-  for ignored in ${VORLA_HOME_CHECK_IGNORE:-}; do
-    set -- "$@" -o -path "$HOME/$ignored"
-  done
-  find "$HOME" -xdev \( "$@" \) -prune -o -mindepth 1 -printf '%P\t%y\t%s\t%T@\n' | LC_ALL=C sort
-}
+folder=$2
 
 case $mode in
-  snapshot)
-    listing >"$file"
-    echo "Home folder $HOME: $(wc -l <"$file") entries noted"
+  prepare)
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    echo "Home folder of the test run: $folder (empty)"
     ;;
-  compare)
-    [ -f "$file" ] || { echo "No snapshot of the home folder at $file" >&2; exit 1; }
-    now=$(mktemp)
-    trap 'rm -f "$now"' EXIT
-    listing >"$now"
-    if ! diff -u "$file" "$now" >/dev/null; then
-      echo "The test run changed the home folder $HOME (- before, + after):" >&2
-      diff -u "$file" "$now" | tail -n +3 | grep '^[-+]' | head -n 50 >&2
+  check)
+    if [ ! -d "$folder" ]; then
+      echo "The test run's home folder $folder is gone" >&2
       exit 1
     fi
-    echo "Home folder $HOME unchanged ($(wc -l <"$now") entries)"
+    found=$(find "$folder" -mindepth 1 -printf '%P (%y, %s bytes)\n' | LC_ALL=C sort)
+    if [ -n "$found" ]; then
+      echo "The test run wrote into its home folder $folder; there appeared:" >&2
+      printf '%s\n' "$found" | head -n 50 | sed 's/^/    /' >&2
+      exit 1
+    fi
+    echo "Home folder of the test run $folder is still empty"
     ;;
   *)
-    echo "usage: home_check.sh snapshot|compare FILE" >&2
+    echo "usage: home_check.sh prepare|check FOLDER" >&2
     exit 2
     ;;
 esac

@@ -1,19 +1,21 @@
 #!/bin/sh
-# Runs a test program with folders of its own for everything that programs keep in a home
-# folder: settings (the file dialogs' history), caches (shader caches, font caches), data and
-# the runtime folder. They lie below the build folder, one set per test program, so that a test
-# run leaves the user's home folder as it was.
-#   test_home.sh FOLDER PROGRAM [ARGUMENTS...]
+# Runs a test program with HOME set to the test run's own home folder, which must stay empty,
+# and with settings, cache, data, state and runtime folders of the program's own, where the
+# libraries keep what they write by themselves (the GL driver's shader cache, the file dialogs'
+# history, font caches). Both lie below the build folder, so a test run writes nothing into the
+# user's home folder, and a write into $HOME shows in the run's home (home_check.sh).
+#   test_home.sh RUN_HOME FOLDER PROGRAM [ARGUMENTS...]
 set -eu
-home=$1
-shift
-mkdir -p "$home/config" "$home/cache" "$home/data" "$home/state" "$home/runtime"
-chmod 700 "$home/runtime"
-HOME=$home
-XDG_CONFIG_HOME=$home/config
-XDG_CACHE_HOME=$home/cache
-XDG_DATA_HOME=$home/data
-XDG_STATE_HOME=$home/state
-XDG_RUNTIME_DIR=$home/runtime
+run_home=$1
+folder=$2
+shift 2
+mkdir -p "$folder/config" "$folder/cache" "$folder/data" "$folder/state" "$folder/runtime"
+chmod 700 "$folder/runtime"
+HOME=$run_home
+XDG_CONFIG_HOME=$folder/config
+XDG_CACHE_HOME=$folder/cache
+XDG_DATA_HOME=$folder/data
+XDG_STATE_HOME=$folder/state
+XDG_RUNTIME_DIR=$folder/runtime
 export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
 exec "$@"

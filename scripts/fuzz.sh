@@ -44,11 +44,13 @@ run_target() {
     cp -R "$build/bin/assets" "$work/assets"
   fi
   # Like the tests, each target keeps its settings and caches (the GL driver's shader cache)
-  # in folders of its own, not in the home folder.
-  (cd "$work" && sh "$root/cmake/test_home.sh" "$build/home/$name" "$build/bin/$name" \
+  # in folders of its own, and its HOME is the run's own home, which must stay empty.
+  (cd "$work" && sh "$root/cmake/test_home.sh" "$run_home" "$build/home/$name" "$build/bin/$name" \
       "${options[@]}" "${limit[@]}" "$grown" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1
 }
 
+run_home="$build/run-home"
+sh "$root/cmake/home_check.sh" prepare "$run_home" >/dev/null
 targets=()
 for program in "$build"/bin/*_fuzz; do targets+=("$(basename "$program")"); done
 declare -A pids
@@ -67,4 +69,5 @@ for name in "${targets[@]}"; do
       tail -n 40 >&2
   fi
 done
+sh "$root/cmake/home_check.sh" check "$run_home" >/dev/null || failed=1
 exit "$failed"
