@@ -282,8 +282,8 @@ TEST_F(MainWindowFile, AProjectFolderOpensWhereverItMoved) {
   Pick("Save Scene As", project + "/garden.yaml");
   ASSERT_EQ(window_->GetScenePath(), (project + "/garden.yaml").toStdString());
   YAML::Node assets = YAML::LoadFile((project + "/garden.yaml").toStdString())["Assets"];
-  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "textures/leaf.png");
-  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "pebble.obj");
+  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "./textures/leaf.png");
+  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "./pebble.obj");
   EXPECT_EQ(assets["Textures"]["Checkers Texture"].as<std::string>(), "assets/checkers.png");
 
   const QString moved = folder_.filePath("moved here");
@@ -305,8 +305,8 @@ TEST_F(MainWindowFile, AProjectFolderOpensWhereverItMoved) {
   EXPECT_EQ(geometry->GetMesh(), opened.GetMesh("pebble"));
   window_->GetActions()["Save Scene"]->trigger();
   assets = YAML::LoadFile((moved + "/garden.yaml").toStdString())["Assets"];
-  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "textures/leaf.png");
-  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "pebble.obj");
+  EXPECT_EQ(assets["Textures"]["leaf"].as<std::string>(), "./textures/leaf.png");
+  EXPECT_EQ(assets["Meshes"]["pebble"].as<std::string>(), "./pebble.obj");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+
+#include <unistd.h>
 
 #include <yaml-cpp/yaml.h>
 
@@ -18,12 +21,14 @@
 #include "properties/group_property.h"
 #include "properties/resource_property.h"
 #include "resource/asset_manager.h"
+#include "resource/asset_path.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
 #include "resource/shader_program.h"
 #include "resource/texture.h"
 #include "scene/components/geometry.h"
 #include "scene/components/mesh_renderer.h"
+#include "scene/components/surface_of_revolution.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/scenemanager/yaml_glm.h"
@@ -152,7 +157,7 @@ TEST_F(SceneFileAssetsTest, EntriesThatFailToImportAreKeptWithTheirReferences) {
   const YAML::Node document = YAML::LoadFile(saved);
   EXPECT_EQ(document["Hierarchy"]["Rock"]["Components"]["Geometry"]["Mesh"]["Value"].as<std::string>(),
             "Teapot");
-  EXPECT_EQ(document["Assets"]["Textures"]["brick"].as<std::string>(), "brick.png");
+  EXPECT_EQ(document["Assets"]["Textures"]["brick"].as<std::string>(), "./brick.png");
 }
 
 // A scene opened without an unavailable asset warns about nothing.
@@ -192,9 +197,9 @@ TEST_F(SceneFileAssetsTest, AProjectFolderMovesWithItsFiles) {
   EXPECT_EQ(scene->GetAssetManager().GetTexture("wood")->GetPath(), wood_today);
   ASSERT_TRUE(manager_->SaveScene("Project", scene_path, *scene));
   YAML::Node assets = YAML::LoadFile(scene_path)["Assets"];
-  EXPECT_EQ(assets["Textures"]["wood"].as<std::string>(), "textures/wood.png");
+  EXPECT_EQ(assets["Textures"]["wood"].as<std::string>(), "./textures/wood.png");
   EXPECT_EQ(assets["Textures"]["Checkers Texture"].as<std::string>(), "assets/checkers.png");
-  EXPECT_EQ(assets["Meshes"]["tri"].as<std::string>(), "tri.obj");
+  EXPECT_EQ(assets["Meshes"]["tri"].as<std::string>(), "./tri.obj");
   EXPECT_EQ(assets["Meshes"]["Teapot"].as<std::string>(), "assets/teapot.obj");
 
   // The folder moves; its scene still finds its files, and saving elsewhere names them from
@@ -212,12 +217,12 @@ TEST_F(SceneFileAssetsTest, AProjectFolderMovesWithItsFiles) {
   ASSERT_EQ(scene->GetAssetManager().GetMesh("tri")->GetPositions().size(), 9u);
   ASSERT_TRUE(manager_->SaveScene("Project", PathOf("other.yaml"), *scene));
   assets = YAML::LoadFile(PathOf("other.yaml"))["Assets"];
-  EXPECT_EQ(assets["Textures"]["wood"].as<std::string>(), "elsewhere/moved/textures/wood.png");
-  EXPECT_EQ(assets["Meshes"]["tri"].as<std::string>(), "elsewhere/moved/tri.obj");
+  EXPECT_EQ(assets["Textures"]["wood"].as<std::string>(), "./elsewhere/moved/textures/wood.png");
+  EXPECT_EQ(assets["Meshes"]["tri"].as<std::string>(), "./elsewhere/moved/tri.obj");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf("sibling"))));
   ASSERT_TRUE(manager_->SaveScene("Project", PathOf("sibling/s.yaml"), *scene));
   EXPECT_EQ(YAML::LoadFile(PathOf("sibling/s.yaml"))["Assets"]["Meshes"]["tri"].as<std::string>(),
-            "../elsewhere/moved/tri.obj");
+            "./../elsewhere/moved/tri.obj");
 }
 
 // A project's own shader stages move with it too.
@@ -246,9 +251,253 @@ TEST_F(SceneFileAssetsTest, AProjectsShaderStagesMoveWithIt) {
   EXPECT_TRUE(tint);
   ASSERT_TRUE(manager_->SaveScene("Shaded", moved + "/scene.yaml", *scene));
   const YAML::Node program = YAML::LoadFile(moved + "/scene.yaml")["Assets"]["ShaderPrograms"];
-  EXPECT_EQ(program["Plain"]["Vertex Shader"].as<std::string>(), "shaders/plain.vert");
-  EXPECT_EQ(program["Plain"]["Fragment Shader"].as<std::string>(), "shaders/plain.frag");
+  EXPECT_EQ(program["Plain"]["Vertex Shader"].as<std::string>(), "./shaders/plain.vert");
+  EXPECT_EQ(program["Plain"]["Fragment Shader"].as<std::string>(), "./shaders/plain.frag");
   EXPECT_EQ(program["Textured Shader"]["Vertex Shader"].as<std::string>(), "assets/texture.vert");
+}
+
+// The file a path names, by its real location ("" when there is none).
+std::string RealFile(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+}
+
+// A project folder that holds an "assets" folder of its own beside the scene (a texture, a mesh
+// and an edited fragment stage of the shipped files' names) and a profile moves as a whole: the
+// scene opened from its new place shows the user's files, not the shipped ones, and saves the
+// same text again.
+TEST_F(SceneFileAssetsTest, AProjectWithAnAssetsFolderOfItsOwnMovesAsAWhole) {
+  const std::string project = PathOf("project");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(project + "/assets")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(project + "/profiles")));
+  ASSERT_TRUE(WriteImage(project + "/assets/checkers.png"));
+  ASSERT_TRUE(WriteTriangleFile(project + "/assets/teapot.obj"));
+  const std::string fragment =
+      "#version 400 core\nuniform vec3 Color;\nuniform float Glow;\n"
+      "layout(location = 0) out vec4 frag_color;\n"
+      "void main() { frag_color = vec4(Color * Glow, 1.0); }\n";
+  std::ofstream(project + "/assets/default.frag") << fragment;
+  std::ofstream(project + "/profiles/goblet.apts") << "0 1\n0.5 0.5\n0.25 0\n";
+
+  // Imported as the import commands name files, picked as the inspector's file pickers do.
+  Scene* scene = manager_->NewScene("Project");
+  AssetManager& assets = scene->GetAssetManager();
+  ASSERT_TRUE(assets.LoadTexture("checkers", AssetPath::ForImport(project + "/assets/checkers.png")));
+  ASSERT_TRUE(assets.LoadMesh("teapot", AssetPath::ForImport(project + "/assets/teapot.obj")));
+  const auto picked = [](const std::string& file) {
+    return QDir::current().relativeFilePath(QString::fromStdString(file)).toStdString();
+  };
+  ShaderProgram* glow = assets.CreateShaderProgram("Glow", false);
+  glow->SetShader("assets/default.vert", ShaderType::Vertex);
+  glow->SetShader(picked(project + "/assets/default.frag"), ShaderType::Fragment);
+  ASSERT_EQ(glow->GetShaderSource(ShaderType::Fragment), fragment);
+  auto* surface = scene->CreateSurfaceOfRevolution("Goblet")->GetComponent<SurfaceOfRevolution>(
+      ComponentType::Geometry);
+  surface->curve_.Set(picked(project + "/profiles/goblet.apts"));
+  const std::vector<std::vector<glm::vec2>> goblet = {{{0, 1}, {0.5f, 0.5f}, {0.25f, 0}}};
+  ASSERT_EQ(surface->GetProfiles(), goblet);
+
+  ASSERT_TRUE(manager_->SaveScene("Project", project + "/scene.yaml", *scene));
+  const std::string text = ReadText(project + "/scene.yaml");
+  const YAML::Node document = YAML::Load(text);
+  const YAML::Node written = document["Assets"];
+  EXPECT_EQ(written["Textures"]["checkers"].as<std::string>(), "./assets/checkers.png");
+  EXPECT_EQ(written["Textures"]["Checkers Texture"].as<std::string>(), "assets/checkers.png");
+  EXPECT_EQ(written["Meshes"]["teapot"].as<std::string>(), "./assets/teapot.obj");
+  EXPECT_EQ(written["Meshes"]["Teapot"].as<std::string>(), "assets/teapot.obj");
+  EXPECT_EQ(written["ShaderPrograms"]["Glow"]["Vertex Shader"].as<std::string>(),
+            "assets/default.vert");
+  EXPECT_EQ(written["ShaderPrograms"]["Glow"]["Fragment Shader"].as<std::string>(),
+            "./assets/default.frag");
+  EXPECT_EQ(document["Hierarchy"]["Goblet"]["Components"]["SurfaceOfRevolution"]["Curve"]["Value"]
+                .as<std::string>(),
+            "./profiles/goblet.apts");
+
+  // Moved to a folder of another depth, with nothing left where it was.
+  const std::string moved = PathOf("elsewhere/further/moved");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf("elsewhere/further"))));
+  ASSERT_TRUE(QDir().rename(QString::fromStdString(project), QString::fromStdString(moved)));
+  log_.clear();
+  scene = manager_->LoadScene(moved + "/scene.yaml");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(LinesAt(Priority::Error).empty()) << LinesAt(Priority::Error).front();
+  AssetManager& opened = scene->GetAssetManager();
+  Texture* checkers = opened.GetTexture("checkers");
+  EXPECT_EQ(RealFile(checkers->GetPath()), RealFile(moved + "/assets/checkers.png"));
+  EXPECT_EQ(checkers->GetWidth(), 2u);
+  EXPECT_EQ(opened.GetTexture("Checkers Texture")->GetPath(), "assets/checkers.png");
+  ASSERT_NE(opened.GetMesh("teapot"), nullptr);
+  EXPECT_EQ(opened.GetMesh("teapot")->GetPositions().size(), 9u);
+  EXPECT_GT(opened.GetMesh("Teapot")->GetPositions().size(), 9u);
+  ShaderProgram* program = opened.GetShaderProgram("Glow");
+  EXPECT_EQ(program->GetShaderSource(ShaderType::Fragment), fragment);
+  EXPECT_EQ(program->GetShaderPath(ShaderType::Vertex), "assets/default.vert");
+  SceneObject* object = Child(*scene, "Goblet");
+  ASSERT_NE(object, nullptr);
+  auto* opened_surface = object->GetComponent<SurfaceOfRevolution>(ComponentType::Geometry);
+  ASSERT_NE(opened_surface, nullptr);
+  EXPECT_EQ(RealFile(opened_surface->curve_.Get()), RealFile(moved + "/profiles/goblet.apts"));
+  EXPECT_EQ(opened_surface->GetProfiles(), goblet);
+
+  // Saved where it is now, the scene writes the same text.
+  ASSERT_TRUE(manager_->SaveScene("Project", moved + "/scene.yaml", *scene));
+  EXPECT_EQ(ReadText(moved + "/scene.yaml"), text);
+}
+
+// Every path form that files written before hold reads as it did: a relative path is tried in
+// the working directory first (so "assets/..." is the shipped file even beside a project's own),
+// then beside the scene. Saved again, each entry still names the same file.
+TEST_F(SceneFileAssetsTest, PathsOfEarlierFilesReadAsTheyDid) {
+  const std::string project = PathOf("older/project");
+  for (const char* folder : {"/assets", "/textures", "/shaders", "/profiles", "/../shared"}) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(project + folder)));
+  }
+  ASSERT_TRUE(WriteImage(project + "/assets/checkers.png"));
+  ASSERT_TRUE(WriteImage(project + "/textures/wood.png"));
+  ASSERT_TRUE(WriteImage(project + "/textures/leaf.png"));
+  ASSERT_TRUE(WriteImage(project + "/../shared/bark.png"));
+  ASSERT_TRUE(WriteImage(PathOf("moss.png")));
+  ASSERT_TRUE(WriteTriangleFile(project + "/tri.obj"));
+  std::ofstream(project + "/assets/default.vert") << "not the shipped stage\n";
+  std::ofstream(project + "/shaders/plain.frag")
+      << "#version 400 core\nuniform vec3 Color;\nlayout(location = 0) out vec4 frag_color;\n"
+         "void main() { frag_color = vec4(Color, 1.0); }\n";
+  std::ofstream(project + "/profiles/goblet.apts") << "0 1\n1 0\n";
+  const QDir working = QDir::current();
+  const auto from_working = [&](const std::string& file) {
+    return working.relativeFilePath(QString::fromStdString(file)).toStdString();
+  };
+  const std::string leaf = from_working(project + "/textures/leaf.png");
+  const std::string goblet = from_working(project + "/profiles/goblet.apts");
+  ASSERT_EQ(leaf.rfind("../", 0), 0u);
+  const std::string path = WriteText(
+      "older/project/scene.yaml",
+      "Name: Older\nAnimation Length: 5\nAnimation FPS: 24\nAssets:\n    Textures:\n"
+      "        mine: assets/checkers.png\n"          // the shipped file, as always
+      "        wood: textures/wood.png\n"            // beside the scene, as saves named it
+      "        bark: ../shared/bark.png\n"
+      "        leaf: " + leaf + "\n"                 // from the working directory
+      "        moss: " + PathOf("moss.png") + "\n"   // absolute
+      "    Meshes:\n        tri: tri.obj\n"
+      "    ShaderPrograms:\n        Plain:\n            Vertex Shader: assets/default.vert\n"
+      "            Fragment Shader: shaders/plain.frag\n"
+      "Hierarchy:\n    Goblet:\n        Components:\n            SurfaceOfRevolution:\n"
+      "                Curve:\n                    Value: " + goblet + "\n");
+  const std::string shipped_checkers = RealFile("assets/checkers.png");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    log_.clear();
+    Scene* scene = manager_->LoadScene(path);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(LinesAt(Priority::Error).empty()) << LinesAt(Priority::Error).front();
+    AssetManager& assets = scene->GetAssetManager();
+    struct Named {
+      const char* texture;
+      std::string file;
+    };
+    for (const Named& named : {Named{"mine", shipped_checkers},
+                               Named{"wood", RealFile(project + "/textures/wood.png")},
+                               Named{"bark", RealFile(project + "/../shared/bark.png")},
+                               Named{"leaf", RealFile(project + "/textures/leaf.png")},
+                               Named{"moss", RealFile(PathOf("moss.png"))}}) {
+      EXPECT_EQ(RealFile(assets.GetTexture(named.texture)->GetPath()), named.file)
+          << named.texture;
+    }
+    ASSERT_NE(assets.GetMesh("tri"), nullptr);
+    EXPECT_EQ(RealFile(assets.GetMesh("tri")->GetPath()), RealFile(project + "/tri.obj"));
+    ShaderProgram* plain = assets.GetShaderProgram("Plain");
+    EXPECT_EQ(RealFile(plain->GetShaderPath(ShaderType::Vertex)),
+              RealFile("assets/default.vert"));
+    EXPECT_EQ(RealFile(plain->GetShaderPath(ShaderType::Fragment)),
+              RealFile(project + "/shaders/plain.frag"));
+    auto* surface = Child(*scene, "Goblet")->GetComponent<SurfaceOfRevolution>(
+        ComponentType::Geometry);
+    EXPECT_EQ(surface->GetProfiles(), (std::vector<std::vector<glm::vec2>>{{{0, 1}, {1, 0}}}));
+    // The second pass reads what the first one saved.
+    ASSERT_TRUE(manager_->SaveScene("Older", path, *scene));
+  }
+  const YAML::Node textures = YAML::LoadFile(path)["Assets"]["Textures"];
+  EXPECT_EQ(textures["mine"].as<std::string>(), "assets/checkers.png");
+  EXPECT_EQ(textures["bark"].as<std::string>(), "./../shared/bark.png");
+}
+
+// A scene saved through a symbolically linked folder of another depth reopens with its files,
+// through the link or through the folder itself, and names files from the folder's real place.
+TEST_F(SceneFileAssetsTest, ASceneReachedThroughALinkedFolderKeepsItsFiles) {
+  const std::string real = PathOf("real/a/b/project");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(real + "/inside")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf("textures"))));
+  ASSERT_TRUE(WriteImage(PathOf("textures/outside.png")));
+  ASSERT_TRUE(WriteImage(real + "/inside/inside.png"));
+  const std::string link = PathOf("link");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+
+  for (const std::string& saved_through : {link, real}) {
+    for (const std::string& opened_through : {link, real}) {
+      SCOPED_TRACE(saved_through + " then " + opened_through);
+      Scene* scene = manager_->NewScene("Linked");
+      ASSERT_TRUE(scene->GetAssetManager().LoadTexture("outside", PathOf("textures/outside.png")));
+      ASSERT_TRUE(
+          scene->GetAssetManager().LoadTexture("inside", saved_through + "/inside/inside.png"));
+      ASSERT_TRUE(manager_->SaveScene("Linked", saved_through + "/scene.yaml", *scene));
+      const YAML::Node textures =
+          YAML::LoadFile(real + "/scene.yaml")["Assets"]["Textures"];
+      EXPECT_EQ(textures["outside"].as<std::string>(), "./../../../../textures/outside.png");
+      EXPECT_EQ(textures["inside"].as<std::string>(), "./inside/inside.png");
+
+      log_.clear();
+      scene = manager_->LoadScene(opened_through + "/scene.yaml");
+      ASSERT_NE(scene, nullptr);
+      EXPECT_TRUE(LinesAt(Priority::Error).empty()) << LinesAt(Priority::Error).front();
+      AssetManager& opened = scene->GetAssetManager();
+      EXPECT_EQ(RealFile(opened.GetTexture("outside")->GetPath()),
+                RealFile(PathOf("textures/outside.png")));
+      EXPECT_EQ(RealFile(opened.GetTexture("inside")->GetPath()),
+                RealFile(real + "/inside/inside.png"));
+    }
+  }
+}
+
+// An asset renamed or imported onto the name of an entry that failed to import takes that name:
+// the entry is forgotten, and the file names the live asset.
+TEST_F(SceneFileAssetsTest, ALiveAssetTakesTheNameOfAnEntryThatFailedToImport) {
+  const std::string path = WriteText(
+      "failed.yaml",
+      "Name: Failed\nAnimation Length: 5\nAnimation FPS: 24\nAssets:\n"
+      "    Textures:\n        brick: missing/brick.png\n        tile: missing/tile.png\n"
+      "    Meshes:\n        rock: missing/rock.obj\n        stone: missing/stone.obj\n");
+  Scene* scene = manager_->LoadScene(path);
+  ASSERT_NE(scene, nullptr);
+  AssetManager& assets = scene->GetAssetManager();
+  ASSERT_EQ(assets.GetUnavailableAssets().size(), 4u);
+  ASSERT_TRUE(WriteImage(PathOf("wood.png")));
+  ASSERT_TRUE(WriteTriangleFile(PathOf("pebble.obj")));
+
+  const auto rename = [](Asset* asset, const std::string& name) {
+    asset->SetName(name);
+    asset->name_changed_.Invoke(name);
+  };
+  ASSERT_TRUE(assets.LoadTexture("wood", PathOf("wood.png")));
+  rename(assets.GetTexture("wood"), "brick");
+  ASSERT_TRUE(assets.LoadMesh("pebble", PathOf("pebble.obj")));
+  rename(assets.GetMesh("pebble"), "rock");
+  ASSERT_TRUE(assets.LoadTexture("tile", PathOf("wood.png")));
+  ASSERT_TRUE(assets.LoadMesh("stone", PathOf("pebble.obj")));
+  EXPECT_TRUE(assets.GetUnavailableAssets().empty());
+
+  ASSERT_TRUE(manager_->SaveScene("Failed", path, *scene));
+  const YAML::Node written = YAML::LoadFile(path)["Assets"];
+  for (const char* texture : {"brick", "tile"}) {
+    EXPECT_EQ(written["Textures"][texture].as<std::string>(), "./wood.png") << texture;
+  }
+  for (const char* mesh : {"rock", "stone"}) {
+    EXPECT_EQ(written["Meshes"][mesh].as<std::string>(), "./pebble.obj") << mesh;
+  }
+  scene = manager_->LoadScene(path);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(scene->GetAssetManager().GetUnavailableAssets().empty());
+  EXPECT_EQ(scene->GetAssetManager().GetTexture("brick")->GetWidth(), 2u);
+  ASSERT_NE(scene->GetAssetManager().GetMesh("rock"), nullptr);
+  EXPECT_EQ(scene->GetAssetManager().GetMesh("rock")->GetPositions().size(), 9u);
 }
 
 // Bitwise equality of float arrays (so -0 and 0, and every last bit, count).

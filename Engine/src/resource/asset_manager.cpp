@@ -149,13 +149,7 @@ T* AssetManager::File(AssetMap<T>& map, std::unique_ptr<T> asset) {
   T* filed = asset.get();
   const std::string name = filed->GetName();
   map.emplace(name, std::move(asset));
-  // An asset filed under a kept entry's name takes its place.
-  for (auto it = unavailable_.begin(); it != unavailable_.end(); ++it) {
-    if (it->type == filed->GetType() && it->name == name) {
-      unavailable_.erase(it);
-      break;
-    }
-  }
+  ForgetUnavailable(filed->GetType(), name);
   watchers_[filed->GetUID()] = std::make_unique<NameWatcher>(*this, *filed);
   asset_created_.Invoke(*filed);
   return filed;
@@ -192,6 +186,18 @@ void AssetManager::Refile(AssetMap<T>& map, Asset& asset, const std::string& fil
   node.key() = new_name;
   map.insert(std::move(node));
   watchers_[asset.GetUID()]->set_filed_name(new_name);
+  ForgetUnavailable(asset.GetType(), new_name);
+}
+
+void AssetManager::ForgetUnavailable(AssetType type, const std::string& name) {
+  // A live asset filed under a kept entry's name, by an import, a creation or a rename, takes
+  // its place.
+  for (auto it = unavailable_.begin(); it != unavailable_.end(); ++it) {
+    if (it->type == type && it->name == name) {
+      unavailable_.erase(it);
+      return;
+    }
+  }
 }
 
 void AssetManager::OnAssetRenamed(NameWatcher& watcher, const std::string& new_name) {

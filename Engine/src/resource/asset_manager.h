@@ -60,15 +60,16 @@ class AssetManager {
     std::string path;
   };
   // Keeps the entry, in place of an earlier one of the same kind and name. Filing an asset of
-  // that kind and name (an import that works, a creation) forgets it.
+  // that kind under that name (an import that works, a creation, a rename) forgets it.
   void RememberUnavailable(AssetType type, const std::string& name, const std::string& path);
   // The kept entries, in the order they were first kept.
   const std::vector<UnavailableAsset>& GetUnavailableAssets() const { return unavailable_; }
   // The kept entry of that kind and name; null when there is none.
   const UnavailableAsset* FindUnavailable(AssetType type, const std::string& name) const;
 
-  // The folder of the scene file these assets were read from; relative paths that name no file
-  // in the working directory are looked up there. Empty for a scene not read from a file.
+  // The folder of the scene file these assets were read from (AssetPath::SceneFolder), which the
+  // file's relative paths are read from (AssetPath::Resolve). Empty for a scene not read from a
+  // file.
   void SetSceneFolder(const std::string& folder) { scene_folder_ = folder; }
   const std::string& GetSceneFolder() const { return scene_folder_; }
   // The file to import for a path that the scene file names (AssetPath::Resolve).
@@ -136,6 +137,7 @@ class AssetManager {
   void Refile(AssetMap<T>& map, Asset& asset, const std::string& filed_name,
               const std::string& new_name);
   void OnAssetRenamed(NameWatcher& watcher, const std::string& new_name);
+  void ForgetUnavailable(AssetType type, const std::string& name);
 
   void BuildLibrary();
   // LoadMesh for the mesh files shipped with the editor: imported in this

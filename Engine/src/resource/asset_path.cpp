@@ -48,12 +48,27 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
-// An absolute folder by its real location when it exists, so that a folder reached through a
-// symbolic link compares equal to itself.
+// An absolute folder by its real location when it exists (the system follows its links and its
+// ".." parts), else its clean text.
 std::string RealFolder(const std::string& absolute_folder) {
   char buffer[PATH_MAX];
   if (::realpath(absolute_folder.c_str(), buffer) != nullptr) return buffer;
-  return absolute_folder;
+  return Join(Parts(absolute_folder));
+}
+
+// An absolute folder as its text names it, clean; by its real location when the text has ".."
+// parts, which only the system can follow through links.
+std::string TextualFolder(const std::string& absolute_folder) {
+  std::size_t start = 0;
+  while (start <= absolute_folder.size()) {
+    std::size_t slash = absolute_folder.find('/', start);
+    if (slash == std::string::npos) slash = absolute_folder.size();
+    if (absolute_folder.compare(start, slash - start, "..") == 0) {
+      return RealFolder(absolute_folder);
+    }
+    start = slash + 1;
+  }
+  return Join(Parts(absolute_folder));
 }
 
 // An absolute file path with its folder part real.
@@ -116,18 +131,51 @@ std::string Absolute(const std::string& path, const std::string& base) {
   return Join(Parts(full));
 }
 
+std::string SceneFolder(const std::string& scene_path) {
+  const std::string folder = FolderOf(scene_path);
+  if (IsAbsolute(folder)) return folder;
+  return folder == "." ? WorkingDirectory() : WorkingDirectory() + "/" + folder;
+}
+
+bool IsSceneRelative(const std::string& path) { return path.compare(0, 2, "./") == 0; }
+
 std::string Resolve(const std::string& path, const std::string& scene_folder) {
-  if (path.empty() || IsAbsolute(path) || Exists(path) || scene_folder.empty()) return path;
-  const std::string beside = Absolute(path, scene_folder);
-  return Exists(beside) ? beside : path;
+  if (path.empty() || IsAbsolute(path) || scene_folder.empty()) return path;
+  // The writer made the path from the folder's real location; its "." and ".." parts are taken
+  // from there.
+  const std::string real = RealFolder(scene_folder);
+  if (IsSceneRelative(path)) return Absolute(path, real);
+  if (Exists(path)) return path;
+  for (const std::string& folder : {real, TextualFolder(scene_folder)}) {
+    const std::string beside = Absolute(path, folder);
+    if (Exists(beside)) return beside;
+  }
+  return path;
 }
 
 std::string ForSceneFile(const std::string& path, const std::string& scene_folder) {
   if (path.empty() || scene_folder.empty()) return path;
+  // What a file named but nothing holds stays in the form it was read in.
+  if (!IsAbsolute(path) && !Exists(path)) return path;
   const std::string working = RealFolder(WorkingDirectory());
-  const std::string file = RealFile(Absolute(path, working));
-  if (IsInside(file, working)) return path;
-  return RelativeTo(file, RealFolder(Absolute(scene_folder, working)));
+  const std::string named = Absolute(path, working);
+  const std::string real = RealFile(named);
+  // The file by the path it was reached through first, so that a folder linked inside the
+  // project stays inside it; then by its real location.
+  const std::string files[] = {named, real};
+  const std::string shipped = working + "/assets";
+  for (const std::string& folder : {shipped, RealFolder(shipped)}) {
+    for (const std::string& file : files) {
+      if (IsInside(file, folder)) return "assets/" + RelativeTo(file, folder);
+    }
+  }
+  const std::string scene_real = RealFolder(scene_folder);
+  for (const std::string& folder : {TextualFolder(scene_folder), scene_real}) {
+    for (const std::string& file : files) {
+      if (IsInside(file, folder)) return "./" + RelativeTo(file, folder);
+    }
+  }
+  return "./" + RelativeTo(real, scene_real);
 }
 
 std::string ForImport(const std::string& path) {

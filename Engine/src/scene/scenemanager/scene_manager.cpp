@@ -157,8 +157,8 @@ Scene* SceneManager::LoadScene(const std::string& path) {
       if (log_scope.CapPassed()) throw std::runtime_error(log_scope.CapMessage());
     };
     scene = std::make_unique<Scene>("Untitled Scene", shader_factory_);
-    // Relative asset paths that the working directory lacks are looked up beside the file.
-    scene->GetAssetManager().SetSceneFolder(AssetPath::FolderOf(AssetPath::Absolute(path, ".")));
+    // The file's paths of the form "./" are read from its folder (AssetPath::Resolve).
+    scene->GetAssetManager().SetSceneFolder(AssetPath::SceneFolder(path));
     YamlTree document;
     {
       std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
@@ -204,8 +204,8 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   emitter.SetSeqFormat(YAML::Flow);
   emitter.SetBoolFormat(YAML::TrueFalseBool);
   EmitterScope scope(emitter_, emitter);
-  // Asset paths outside the working directory are written relative to the file's folder.
-  save_folder_ = AssetPath::FolderOf(AssetPath::Absolute(path, "."));
+  // Paths of files other than the shipped ones are written from the file's folder.
+  save_folder_ = AssetPath::SceneFolder(path);
   try {
     SerializeDocument(emitter, name, scene);
     if (!emitter.good()) {

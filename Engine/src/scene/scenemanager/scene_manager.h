@@ -183,9 +183,9 @@ class SceneManager {
   // its curves.
   std::vector<CurveSampler*> loaded_curves_;
   std::size_t loaded_keyframes_ = 0;
-  // During a save: the folder of the file being written, which the file's asset paths outside
-  // the working directory are relative to (empty: paths are written as the assets hold them),
-  // and the meshes that the file keeps as data rather than by path.
+  // During a save: the folder of the file being written, which the paths of the files it names
+  // (other than the shipped ones) are written from (empty: paths are written as held), and the
+  // meshes that the file keeps as data rather than by path.
   std::string save_folder_;
   std::vector<const Mesh*> kept_meshes_;
   // What files said of materials that their scenes could not take in; written back by saves.

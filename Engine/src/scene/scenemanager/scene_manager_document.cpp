@@ -70,8 +70,8 @@ const char* BuiltinStageKey(ShaderType type) {
 // Writes "key: {name: path}" for every saved asset of one kind that is not in `kept` (which the
 // file holds as data), and for every entry of that kind that the scene file named but could not
 // import, all in name order. A kept entry is written as it was read, in place of any asset of
-// its name (such as a built-in one that stayed). Paths outside the working directory are written
-// relative to `folder`, the folder of the file being written (AssetPath::ForSceneFile).
+// its name (such as a built-in one that stayed). Paths are written as a scene file in `folder`,
+// the folder of the file being written, names them (AssetPath::ForSceneFile).
 template <typename T>
 void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T*>& assets,
                     AssetType type, const AssetManager& manager, const std::string& folder,
@@ -85,8 +85,9 @@ void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T
   }
   for (const AssetManager::UnavailableAsset& unavailable : manager.GetUnavailableAssets()) {
     if (unavailable.type != type) continue;
-    // A path that named no file stays as the scene file had it; one found beside the file read
-    // from (but unreadable) is written relative to the file being written.
+    // A path that named no file stays as the scene file had it; one that was read from the
+    // scene's folder (a "./" path, or a file found there but unreadable) is written from the
+    // folder of the file being written.
     const bool found = !unavailable.path.empty() && unavailable.path[0] == '/';
     entries[unavailable.name] =
         found ? AssetPath::ForSceneFile(unavailable.path, folder) : unavailable.path;

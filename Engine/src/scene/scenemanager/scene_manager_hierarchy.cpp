@@ -14,6 +14,7 @@
 #include "properties/resource_property.h"
 #include "properties/vec3_property.h"
 #include "resource/asset_manager.h"
+#include "resource/asset_path.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
 #include "scene/components/camera.h"
@@ -271,7 +272,8 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
   } else if (dynamic_cast<BooleanProperty*>(&property) != nullptr) {
     property.Set(value.as<bool>());
   } else if (dynamic_cast<FileProperty*>(&property) != nullptr) {
-    property.Set(value.as<std::string>());
+    // A file is named as textures and meshes are (AssetPath).
+    property.Set(assets.ResolvePath(value.as<std::string>()));
   } else if (dynamic_cast<Vec3Property*>(&property) != nullptr) {
     property.Set(RequireFinite(name, value.as<glm::vec3>()));
   } else if (dynamic_cast<ColorProperty*>(&property) != nullptr) {
@@ -291,8 +293,9 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
   }
 }
 
-// Writes the record of one property with its current value; an asset reference only when set.
-void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
+// Writes the record of one property with its current value; an asset reference only when set; a
+// file's path as a scene file in `folder` names it (AssetPath::ForSceneFile).
+void WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string& folder) {
   Property* property = entry.property;
   if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
     SerializeProperty(out, property, real->Get());
@@ -305,7 +308,7 @@ void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
   } else if (auto* boolean = dynamic_cast<BooleanProperty*>(property)) {
     SerializeProperty(out, property, boolean->Get());
   } else if (auto* file = dynamic_cast<FileProperty*>(property)) {
-    SerializeProperty(out, property, file->Get());
+    SerializeProperty(out, property, AssetPath::ForSceneFile(file->Get(), folder));
   } else if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
     SerializeProperty(out, property, vector->Get());
   } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
@@ -326,10 +329,12 @@ void WriteValue(YAML::Emitter& out, const RecordEntry& entry) {
   }
 }
 
-// Writes a component under `key` with the properties of its record.
-void WriteRecord(YAML::Emitter& out, const char* key, Component& component) {
+// Writes a component under `key` with the properties of its record; the paths of its files as a
+// scene file in `folder` names them (only components that hold a file need it).
+void WriteRecord(YAML::Emitter& out, const char* key, Component& component,
+                 const std::string& folder = std::string()) {
   out << YAML::Key << key << YAML::Value << YAML::BeginMap;
-  for (const RecordEntry& entry : RecordEntries(component)) WriteValue(out, entry);
+  for (const RecordEntry& entry : RecordEntries(component)) WriteValue(out, entry, folder);
   out << YAML::EndMap;
 }
 
@@ -425,7 +430,7 @@ void SceneManager::Serialize(DirectionalLight* component) {
 
 void SceneManager::Serialize(SurfaceOfRevolution* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "SurfaceOfRevolution", *component);
+  WriteRecord(*emitter_, "SurfaceOfRevolution", *component, save_folder_);
 }
 
 void SceneManager::Serialize(Plane* component) {
