@@ -22,7 +22,9 @@
 // the 10,000-object one of the same layout (median of the runs so far), "share_cpu_ms" and
 // "share_cpu_vs_10k" the same in the process's CPU time; "extra_KB_per_obj" is the resident memory the window keeps per
 // object beyond the engine's own ("extra_KB_per_obj_unpainted" before the first paint);
-// "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open. BM_NewScene's
+// "view_paints_1s", "paints_1s" and "cpu_pct_1s" cover the second after the open; "peak_MiB" and
+// "engine_peak_MiB" are the process's peak resident memory during the window's open (its first
+// paint included) and during the engine's load. BM_NewScene's
 // "ratio" is the window's New Scene over the engine's. In both, "ratio_command" counts only the
 // command itself, before the events it causes (layouts, paints of the window and the views).
 // BM_NewScene also counts the window's repaint rounds after the command ("repaint_rounds", their
@@ -396,15 +398,18 @@ void BM_OpenScene(benchmark::State& state) {
   double paints = 0, view_paints = 0, idle_cpu = 0, paint_seconds = 0, command_extra_bytes = 0;
   double command_seconds = 0, repaint_seconds = 0, paint_cpu = 0, repaint_cpu = 0;
   double share_cpu_seconds = 0;
+  double engine_peak = 0, editor_peak = 0;
   for (auto _ : state) {
       engine.Manager().NewScene("Untitled Scene");
     const double engine_before = TrimmedResidentBytes();
+    ResetPeakResident();
     QElapsedTimer timer;
     timer.start();
     const double engine_cpu_start = CpuSeconds();
     Scene* loaded = engine.Manager().LoadScene(path);
     const double engine_time = Seconds(timer);
     const double engine_cpu = CpuSeconds() - engine_cpu_start;
+    engine_peak += PeakResidentBytes();
     engine_bytes += TrimmedResidentBytes() - engine_before;
     engine_seconds += engine_time;
     if (loaded == nullptr) state.SkipWithError("the engine did not load the file");
@@ -412,6 +417,7 @@ void BM_OpenScene(benchmark::State& state) {
 
     ResetWindow();
     const double editor_before = TrimmedResidentBytes();
+    ResetPeakResident();
     double paint_time = 0.0;
     double command_bytes = 0.0;
     double command_time = 0.0;
@@ -423,6 +429,7 @@ void BM_OpenScene(benchmark::State& state) {
     const double share_cpu = open_cpu - (paint_cpu - paint_cpu_before) - engine_cpu;
     share_cpu_seconds += share_cpu;
     if (count == 10000) F().share_cpu_10k_seconds[layout].push_back(share_cpu);
+    editor_peak += PeakResidentBytes();
     paint_seconds += paint_time;
     command_extra_bytes += command_bytes - editor_before;
     command_seconds += command_time;
@@ -475,6 +482,10 @@ void BM_OpenScene(benchmark::State& state) {
   // renderer's work as such, whatever share of the processors it got.
   state.counters["paint_cpu_ms"] = 1e3 * paint_cpu / n;
   state.counters["repaint_cpu_ms"] = 1e3 * repaint_cpu / n;
+  // The process's peak resident memory during the engine's load and during the window's open
+  // with its first paint (each measured from the resident memory before it).
+  state.counters["engine_peak_MiB"] = engine_peak / n / 1048576.0;
+  state.counters["peak_MiB"] = editor_peak / n / 1048576.0;
   state.counters["engine_KB_per_obj"] = engine_bytes / n / count / 1024.0;
   state.counters["editor_KB_per_obj"] = editor_bytes / n / count / 1024.0;
   state.counters["extra_KB_per_obj"] = (editor_bytes - engine_bytes) / n / count / 1024.0;

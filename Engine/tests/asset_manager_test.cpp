@@ -144,6 +144,30 @@ TEST_F(AssetManagerTest, BuiltInMaterialsCarryTheirSettings) {
   EXPECT_TRUE(lights->IsHidden());
 }
 
+// The imported library meshes are read once per run: every manager's hold the same arrays, each
+// mesh its own uid, and a write to one manager's mesh leaves the others' as read.
+TEST_F(AssetManagerTest, ImportedLibraryMeshesShareTheArraysReadOnce) {
+  AssetManager other(factory_);
+  for (const char* name : {"Teapot", "Dragon", "Buddha", "Spikey"}) {
+    SCOPED_TRACE(name);
+    Mesh* mine = Manager().GetMesh(name);
+    Mesh* theirs = other.GetMesh(name);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(mine->GetUID(), theirs->GetUID());
+    EXPECT_EQ(mine->GetPath(), theirs->GetPath());
+    EXPECT_EQ(&mine->GetData(), &theirs->GetData());
+  }
+  Mesh* teapot = Manager().GetMesh("Teapot");
+  const std::vector<float> read = teapot->GetPositions();
+  ASSERT_FALSE(read.empty());
+  teapot->SetPositions(std::vector<float>(read.size(), 0.0f));
+  EXPECT_EQ(other.GetMesh("Teapot")->GetPositions(), read);
+  AssetManager third(factory_);
+  EXPECT_EQ(third.GetMesh("Teapot")->GetPositions(), read);
+  EXPECT_EQ(&third.GetMesh("Teapot")->GetData(), &other.GetMesh("Teapot")->GetData());
+}
+
 TEST_F(AssetManagerTest, ArrowIsShaftPlusHead) {
   Mesh* arrow = Manager().GetMesh("Arrow");
   EXPECT_EQ(arrow->GetPositions().size(), 40u * 3);

@@ -144,6 +144,43 @@ TEST_F(GLResourceManagerTest, UnchangedAssetsAreNotUploadedAgain) {
   EXPECT_EQ(stored[1], 255);  // still the scribbled texel
 }
 
+// Meshes holding one set of shared arrays draw from one copy, which goes with the arrays; a mesh
+// that writes its arrays gets a copy of its own, and the others keep drawing the shared one.
+TEST_F(GLResourceManagerTest, MeshesSharingArraysShareOneCopyUntilOneWrites) {
+  ASSERT_NE(UseProgram(kVertex, SolidFragment("1.0, 1.0, 1.0")), 0u);
+  auto other = std::make_unique<Mesh>("other", MeshType::Triangles);
+  other->ShareArraysOf(*mesh_);
+  Mesh lines("lines", MeshType::Lines);
+  lines.ShareArraysOf(*mesh_);
+  GLMesh& shared = cache_->GetGLMesh(*mesh_);
+  EXPECT_EQ(&cache_->GetGLMesh(*other), &shared);
+  EXPECT_EQ(shared.GetSource(), static_cast<Cacheable*>(const_cast<MeshData*>(&mesh_->GetData())));
+  // Another type draws otherwise: it is not given the triangle mesh's copy.
+  EXPECT_NE(&cache_->GetGLMesh(lines), &shared);
+  EXPECT_EQ(cache_->GetMeshCount(), 2u);
+  const uint32_t shared_array = shared.GetVertexArray();
+
+  other->SetPositions({-1, -1, 0, 0, -1, 0, -1, 0, 0});  // the bottom-left quarter only
+  GLMesh& own = cache_->GetGLMesh(*other);
+  EXPECT_NE(&own, &shared);
+  EXPECT_EQ(own.GetSource(), static_cast<Cacheable*>(other.get()));
+  own.Render();
+  EXPECT_EQ(Pixel(6, 6), (Rgba{0, 0, 0, 255}));
+  ClearTarget();
+  cache_->GetGLMesh(*mesh_).Render();
+  EXPECT_EQ(Pixel(6, 6), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(&cache_->GetGLMesh(*mesh_), &shared);
+
+  // The shared copy is freed once no mesh holds the arrays any more.
+  other.reset();
+  mesh_.reset();
+  cache_->ReleaseUnused();
+  EXPECT_TRUE(gl()->glIsVertexArray(shared_array));  // the line mesh still holds them
+  lines.SetPositions({});
+  cache_->ReleaseUnused();
+  EXPECT_FALSE(gl()->glIsVertexArray(shared_array));
+}
+
 // A draw loop as the renderer runs it: request, draw, edit, request, draw.
 TEST_F(GLResourceManagerTest, EditedMeshDrawsItsNewShapeOnTheNextFrame) {
   ASSERT_NE(UseProgram(kVertex, SolidFragment("1.0, 1.0, 1.0")), 0u);

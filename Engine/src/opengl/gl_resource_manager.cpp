@@ -31,21 +31,30 @@ bool MoveToReleased(Map& map, List& released, uint64_t uid) {
   return true;
 }
 
+// Watch keys of shared mesh arrays: their serial with the top bit set, apart from asset uids.
+constexpr uint64_t kSharedArraysKey = 1ull << 63;
+
 }  // namespace
 
 GLResourceManager::GLResourceManager() {
   textures_.max_load_factor(1.0f);
   meshes_.max_load_factor(1.0f);
+  shared_meshes_.max_load_factor(1.0f);
   shader_programs_.max_load_factor(1.0f);
 }
 
 GLResourceManager::~GLResourceManager() {
   StopWatching(textures_, this);
   StopWatching(meshes_, this);
+  StopWatching(shared_meshes_, this);
   StopWatching(shader_programs_, this);
 }
 
 void GLResourceManager::OnSourceDestroyed(uint64_t uid) {
+  if ((uid & kSharedArraysKey) != 0) {
+    MoveToReleased(shared_meshes_, released_meshes_, uid & ~kSharedArraysKey);
+    return;
+  }
   // Uids are shared by every kind of asset, so one map at most holds the key.
   if (MoveToReleased(meshes_, released_meshes_, uid)) return;
   if (MoveToReleased(textures_, released_textures_, uid)) return;
@@ -63,6 +72,20 @@ void GLResourceManager::ReleaseUnused(std::vector<uint64_t>* freed_programs) {
 }
 
 GLMesh& GLResourceManager::GetGLMesh(Mesh& mesh) {
+  const MeshData& data = mesh.GetData();
+  if (data.IsShared()) {
+    std::unique_ptr<GLMesh>& shared = shared_meshes_[data.GetSerial()];
+    if (!shared) {
+      shared = std::make_unique<GLMesh>(mesh);
+      // The copy follows the arrays, which outlive any one of the meshes holding them.
+      auto& source = const_cast<MeshData&>(data);
+      shared->SetSource(&source);
+      shared->SetVersion(source.GetVersion());
+      source.AddWatcher(this, data.GetSerial() | kSharedArraysKey);
+    }
+    // Meshes of another type holding the same arrays draw from copies of their own.
+    if (shared->GetMeshType() == mesh.GetMeshType()) return *shared;
+  }
   std::unique_ptr<GLMesh>& entry = meshes_[mesh.GetUID()];
   if (!entry) {
     entry = std::make_unique<GLMesh>(mesh);

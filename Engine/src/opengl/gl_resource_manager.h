@@ -18,6 +18,10 @@ class Texture;
 // A renderer's own cache of GPU copies of assets: one GLTexture2D, GLMesh or GLShaderProgram per
 // asset, keyed by the asset's uid.
 //
+// Meshes whose arrays are shared (MeshData::IsShared) have one GLMesh per set of arrays and mesh
+// type instead, made from the first of them requested and kept, watching the arrays, until the
+// last mesh holding them goes; shared arrays never change, so it is never rebuilt.
+//
 // A copy is built by the first request for its asset and rebuilt in place, under its existing GL
 // names, by the first request after the asset's version moved on; an unchanged asset costs one
 // lookup and one comparison. The cache watches every asset it holds a copy of: when the asset is
@@ -46,7 +50,7 @@ class GLResourceManager : private Cacheable::Watcher {
   void ReleaseUnused(std::vector<uint64_t>* freed_programs = nullptr);
 
   // Copies held for live assets, and copies waiting for ReleaseUnused.
-  std::size_t GetMeshCount() const { return meshes_.size(); }
+  std::size_t GetMeshCount() const { return meshes_.size() + shared_meshes_.size(); }
   std::size_t GetTextureCount() const { return textures_.size(); }
   std::size_t GetShaderProgramCount() const { return shader_programs_.size(); }
   std::size_t GetReleasedCount() const {
@@ -58,6 +62,8 @@ class GLResourceManager : private Cacheable::Watcher {
 
   std::unordered_map<uint64_t, std::unique_ptr<GLTexture2D>> textures_;
   std::unordered_map<uint64_t, std::unique_ptr<GLMesh>> meshes_;
+  // By the serial of the shared arrays they were made from.
+  std::unordered_map<uint64_t, std::unique_ptr<GLMesh>> shared_meshes_;
   std::unordered_map<uint64_t, std::unique_ptr<GLShaderProgram>> shader_programs_;
   // Copies of destroyed assets, freed by the next ReleaseUnused.
   std::vector<std::unique_ptr<GLTexture2D>> released_textures_;

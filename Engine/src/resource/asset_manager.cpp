@@ -25,9 +25,10 @@
 
 namespace {
 
-// The library's imported meshes are read from their files once per run and copied into every
-// new scene; a copy is made only while the path names the same file with the size and
-// modification time it was read with, else the file is imported again.
+// The library's imported meshes are read from their files once per run; every new scene's mesh
+// then shares the arrays read (a write to one gives it arrays of its own), while the path names
+// the same file with the size and modification time it was read with, else the file is imported
+// again.
 class LibraryMeshes {
  public:
   std::unique_ptr<Mesh> Import(const std::string& name, const std::string& path) {
@@ -66,11 +67,7 @@ class LibraryMeshes {
   static std::unique_ptr<Mesh> Copy(const std::string& name, const Mesh& source) {
     auto mesh = std::make_unique<Mesh>(name, source.GetMeshType());
     mesh->SetPath(source.GetPath());
-    mesh->SetPositions(source.GetPositions());
-    mesh->SetTriangles(source.GetTriangles());
-    if (!source.GetColors().empty()) mesh->SetColors(source.GetColors());
-    if (!source.GetUVs().empty()) mesh->SetUVs(source.GetUVs());
-    if (!source.GetNormals().empty()) mesh->SetNormals(source.GetNormals());
+    mesh->ShareArraysOf(source);
     return mesh;
   }
 

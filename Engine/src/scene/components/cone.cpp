@@ -38,7 +38,9 @@ Component* Cone::DuplicateComponent() const {
 void Cone::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Cone::RegenerateMesh() {
-  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));
+  const unsigned segments = RoundSegments(subdivisions_.Get());
+  StoreGeneratedMesh(mesh_, SharedShapeMesh("Cone", {static_cast<double>(segments)},
+                                            [&] { return CreateMesh(segments); }));
 }
 
 std::unique_ptr<Mesh> Cone::CreateMesh(unsigned s) {

@@ -38,7 +38,9 @@ Component* Cylinder::DuplicateComponent() const {
 void Cylinder::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Cylinder::RegenerateMesh() {
-  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get())));
+  const unsigned segments = RoundSegments(subdivisions_.Get());
+  StoreGeneratedMesh(mesh_, SharedShapeMesh("Cylinder", {static_cast<double>(segments)},
+                                            [&] { return CreateMesh(segments); }));
 }
 
 std::unique_ptr<Mesh> Cylinder::CreateMesh(unsigned s) {

@@ -29,7 +29,9 @@ Component* Plane::DuplicateComponent() const {
 void Plane::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 
 void Plane::RegenerateMesh() {
-  StoreGeneratedMesh(mesh_, CreateMesh(static_cast<unsigned>(subdivisions_.Get())));
+  const unsigned subdivisions = static_cast<unsigned>(subdivisions_.Get());
+  StoreGeneratedMesh(mesh_, SharedShapeMesh("Plane", {static_cast<double>(subdivisions)},
+                                            [&] { return CreateMesh(subdivisions); }));
 }
 
 std::unique_ptr<Mesh> Plane::CreateMesh(unsigned p) {

@@ -44,7 +44,10 @@ void Ring::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 void Ring::OnWidthSet(double) { RequestMeshBuild(); }
 
 void Ring::RegenerateMesh() {
-  StoreGeneratedMesh(mesh_, CreateMesh(RoundSegments(subdivisions_.Get()), width_.Get()));
+  const unsigned segments = RoundSegments(subdivisions_.Get());
+  const double width = width_.Get();
+  StoreGeneratedMesh(mesh_, SharedShapeMesh("Ring", {static_cast<double>(segments), width},
+                                            [&] { return CreateMesh(segments, width); }));
 }
 
 std::unique_ptr<Mesh> Ring::CreateMesh(unsigned segments, double width) {

@@ -1,9 +1,20 @@
 #include "scene/components/shape_vertices.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "resource/mesh.h"
+
+std::unique_ptr<Mesh> SharedShapeMesh(const char* kind, const std::vector<double>& settings,
+                                      const std::function<std::unique_ptr<Mesh>()>& build) {
+  std::string key(kind);
+  key.push_back('\0');
+  const std::size_t start = key.size();
+  key.resize(start + settings.size() * sizeof(double));
+  if (!settings.empty()) std::memcpy(&key[start], settings.data(), settings.size() * sizeof(double));
+  return MeshData::MakeShared(key, build);
+}
 
 std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, std::vector<float> positions,
                                     std::vector<float> normals, std::vector<float> uvs,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ class Mesh;
 std::unique_ptr<Mesh> MakeShapeMesh(const std::string& name, std::vector<float> positions,
                                     std::vector<float> normals, std::vector<float> uvs,
                                     std::vector<uint32_t> triangles);
+
+// The mesh of a shape of that kind and those settings (their exact bits): the one `build` makes,
+// or one sharing the arrays of a live mesh built for the same kind and settings. The arrays are
+// written by nobody until a mesh writes them, which gives it arrays of its own first.
+std::unique_ptr<Mesh> SharedShapeMesh(const char* kind, const std::vector<double>& settings,
+                                      const std::function<std::unique_ptr<Mesh>()>& build);
 
 // The number of segments of a round shape at "Subdivisions" index i: 2^(i + 2).
 unsigned RoundSegments(int subdivisions);

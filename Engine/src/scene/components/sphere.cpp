@@ -168,7 +168,10 @@ void Sphere::OnSubdivisionsSet(int) { RequestMeshBuild(); }
 void Sphere::OnRoundnessSet(double) { RequestMeshBuild(); }
 
 void Sphere::RegenerateMesh() {
-  StoreGeneratedMesh(mesh_, CreateMesh(static_cast<unsigned>(subdivisions_.Get())));
+  const unsigned subdivisions = static_cast<unsigned>(subdivisions_.Get());
+  StoreGeneratedMesh(mesh_,
+                     SharedShapeMesh("Sphere", {static_cast<double>(subdivisions), roundness_.Get()},
+                                     [&] { return CreateMesh(subdivisions); }));
 }
 
 std::unique_ptr<Mesh> Sphere::CreateMesh(unsigned x) const {

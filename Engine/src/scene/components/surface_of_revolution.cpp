@@ -4,6 +4,7 @@
 #include "logger.h"
 #include "resource/mesh.h"
 #include "scene/components/profile_file.h"
+#include "scene/components/shape_vertices.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include <glm/geometric.hpp>
@@ -56,7 +57,7 @@ SurfaceOfRevolution::SurfaceOfRevolution()
   curve_.value_changed_.Add(this, &SurfaceOfRevolution::OnCurveSet);
   quality_.value_changed_.Add(this, &SurfaceOfRevolution::OnQualitySet);
   profiles_.push_back(BuiltinProfile());
-  StoreGeneratedMesh(mesh_, CreateMesh(profiles_[0], static_cast<unsigned>(profiles_[0].size())));
+  StoreGeneratedMesh(mesh_, BuildForQuality(profiles_, 0));
 }
 
 SurfaceOfRevolution::~SurfaceOfRevolution() { ReleaseGeneratedMesh(mesh_); }
@@ -108,7 +109,15 @@ std::unique_ptr<Mesh> SurfaceOfRevolution::BuildForQuality(
       index >= 0 && static_cast<std::size_t>(index) < profiles.size() ? profiles[index]
                                                                        : profiles[0];
   try {
-    return CreateMesh(profile, static_cast<unsigned>(profile.size()));
+    std::vector<double> settings;
+    settings.reserve(2 * profile.size());
+    for (const glm::vec2& point : profile) {
+      settings.push_back(point.x);
+      settings.push_back(point.y);
+    }
+    return SharedShapeMesh("Surface of Revolution", settings, [&] {
+      return CreateMesh(profile, static_cast<unsigned>(profile.size()));
+    });
   } catch (const std::bad_alloc&) {
     Debug::Log.WriteLine("Not enough memory to build the surface of revolution", Priority::Error);
     return nullptr;
