@@ -1,6 +1,6 @@
 #version 400 core
 // Textured program, fragment stage: the "DiffuseMap" texel lit by the scene's
-// directional and point lights (ambient plus Lambert diffuse, no highlight).
+// directional and point lights (ambient plus Lambert diffuse, no highlight), drawn opaque.
 // The renderer fills unused light slots with zeros.
 
 in vec3 eye_position;
@@ -41,5 +41,6 @@ void main() {
     float shade = r > 0.0 ? max(dot(n, to_light / r), 0.0) : 0.0;
     light += point_light_ambient[i] + luminosity * shade * point_light_diffuse[i];
   }
-  frag_color = vec4(texel.rgb * light, texel.a);
+  // Opaque: a texel's alpha never lets what lies behind (or the background) show through.
+  frag_color = vec4(texel.rgb * light, 1.0);
 }

@@ -37,6 +37,9 @@ TEST_F(IntEditTest, TextThatIsNoNumberIsSentAsZeroAndShownAsZero) {
       QTest::keyClicks(&edit_, c.typed);
     }
     EXPECT_EQ(property_.Get(), 0);
+    // The text being typed stays until the edit ends; then the field shows the property's 0.
+    EXPECT_EQ(edit_.text(), c.typed);
+    QTest::keyClick(&edit_, Qt::Key_Return);
     EXPECT_EQ(edit_.text(), "0");
     EXPECT_EQ(notices_.values.back(), 0);
   }

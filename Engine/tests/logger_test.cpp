@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log_scope.h"
+#include "log_watch.h"
 #include "logger.h"
 
 namespace {
@@ -208,6 +209,67 @@ TEST_F(LoggerTest, AClosedStandardErrorIsLeftAloneAndListenersStillGetTheLines) 
   log_.WriteLine("after", Priority::Info);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(calls_, (std::vector<Call>{{"a", "nobody reads this"}, {"a", "nor this"}, {"a", "after"}}));
+}
+
+// A watch keeps the last failure written while it lives, headline and reason, the way failures
+// are logged: a line at Error, then the reason at Info indented by four spaces.
+TEST_F(LoggerTest, AWatchKeepsTheLastErrorWithItsReason) {
+  struct Line {
+    const char* text;
+    Priority priority;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    const char* last_error;  // empty: none seen
+  };
+  const Case cases[] = {
+      {"nothing failed", {{"loaded", Priority::Info}, {"careful", Priority::Warning}}, ""},
+      {"a headline and its reason",
+       {{"Could not save scene to \"a\"", Priority::Error},
+        {"    Cannot open file \"a\": Is a directory", Priority::Info}},
+       "Could not save scene to \"a\": Cannot open file \"a\": Is a directory"},
+      {"an error alone", {{"Cannot open file \"p.apts\"", Priority::Error}},
+       "Cannot open file \"p.apts\""},
+      {"the last of several",
+       {{"first", Priority::Error}, {"    its reason", Priority::Info},
+        {"second", Priority::Error}, {"    part one", Priority::Info},
+        {"    part two", Priority::Info}},
+       "second: part one part two"},
+      {"an unindented line is no reason, nor what follows it",
+       {{"broken", Priority::Error}, {"plain", Priority::Info}, {"    later", Priority::Info}},
+       "broken"},
+      {"a status line ends the reason",
+       {{"broken", Priority::Error}, {"    why", Priority::Info}, {"Ready", Priority::Status},
+        {"    not this", Priority::Info}},
+       "broken: why"},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogWatch watch(log_);
+    for (const Line& line : c.lines) log_.WriteLine(line.text, line.priority);
+    EXPECT_EQ(watch.LastError(), c.last_error);
+    EXPECT_EQ(watch.SawError(), *c.last_error != '\0');
+  }
+  // Lines before the watch, or after it, are not its own; watches nest.
+  log_.WriteLine("before", Priority::Error);
+  {
+    LogWatch outer(log_);
+    {
+      LogWatch inner(log_);
+      log_.WriteLine("inner", Priority::Error);
+      EXPECT_EQ(inner.LastError(), "inner");
+    }
+    EXPECT_EQ(outer.LastError(), "inner");
+    log_.WriteLine("outer", Priority::Error);
+    EXPECT_EQ(outer.LastError(), "outer");
+  }
+  log_.AttachListener("a", Recorder("a"));
+  log_.WriteLine("after", Priority::Error);
+  testing::internal::GetCapturedStderr();
+  // The watches took their listeners with them: only the test's own is left.
+  EXPECT_EQ(calls_, (std::vector<Call>{{"a", "after"}}));
 }
 
 }  // namespace

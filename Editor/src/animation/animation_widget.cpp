@@ -19,6 +19,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QEvent>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
@@ -168,6 +169,37 @@ void AnimationWidget::CreateToolbar() {
   auto* vbox_layout = qobject_cast<QVBoxLayout*>(layout());
   assert(vbox_layout);
   vbox_layout->insertWidget(0, toolbar);
+
+  // Sized by the toolbar's style now; a later font or style is met by the event filter.
+  FitCurveTypeButton();
+  curve_type_button_->installEventFilter(this);
+}
+
+void AnimationWidget::FitCurveTypeButton() {
+  // The button is as wide as its widest face, so that choosing a curve type moves none of the
+  // commands beside it. Each face is measured in turn; the face shown and the button's own
+  // actions are put back.
+  QAction* const shown = curve_type_button_->defaultAction();
+  const QList<QAction*> own = curve_type_button_->actions();
+  curve_type_button_->setMinimumWidth(0);
+  int widest = 0;
+  for (QAction* action : curve_type_actions_) {
+    curve_type_button_->setDefaultAction(action);
+    widest = std::max(widest, curve_type_button_->sizeHint().width());
+  }
+  curve_type_button_->setDefaultAction(shown);
+  for (QAction* action : curve_type_actions_) {
+    if (!own.contains(action)) curve_type_button_->removeAction(action);
+  }
+  curve_type_button_->setMinimumWidth(widest);
+}
+
+bool AnimationWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == curve_type_button_ &&
+      (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    FitCurveTypeButton();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void AnimationWidget::ConnectControls() {

@@ -97,6 +97,10 @@ class AnimationWidget : public QWidget {
   // cursor's time, again. Not a time step.
   void KeyframesChanged(float t);
 
+ protected:
+  // Fits the curve-type button again when its font or style changes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  public slots:
   // One playback tick.
   void UpdateAnimation();
@@ -121,6 +125,8 @@ class AnimationWidget : public QWidget {
   // Scene callback: drops everything that points into the shown object when it goes.
   void OnObjectDeleted(SceneObject& object);
   void CreateToolbar();
+  // Gives the curve-type button the width of its widest face.
+  void FitCurveTypeButton();
   void CreateActions();
   void ConnectControls();
 

@@ -36,6 +36,7 @@
 #include "scene/scene_object.h"
 #include "resources/editor_resources.h"
 #include "scenewindow/scene_window.h"
+#include "widgets/failure_report.h"
 #include "widgets/import_progress_dialog.h"
 
 namespace {
@@ -187,6 +188,29 @@ void MainWindow::LogCallback(std::string message, Priority priority) {
     default:
       break;  // unknown priorities reach standard error only
   }
+}
+
+void MainWindow::ShowFailure(const QString& text) {
+  failure_shown_ = text;
+  ui_->statusBar->showMessage(text);
+  ui_->consoleDock->show();
+  ui_->consoleDock->raise();
+}
+
+void MainWindow::ClearFailure() {
+  if (!failure_shown_.isEmpty() && ui_->statusBar->currentMessage() == failure_shown_) {
+    ui_->statusBar->clearMessage();
+  }
+  failure_shown_.clear();
+}
+
+void MainWindow::customEvent(QEvent* event) {
+  if (event->type() != FailureReportEvent::EventType()) {
+    QMainWindow::customEvent(event);
+    return;
+  }
+  ShowFailure(static_cast<FailureReportEvent*>(event)->Text());
+  event->accept();
 }
 
 void MainWindow::AppendToConsole(const QString& text) {

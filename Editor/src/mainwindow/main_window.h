@@ -82,12 +82,22 @@ class MainWindow : public QMainWindow {
   void ImportTexture();
   void FilterSelected();
 
+  // A request that failed: the status bar names `text` and the console comes to the front,
+  // since it may sit behind another tab. A later request that succeeds takes the text away.
+  void ShowFailure(const QString& text);
+
   // Split screen.
   void ShowSplit();
   void HideSplit();
   void CheckSplitState();
 
+ protected:
+  // Takes the failure reports of the panels' widgets (FailureReportEvent).
+  void customEvent(QEvent* event) override;
+
  private:
+  // A file command succeeded: a failure still named in the status bar is no longer news.
+  void ClearFailure();
   // Appends one line to the console exactly as given: log text may carry
   // names and paths read from files and is never interpreted as markup.
   // Past kConsoleLines lines the oldest go, and a first line says how many.
@@ -157,4 +167,5 @@ class MainWindow : public QMainWindow {
   // Shows the progress of long imports (scene loads, import commands).
   std::unique_ptr<ImportProgressDialog> import_progress_;
   long long console_dropped_ = 0;  // lines the console has let go of
+  QString failure_shown_;  // the failure the status bar was last given
 };

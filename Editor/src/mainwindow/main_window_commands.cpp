@@ -7,6 +7,8 @@
 
 #include "mainwindow/main_window.h"
 #include "animation/curves_plot.h"
+#include "log_watch.h"
+#include "logger.h"
 #include "mesh_processing.h"
 #include "properties/file_property.h"
 #include "renderwindow/animation_settings.h"
@@ -52,14 +54,23 @@ void MainWindow::OpenScene() {
   // Every curve the reader makes changes the plot; it is drawn once, after the hand-over.
   CurvesPlot& plot = *animation_widget_.GetCurvesPlot();
   plot.HoldReplots();
+  const LogWatch watch(Debug::Log);
   Scene* scene = scene_manager_.LoadScene(path.toStdString());
   if (scene == nullptr) {
     plot.ReleaseReplots();
-    return;  // logged; the current scene stays
+    ShowFailure(QString::fromStdString(watch.LastError()));
+    return;  // the current scene stays
   }
   scene_path_ = path.toStdString();
   SetScene(*scene);
   plot.ReleaseReplots();
+  // The scene opened, but what it names could not all be read (a missing profile, texture or
+  // mesh): the user should not find out later.
+  if (watch.SawError()) {
+    ShowFailure(tr("Scene opened with errors: %1").arg(QString::fromStdString(watch.LastError())));
+  } else {
+    ClearFailure();
+  }
 }
 
 void MainWindow::SaveScene() {
@@ -68,8 +79,13 @@ void MainWindow::SaveScene() {
     SaveSceneAs();
     return;
   }
-  // A failure is logged; the path stays, so that the next Save tries the same file.
-  scene_manager_.SaveScene(scene_->GetName(), scene_path_, *scene_);
+  // A failure keeps the path, so that the next Save tries the same file.
+  const LogWatch watch(Debug::Log);
+  if (scene_manager_.SaveScene(scene_->GetName(), scene_path_, *scene_)) {
+    ClearFailure();
+  } else {
+    ShowFailure(QString::fromStdString(watch.LastError()));
+  }
 }
 
 void MainWindow::SaveSceneAs() {
@@ -95,9 +111,13 @@ void MainWindow::SaveSceneAs() {
   }
   // A failed save keeps the previous path and name, so that a later Save writes the last good
   // file rather than the one that failed.
+  const LogWatch watch(Debug::Log);
   if (scene_manager_.SaveScene(QFileInfo(path).baseName().toStdString(), path.toStdString(),
                                *scene_)) {
     scene_path_ = path.toStdString();
+    ClearFailure();
+  } else {
+    ShowFailure(QString::fromStdString(watch.LastError()));
   }
 }
 

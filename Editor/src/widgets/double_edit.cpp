@@ -1,5 +1,6 @@
 #include "widgets/double_edit.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QString>
 
@@ -19,6 +20,7 @@ DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
   setMinimumWidth(35);
   connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &DoubleEdit::OnChanged);
+  connect(this, &QAbstractSpinBox::editingFinished, this, &DoubleEdit::OnEditingFinished);
   OnSetValue(value);
 }
 
@@ -34,14 +36,44 @@ QString DoubleEdit::textFromValue(double value) const {
   return text;
 }
 
-void DoubleEdit::OnChanged(double value) { value_changed_.Invoke(value); }
+void DoubleEdit::OnChanged(double value) {
+  // The property and then this edit's own show function run inside: what is shown meanwhile is
+  // the echo of this edit.
+  const bool was_editing = editing_;
+  editing_ = true;
+  value_changed_.Invoke(value);
+  editing_ = was_editing;
+}
 
 void DoubleEdit::OnSetValue(double value) {
   const bool was_blocked = blockSignals(true);
   value_ = value;
-  // The echo of the user's own edit already holds this value; setting it again would rewrite
-  // the text being typed ("2." would become "2").
-  if (QString::number(value, 'f', decimals()).toDouble() != this->value()) setValue(value);
+  // Showing the echo of a keystroke would rewrite the text being typed ("2." would become "2",
+  // and a property that keeps less precision would change the digits under the caret).
+  if (!editing_) ShowValue();
   redraw_.Invoke();
+  blockSignals(was_blocked);
+}
+
+void DoubleEdit::ShowValue() {
+  // Rounded to the decimals, as the spin box keeps it; a spin box that holds it already keeps
+  // its text.
+  if (QString::number(value_, 'f', decimals()).toDouble() == this->value()) return;
+  const bool was_blocked = blockSignals(true);
+  setValue(value_);
+  blockSignals(was_blocked);
+}
+
+void DoubleEdit::OnEditingFinished() {
+  // The property's value, which the field may not have shown while it was typed.
+  ShowValue();
+  // The text may still be what was typed ("2." or "02" for 2): show the value's own text.
+  QLineEdit* field = lineEdit();
+  const QString shown = textFromValue(value());
+  if (field->text() == shown) return;
+  const bool all_selected = field->hasSelectedText() && field->selectedText() == field->text();
+  const bool was_blocked = blockSignals(true);
+  field->setText(shown);
+  if (all_selected) field->selectAll();
   blockSignals(was_blocked);
 }

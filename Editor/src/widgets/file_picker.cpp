@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "log_watch.h"
+#include "logger.h"
+#include "widgets/failure_report.h"
+
 const std::map<FileType, QString> FilePicker::FileFilters = {
     {FileType::VertexShader, "Vertex Shaders (*.vert)"},
     {FileType::FragmentShader, "Fragment Shaders (*.frag)"},
@@ -43,7 +47,11 @@ void FilePicker::OnPick() {
   start_folder_ = QFileInfo(file).absolutePath();
   LastPath = start_folder_;
   const QString relative = QDir(QDir::currentPath()).relativeFilePath(file);
+  // The property's listeners read the file (a profile, a shader stage) and log what fails; the
+  // user, who just picked it, is told where they look.
+  const LogWatch watch(Debug::Log);
   value_changed_.Invoke(relative.toStdString());
+  if (watch.SawError()) ReportFailure(this, QString::fromStdString(watch.LastError()));
 }
 
 void FilePicker::OnSetValue(std::string path) {

@@ -16,7 +16,8 @@ class QPushButton;
 
 // Editor of a file property: the path, read-only, and a "..." button that opens Qt's own file
 // dialog. The dialog starts at the picker's folder (the property's path, then the folder of the
-// last pick); each pick also moves the editor's shared last-used directory.
+// last pick); each pick also moves the editor's shared last-used directory. A pick that logs an
+// error (the file could not be read) is reported to the window (ReportFailure).
 class FilePicker : public QWidget, public InspectableWidget {
   Q_OBJECT
 

@@ -1,0 +1,259 @@
+// Failed file commands are shown where the user looks, through the real window: the status bar
+// names the failure and the Console comes to the front of the Animation tab it shares.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hierarchy/hierarchy_view.h"
+#include "logger.h"
+#include "main_window_fixture.h"
+#include "mainwindow/main_window.h"
+#include "scene/components/surface_of_revolution.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "widgets/file_picker.h"
+#include "widgets/inspector.h"
+
+namespace {
+
+// A folder nobody may write in while it lives: its mode says so, and for root, whom modes do not
+// stop, the file system's immutable flag. Made() is false where neither can be had.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& path) : path_(path.toStdString()) {
+    if (::mkdir(path_.c_str(), 0755) != 0) return;
+    if (::geteuid() != 0) {
+      made_ = ::chmod(path_.c_str(), 0555) == 0;
+      return;
+    }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      made_ = immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+  }
+  ~ReadOnlyFolder() {
+    if (immutable_) {
+      const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    ::chmod(path_.c_str(), 0755);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+  bool immutable_ = false;
+};
+
+class MainWindowFailure : public MainWindowFileDialogTest {
+ protected:
+  static void SetUpTestSuite() {
+    MainWindowFileDialogTest::SetUpTestSuite();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+
+  void SetUp() override {
+    MainWindowFileDialogTest::SetUp();
+    Debug::Log.AttachListener("MainWindowFailure", [this](std::string message, Priority priority) {
+      log_.emplace_back(std::move(message), priority);
+    });
+    console_ = window_->findChild<QDockWidget*>("consoleDock");
+    animation_ = window_->findChild<QDockWidget*>("animatorDock");
+    ASSERT_NE(console_, nullptr);
+    ASSERT_NE(animation_, nullptr);
+    ShowAnimationTab();
+  }
+  void TearDown() override {
+    Debug::Log.DetachListener("MainWindowFailure");
+    MainWindowFileDialogTest::TearDown();
+  }
+
+  // Where the user last worked: the Animation tab in front, the status bar saying something else.
+  void ShowAnimationTab() {
+    animation_->raise();
+    window_->statusBar()->showMessage("Ready");
+    Flush();
+    ASSERT_FALSE(ConsoleInFront());
+  }
+
+  static void Flush() {
+    for (int i = 0; i < 2; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  bool ConsoleInFront() const {
+    Flush();
+    return !console_->visibleRegion().isEmpty() && animation_->visibleRegion().isEmpty();
+  }
+
+  static QString Status() { return window_->statusBar()->currentMessage(); }
+
+  // The last failure logged: its headline (priority 3) and the reason after it (priority 0,
+  // indented by four spaces).
+  QString LoggedFailure() const {
+    for (std::size_t i = log_.size(); i-- > 0;) {
+      if (log_[i].second != Priority::Error) continue;
+      QString text = QString::fromStdString(log_[i].first);
+      if (i + 1 < log_.size() && log_[i + 1].second == Priority::Info &&
+          log_[i + 1].first.rfind("    ", 0) == 0) {
+        text += ": " + QString::fromStdString(log_[i + 1].first.substr(4));
+      }
+      return text;
+    }
+    return QString();
+  }
+
+  QString PathOf(const QString& name) const { return folder_.filePath(name); }
+
+  std::vector<std::pair<std::string, Priority>> log_;
+  QDockWidget* console_ = nullptr;
+  QDockWidget* animation_ = nullptr;
+};
+
+TEST_F(MainWindowFailure, AFailedSaveOrOpenIsNamedInTheStatusBarWithTheConsoleInFront) {
+  ReadOnlyFolder read_only(PathOf("read-only"));
+  struct Case {
+    const char* name;
+    std::function<bool()> run;  // false: the case cannot be set up here
+    const char* headline;
+  };
+  const Case cases[] = {
+      {"Save As into a read-only folder",
+       [&] {
+         if (!read_only.Made()) return false;
+         Pick("Save Scene As", PathOf("read-only/scene.yaml"));
+         return true;
+       },
+       "Could not save scene to "},
+      {"Save onto a folder named as the file",
+       [&] {
+         Pick("Save Scene As", PathOf("taken.yaml"));
+         EXPECT_EQ(window_->GetScenePath(), PathOf("taken.yaml").toStdString());
+         EXPECT_TRUE(QFile::remove(PathOf("taken.yaml")));
+         EXPECT_TRUE(QDir().mkdir(PathOf("taken.yaml")));
+         ShowAnimationTab();
+         window_->GetActions()["Save Scene"]->trigger();
+         return true;
+       },
+       "Could not save scene to "},
+      {"Open of a file that is no scene",
+       [&] {
+         std::ofstream(PathOf("broken.yaml").toStdString()) << "Name: [unclosed\n";
+         Pick("Open Scene", PathOf("broken.yaml"));
+         return true;
+       },
+       "Could not load scene "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowAnimationTab();
+    log_.clear();
+    if (!c.run()) {
+      ADD_FAILURE() << "no read-only folder could be made here";
+      continue;
+    }
+    const QString failure = LoggedFailure();
+    ASSERT_TRUE(failure.startsWith(c.headline)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("\": ")) << "the reason follows: " << failure.toStdString();
+    EXPECT_EQ(Status(), failure);
+    EXPECT_TRUE(ConsoleInFront());
+  }
+
+}
+
+// A failure shown is cleared by the next command that succeeds, and only then.
+TEST_F(MainWindowFailure, ASucceedingSaveTakesTheFailureAway) {
+  Pick("Save Scene As", PathOf("missing/scene.yaml"));
+  const QString failure = Status();
+  ASSERT_TRUE(failure.startsWith("Could not save scene to ")) << failure.toStdString();
+  Pick("Save Scene As", PathOf("good.yaml"));
+  EXPECT_TRUE(QFileInfo(PathOf("good.yaml")).isFile());
+  EXPECT_EQ(Status(), QString());
+
+  // Something else the status bar shows meanwhile stays.
+  Pick("Save Scene As", PathOf("missing/scene.yaml"));
+  window_->statusBar()->showMessage("Ready");
+  window_->GetActions()["Save Scene"]->trigger();
+  EXPECT_EQ(Status(), QString("Ready"));
+}
+
+// A surface of revolution whose profile cannot be read: picked in the inspector, or named by a
+// scene being opened. The scene opens, but the failure is shown as a failed command is.
+TEST_F(MainWindowFailure, AnUnreadableProfileIsNamedInTheStatusBarWithTheConsoleInFront) {
+  const QString bad = PathOf("bad.apts");
+  std::ofstream(bad.toStdString()) << "0 1\nnot a number\n";
+  SceneObject* object = window_->GetScene()->CreateSurfaceOfRevolution("Vase");
+  window_->GetHierarchy().SelectObject(*object);
+  Flush();
+  auto* inspector = window_->findChild<Inspector*>();
+  ASSERT_NE(inspector, nullptr);
+  auto* picker = inspector->currentWidget()->findChild<FilePicker*>();
+  ASSERT_NE(picker, nullptr);
+
+  log_.clear();
+  RunOnNextModal([bad](QDialog& dialog) {
+    static_cast<QFileDialog&>(dialog).selectFile(bad);
+    dialog.accept();
+  });
+  picker->GetButton()->click();
+  QString failure = LoggedFailure();
+  ASSERT_FALSE(failure.isEmpty());
+  EXPECT_TRUE(failure.contains("bad.apts")) << failure.toStdString();
+  EXPECT_EQ(Status(), failure);
+  EXPECT_TRUE(ConsoleInFront());
+
+  // Saved with a good profile that is gone when the scene is opened again.
+  const QString good = PathOf("vase.apts");
+  std::ofstream(good.toStdString()) << "0 1\n1 0\n";
+  auto* surface =
+      object->GetComponent<SurfaceOfRevolution>(ComponentType::Geometry);
+  ASSERT_NE(surface, nullptr);
+  surface->curve_.Set(good.toStdString());
+  Pick("Save Scene As", PathOf("vase.yaml"));
+  ASSERT_TRUE(QFile::remove(good));
+  ShowAnimationTab();
+  log_.clear();
+  Pick("Open Scene", PathOf("vase.yaml"));
+  EXPECT_EQ(window_->GetScenePath(), PathOf("vase.yaml").toStdString());
+  failure = LoggedFailure();
+  ASSERT_TRUE(failure.contains("vase.apts")) << failure.toStdString();
+  EXPECT_TRUE(Status().endsWith(failure)) << Status().toStdString();
+  EXPECT_TRUE(ConsoleInFront());
+}
+
+}  // namespace
