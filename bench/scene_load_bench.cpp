@@ -35,6 +35,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "curve_sampler.h"
+#include "file_writer.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/choice_property.h"
 #include "properties/group_property.h"
