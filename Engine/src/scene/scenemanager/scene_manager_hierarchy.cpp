@@ -366,7 +366,12 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
     for (Component* component : current.GetComponents()) component->Serialize(*this);
     emitter << YAML::EndMap;
 
+    // Internal children (the gizmos of the views, under the selected object) are not written:
+    // an object that has no other gets no "Children", as it had none when it was read.
     std::vector<SceneObject*> children = current.GetChildren();
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](const SceneObject* child) { return child->IsInternal(); }),
+                   children.end());
     if (children.empty()) {
       emitter << YAML::EndMap;
       return;
@@ -388,8 +393,7 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
         emitter << YAML::EndMap << YAML::EndMap;  // the "Children" map, then the record
         continue;
       }
-      SceneObject* child = top.children[top.next++];
-      if (!child->IsInternal()) open(*child);
+      open(*top.children[top.next++]);
     }
   } catch (...) {
     emitter_ = saved;
