@@ -69,6 +69,32 @@ std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
 constexpr std::size_t kCutFrom = 4u << 20;
 constexpr std::size_t kLeastCut = 1u << 20;
 
+// Refuses the text of a save that its reader would refuse: larger than a scene file may be, or
+// holding more of something than the reader takes. Names the cap.
+void CheckReadable(const SceneFileCount& count, std::size_t size) {
+  const auto check = [](std::size_t value, std::size_t cap, const char* what) {
+    if (value <= cap) return;
+    throw std::runtime_error("The scene file would hold " + std::to_string(value) + " " + what +
+                             ", more than the " + std::to_string(cap) +
+                             " a scene file may hold");
+  };
+  check(count.objects, SceneManager::kMaxObjectCount, "objects");
+  check(count.components, SceneManager::kMaxComponentCount, "components");
+  check(count.properties, SceneManager::kMaxPropertyCount, "component entries");
+  check(count.record_nodes, SceneManager::kMaxRecordNodeCount, "nodes in its object records");
+  check(count.curves, SceneManager::kMaxCurveCount, "curves");
+  check(count.keyframes, SceneManager::kMaxKeyframeCount, "keyframes");
+  check(count.mesh_numbers, SceneManager::kMaxMeshDataNumbers, "numbers of mesh data");
+  // Every node that the emitter writes takes a byte of the text at least, so a text within the
+  // size cap is within the reader's node budget (MaxNodes) too.
+  if (size > SafeFile::kMaxSceneSize) {
+    throw std::runtime_error("The scene file would be " + std::to_string(size) +
+                             " bytes, larger than the " +
+                             std::to_string(SafeFile::kMaxSceneSize) +
+                             " bytes a scene file may be");
+  }
+}
+
 // Restores the emitter pointer however the save ends.
 class EmitterScope {
  public:
@@ -162,11 +188,14 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   EmitterScope scope(emitter_, emitter);
   // Asset paths outside the working directory are written relative to the file's folder.
   save_folder_ = AssetPath::FolderOf(AssetPath::Absolute(path, "."));
+  save_count_ = SceneFileCount();
   try {
     SerializeDocument(emitter, name, scene);
     if (!emitter.good()) {
       throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
     }
+    // With its newline.
+    CheckReadable(save_count_, emitter.size() + 1);
     WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
   } catch (const std::exception& error) {
     save_folder_.clear();

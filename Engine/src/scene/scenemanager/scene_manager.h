@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/scenemanager/scene_file_count.h"
+
 class AssetManager;
 class Camera;
 class Cone;
@@ -90,7 +92,9 @@ class SceneManager {
   Scene* LoadScene(const std::string& path);
   // Writes `scene` to `path` with `name` as its "Name"; on success the scene takes the name (its
   // name-changed listeners are called every time) and true is returned. A failure is logged and
-  // returns false: the previous file and the scene's name are kept.
+  // returns false: the previous file and the scene's name are kept. A scene whose file the reader
+  // would refuse (larger than SafeFile::kMaxSceneSize, or past one of the caps above) is refused
+  // before anything is written, with the cap named.
   bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 
   // Document and asset sections.
@@ -188,6 +192,9 @@ class SceneManager {
   // and the meshes that the file keeps as data rather than by path.
   std::string save_folder_;
   std::vector<const Mesh*> kept_meshes_;
+  // During a save: what the file holds of what its reader caps, so that a file the reader would
+  // refuse is not written.
+  SceneFileCount save_count_;
   // What files said of materials that their scenes could not take in; written back by saves.
   std::unique_ptr<KeptMaterialRecords> kept_materials_;
 };
