@@ -12,8 +12,10 @@
 //      under a key that no reader knows: the densest nodes the reader's tree holds (two bytes a
 //      node), so the most memory per byte that any file of that size can make it take.
 //   3  the same list as the value of an ignored top-level key, which the reader cuts out.
-// The shape components of an object generate meshes whose size the file does not show (a
-// sphere record of some 60 bytes); objects are capped by their number, not by the file's size.
+// The sizes above are those of a run with --full (some minutes); without it every file is a
+// tenth as large, which is enough to see the ratios. The shape components of an object generate
+// meshes whose size the file does not show (a sphere record of some 60 bytes); objects are
+// capped by their number, not by the file's size.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -44,6 +47,9 @@
 #include "support/resident_memory.h"
 
 namespace {
+
+// 1 with --full, else 10: every file is that many times smaller than described above.
+std::size_t scale = 10;
 
 // A curve that keeps its keyframes and nothing else, so that the load's own memory shows.
 class PlainCurve : public CurveSampler {
@@ -122,22 +128,23 @@ std::string SaveEngineFile(int kind) {
   Fixture& fixture = TheFixture();
   Scene* scene = fixture.manager.NewScene("Memory Bench");
   if (kind == 0) {
-    for (int i = 0; i < 100000; ++i) {
+    for (std::size_t i = 0; i < 100000 / scale; ++i) {
       SceneObject* object = scene->CreateSceneObject("object " + std::to_string(i));
+      const int n = static_cast<int>(i);
       Transform* transform = object->GetTransform();
-      transform->translation_.Set(glm::vec3(0.5f * (i % 37), 0.25f * (i % 11), -0.5f * (i % 23)));
+      transform->translation_.Set(glm::vec3(0.5f * (n % 37), 0.25f * (n % 11), -0.5f * (n % 23)));
       CurveSampler* curve = fixture.curves.CreateCurveSampler();
       std::vector<float> times;
       std::vector<float> values;
       for (int k = 0; k < 10; ++k) {
         times.push_back(0.5f * k);
-        values.push_back(0.125f * ((i + k) % 50));
+        values.push_back(0.125f * ((n + k) % 50));
       }
       curve->SetKeyframes(times, values);
       transform->translation_.GetPropertyX()->curve_ = curve;
     }
   } else {
-    const std::size_t vertices = 3000000;
+    const std::size_t vertices = 3000000 / scale;
     Mesh* mesh = scene->GetAssetManager().CreateMesh("Filtered", MeshType::Triangles, true, false);
     std::vector<float> positions(3 * vertices);
     std::vector<float> normals(3 * vertices);
@@ -160,7 +167,7 @@ std::string SaveEngineFile(int kind) {
 }
 
 std::string WriteDenseFile(int kind) {
-  const std::size_t list_bytes = std::size_t{48} << 20;
+  const std::size_t list_bytes = (std::size_t{48} << 20) / scale;
   std::string list = "[0";
   list.reserve(list_bytes + 2);
   while (list.size() < list_bytes) list += ",0";
@@ -219,10 +226,43 @@ void BM_LoadPeakPerByte(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadPeakPerByte)
-    ->DenseRange(0, 3)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
+// As the project's GL benchmark main, with one flag of its own: --full reads the files at the
+// sizes the comment above gives.
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--full") == 0) {
+      scale = 1;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
 
-VORLA_GL_BENCHMARK_MAIN();
+  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QGuiApplication app(argc, argv);
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  QOffscreenSurface surface;
+  surface.setFormat(QSurfaceFormat::defaultFormat());
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(QSurfaceFormat::defaultFormat());
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    std::fprintf(stderr, "no OpenGL context: run under xvfb-run\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
+      ->DenseRange(0, 3)
+      ->Iterations(1)
+      ->Repetitions(scale == 1 ? 3 : 1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  context.doneCurrent();
+  return 0;
+}
