@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -27,7 +26,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,6 +33,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "curve_sampler.h"
+#include "file_writer.h"
 #include "opengl/glsl_shader_factory.h"
 #include "properties/choice_property.h"
 #include "properties/group_property.h"
@@ -54,6 +53,7 @@
 #include "scene/scenemanager/scene_manager.h"
 #include "support/gl_bench_main.h"
 #include "support/paired_times.h"
+#include "support/peak_sampler.h"
 #include "support/resident_memory.h"
 #include "support/scene_manager_fixture.h"
 
@@ -380,32 +380,6 @@ std::string MakeHostileFile(int kind) {
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
-
-// The most resident memory seen while it lives, sampled every millisecond (the kernel's own
-// high-water mark cannot be reset everywhere).
-class PeakSampler {
- public:
-  PeakSampler() : peak_(ResidentMiB()), thread_([this] {
-    while (!stop_.load()) {
-      const double now = ResidentMiB();
-      double seen = peak_.load();
-      while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }) {}
-  ~PeakSampler() { Stop(); }
-  double Stop() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-    return peak_.load();
-  }
-
- private:
-  std::atomic<double> peak_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // The load of each file (refused or not) against the event parse of the same file, with the
 // peak resident memory during the load over the memory before it ("peak_mib").

@@ -28,12 +28,17 @@ endfunction()
 
 # Registers every test of a GoogleTest program with CTest, listed when CTest
 # runs (the program needs a display to run, not to list). The names are the
-# test names alone: parameterised tests name their cases themselves.
+# test names alone: parameterised tests name their cases themselves. Each test
+# has 120 s, or the TIMEOUT given.
 function(vorla_discover_tests target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   vorla_test_home(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED home_folder)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} FIXTURES_REQUIRED home_folder)
 endfunction()

@@ -1,7 +1,10 @@
 // Reads the input as a scene file through the scene manager, as the editor opens one; a scene
-// that was read is saved and read back, as the editor's next save and open would.
+// that was read is saved and read back, as the editor's next save and open would. A save may be
+// refused only because the file would pass one of the reader's caps (aliases let a small input
+// stand for a large scene).
 
 #include "fuzz_support.h"
+#include "logger.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/scene_manager.h"
 
@@ -39,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (scene != nullptr) {
     const std::string copy = fuzz::ScratchFolder() + "/saved.yaml";
     ::unlink(copy.c_str());
-    reader->manager.SaveScene(scene->GetName(), copy, *scene);
+    std::string refusal;
+    Debug::Log.AttachListener("scene_file_fuzz", [&refusal](std::string text, Priority priority) {
+      if (priority == Priority::Info && text.rfind("    The scene file would ", 0) == 0) {
+        refusal = text;
+      }
+    });
+    const bool saved = reader->manager.SaveScene(scene->GetName(), copy, *scene);
+    Debug::Log.DetachListener("scene_file_fuzz");
+    if (!saved && !refusal.empty() && ::access(copy.c_str(), F_OK) != 0) return 0;
     // A scene that was read can be saved, and what the engine wrote reads again.
     if (::access(copy.c_str(), F_OK) != 0) {
       std::fprintf(stderr, "fuzz: the scene read from the input cannot be saved\n");

@@ -209,6 +209,25 @@ TEST_F(MainWindowFile, OpenShowsTheValuesAtTheCursorAtTheStart) {
   EXPECT_EQ(panel.GetAnimationLength(), 5u);
 }
 
+// The selected object holds the views' gizmos, which are not written: a scene opened and saved
+// again, with no edit, is written byte for byte as it was.
+TEST_F(MainWindowFile, OpenThenSaveWithAnObjectSelectedWritesTheSameBytes) {
+  PickThrough("Save Scene As", PathOf("same.yaml"));
+  const std::string written = ReadText(PathOf("same.yaml"));
+  window_->NewScene();
+  PickThrough("Open Scene", PathOf("same.yaml"));
+  ASSERT_EQ(window_->GetScenePath(), PathOf("same.yaml"));
+  SceneObject* sphere = RootChild(*window_->GetScene(), "Sphere");
+  ASSERT_NE(sphere, nullptr);
+  window_->GetHierarchy().SelectObject(*sphere);
+  ASSERT_EQ(window_->GetSelectedObject(), sphere);
+  bool holds_gizmo = false;
+  for (SceneObject* child : sphere->GetChildren()) holds_gizmo = holds_gizmo || child->IsInternal();
+  ASSERT_TRUE(holds_gizmo);
+  window_->GetActions()["Save Scene"]->trigger();
+  EXPECT_EQ(ReadText(PathOf("same.yaml")), written);
+}
+
 // Log lines at one priority while the object lives.
 class LogLines {
  public:

@@ -48,8 +48,10 @@ class Error : public FileIOException {
   std::string reason_;
 };
 
-// Largest accepted file of each kind, in bytes.
-inline constexpr std::size_t kMaxSceneSize = std::size_t{64} << 20;
+// Largest accepted file of each kind, in bytes. A scene load takes up to about 32 bytes of memory
+// for every byte of its file (a file of nothing but the smallest nodes), so that a scene file of
+// the cap stays within 4 GiB, the memory one mesh import may take.
+inline constexpr std::size_t kMaxSceneSize = std::size_t{128} << 20;
 inline constexpr std::size_t kMaxShaderSize = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxImageSize = std::size_t{256} << 20;
 inline constexpr std::size_t kMaxMeshSize = std::size_t{512} << 20;

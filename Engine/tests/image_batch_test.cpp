@@ -18,6 +18,7 @@
 
 #include "callback_set.h"
 #include "file_io_exception.h"
+#include "logger.h"
 #include "resource/image_wire.h"
 #include "resource/import_helper.h"
 #include "resource/import_prefetch.h"
@@ -207,6 +208,18 @@ TEST_F(ImageBatchTest, BatchAnswersAreCheckedMessageByMessage) {
       {"EmptyErrorText", "VIMG" + U32(1) + U32(1) + U32(0), 0, "empty error text"},
       {"NoPixels", "VIMG" + U32(1) + U32(0) + U32(0) + U32(3) + error, 0,
        "image without pixels"},
+      // A warning is one message with the image after it.
+      {"Warned", ImageMessage(2, 1) + ImageWire::EncodeWarning("w") + ImageMessage(1, 1) + error,
+       3, ""},
+      {"WarnedLast", ImageMessage(2, 1) + error + ImageWire::EncodeWarning("w") + ImageMessage(1, 1),
+       3, ""},
+      {"WarningBeforeAnError", ImageMessage(2, 1) + ImageWire::EncodeWarning("w") + error, 1,
+       "no image message"},
+      {"TwoWarnings",
+       ImageWire::EncodeWarning("w") + ImageWire::EncodeWarning("w") + ImageMessage(1, 1), 0,
+       "no image message"},
+      {"WarningOverTheCap", "VIMG" + U32(1) + U32(2) + U32(5000) + std::string(5000, 'w'), 0,
+       "no image message"},
   };
   for (const Case& c : cases) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
@@ -224,6 +237,35 @@ TEST_F(ImageBatchTest, BatchAnswersAreCheckedMessageByMessage) {
       EXPECT_EQ(job.sink->Answered(), c.answered);
     }
   }
+}
+
+// The image after a warning keeps its own pixels, and its import logs the warning.
+TEST_F(ImageBatchTest, AWarnedImageKeepsItsPixelsAndLogsTheWarning) {
+  const std::string bytes = ImageWire::EncodeWarning("Image \"a\" is incomplete") +
+                            ImageMessage(2, 1) + ImageMessage(1, 1);
+  ImportHelper::Job job = ImageImportProcess::MakeBatchJob({"a", "b"}, DecoderLimits());
+  std::string problem;
+  ASSERT_TRUE(job.sink->Append(bytes.data(), bytes.size(), &problem)) << problem;
+  ASSERT_TRUE(job.sink->Finish(&problem)) << problem;
+  std::vector<ImportHelper::Job> parts;
+  ASSERT_TRUE(job.sink->TakeParts("", &parts));
+  ASSERT_EQ(parts.size(), 2u);
+  std::vector<std::pair<std::string, Priority>> lines;
+  Debug::Log.AttachListener("ImageBatchTest", [&lines](std::string text, Priority priority) {
+    lines.emplace_back(std::move(text), priority);
+  });
+  std::unique_ptr<Texture> warned = ImageImportProcess::Result("T", "a", parts[0]);
+  const std::size_t warnings = lines.size();
+  std::unique_ptr<Texture> plain = ImageImportProcess::Result("T", "b", parts[1]);
+  Debug::Log.DetachListener("ImageBatchTest");
+  ASSERT_EQ(warned->GetWidth(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(warned->GetPixels()),
+                        warned->GetPixelsSize()),
+            std::string(8, '\x40'));
+  EXPECT_EQ(plain->GetWidth(), 1u);
+  ASSERT_EQ(warnings, 1u);
+  EXPECT_EQ(lines[0], std::make_pair(std::string("Image \"a\" is incomplete"), Priority::Warning));
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace

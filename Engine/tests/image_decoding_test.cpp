@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "file_io_exception.h"
+#include "logger.h"
 #include "resource/importers.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
@@ -400,6 +402,82 @@ std::string RunLengthBmp() {
          Little32(offset) + info + palette + data;
 }
 
+// A BMP of the picture stored top row first, as many programs write it: Qt's own file (bottom
+// row first) with its rows turned round and its height made negative. `indexed`: 8 bits a pixel
+// with a palette (as few bits as Qt needs for it), else 24.
+std::string TopDownBmp(bool indexed) {
+  const QImage picture = indexed ? PictureImage().convertToFormat(QImage::Format_Indexed8)
+                                 : PictureImage();
+  std::string bmp = Saved(picture, "bmp");
+  const auto at32 = [&](std::size_t i) {
+    return uint32_t{static_cast<unsigned char>(bmp[i])} |
+           uint32_t{static_cast<unsigned char>(bmp[i + 1])} << 8 |
+           uint32_t{static_cast<unsigned char>(bmp[i + 2])} << 16 |
+           uint32_t{static_cast<unsigned char>(bmp[i + 3])} << 24;
+  };
+  const std::size_t offset = at32(10);
+  const int height = static_cast<int>(at32(22));
+  const std::size_t bits = static_cast<unsigned char>(bmp[28]);
+  EXPECT_EQ(bits <= 8, indexed) << bits << " bits a pixel";
+  const std::size_t stride = (at32(18) * bits + 31) / 32 * 4;
+  std::string rows;
+  for (int y = height - 1; y >= 0; --y) rows += bmp.substr(offset + y * stride, stride);
+  bmp.replace(offset, rows.size(), rows);
+  bmp.replace(22, 4, Little32(static_cast<uint32_t>(-height)));
+  return bmp;
+}
+
+// The same file with its width made negative too.
+std::string NegativeWidthBmp() {
+  std::string bmp = TopDownBmp(false);
+  bmp.replace(18, 4, Little32(static_cast<uint32_t>(-kSide)));
+  return bmp;
+}
+
+// A GIF of the picture: a global palette of 256 entries (the four colours first), one frame,
+// LZW codes of 9 bits with a clear code every 250 pixels so that the code size never grows.
+std::string Gif() {
+  const Rgb colours[] = {kTopLeft, kTopRight, kBottomLeft, kBottomRight};
+  const auto index = [&](int x, int y) {
+    const Rgb c = PictureAt(x, y);
+    for (int i = 0; i < 4; ++i)
+      if (colours[i].r == c.r && colours[i].g == c.g && colours[i].b == c.b) return i;
+    return 0;
+  };
+  std::string out = "GIF89a";
+  out += {char(kSide), 0, char(kSide), 0, char(0xF7), 0, 0};
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = i < 4 ? colours[i] : Rgb{0, 0, 0};
+    out += {char(c.r), char(c.g), char(c.b)};
+  }
+  out += {',', 0, 0, 0, 0, char(kSide), 0, char(kSide), 0, 0, 8};
+  std::vector<int> codes = {256};
+  int run = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      if (run++ == 250) {
+        codes.push_back(256);
+        run = 1;
+      }
+      codes.push_back(index(x, y));
+    }
+  codes.push_back(257);
+  std::string data;
+  uint32_t bits = 0;
+  int count = 0;
+  for (int code : codes) {
+    bits |= uint32_t(code) << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8) data += char(bits & 0xFF);
+  }
+  if (count > 0) data += char(bits & 0xFF);
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::size_t length = std::min<std::size_t>(255, data.size() - at);
+    out += char(length);
+    out.append(data, at, length);
+  }
+  return out + std::string(1, '\0') + ";";
+}
+
 std::vector<unsigned char> Bytes(const Texture& texture) {
   return {texture.GetPixels(), texture.GetPixels() + texture.GetPixelsSize()};
 }
@@ -429,6 +507,9 @@ std::vector<Variant> Variants() {
       {"Png16BitInterlaced", "deep-interlaced.png", EncodePng(RgbPng(16, true)), 0, 0},
       {"QtPng", "qt.png", Saved(PictureImage(), "png"), 0, 0},
       {"Bmp", "picture.bmp", Saved(PictureImage(), "bmp"), 0, 0},
+      {"BmpTopDown", "top-down.bmp", TopDownBmp(false), 0, 0},
+      {"BmpTopDownPalette", "top-down-palette.bmp", TopDownBmp(true), 0, 0},
+      {"Gif", "picture.gif", Gif(), 0, 0},
       {"TgaBottomLeftOrigin", "bottom.tga", Tga(false), 0, 0},
       {"TgaTopLeftOrigin", "top.tga", Tga(true), 0, 0},
       {"Tga16Bit", "16.tga", Tga(TgaImage{TgaKind::kTrueColour, 16, false, false}), 0, 0},
@@ -574,6 +655,7 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
       // Qt's BMP reader would leave the missing rows uninitialised.
       {"cut.bmp", bmp.substr(0, bmp.size() / 2), "damaged or incomplete BMP data"},
       {"run-length.bmp", RunLengthBmp(), "run-length compressed BMP is not supported"},
+      {"negative-width.bmp", NegativeWidthBmp(), "BMP header without a valid image size"},
       // The readers that don't report a size before decoding are checked on their headers.
       {"wide.tga", WideTga(), "16385 x 16 pixels exceed the largest texture side of 16384"},
       {"wide.psd", WidePsd(), "16385 x 16 pixels exceed the largest texture side of 16384"},
@@ -597,6 +679,75 @@ TEST_F(ImageDecodingTest, FailuresNameTheRealReason) {
     const std::string head = "Failed to import image \"" + path + "\": " + c.reason;
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
   }
+}
+
+// A baseline JPEG cut half way through the entropy-coded data of its scan.
+std::string CutInTheScan(const std::string& jpeg) {
+  const std::size_t scan = jpeg.find("\xFF\xDA");
+  EXPECT_NE(scan, std::string::npos);
+  const std::size_t header = std::size_t(static_cast<unsigned char>(jpeg[scan + 2])) << 8 |
+                             static_cast<unsigned char>(jpeg[scan + 3]);
+  const std::size_t data = scan + 2 + header;
+  EXPECT_LT(data + 4, jpeg.size());
+  return jpeg.substr(0, (data + jpeg.size() - 2) / 2);
+}
+
+// A progressive JPEG cut after its first scan: the later ones are missing.
+std::string CutAfterTheFirstScan(const std::string& jpeg) {
+  const std::size_t first = jpeg.find("\xFF\xDA");
+  const std::size_t second = jpeg.find("\xFF\xDA", first + 2);
+  EXPECT_NE(second, std::string::npos);
+  return jpeg.substr(0, second);
+}
+
+// A JPEG or GIF that ends early imports as its decoder fills in what is missing, with one
+// warning that names the file and says the picture is incomplete; a whole one, or one that lacks
+// only what follows its last pixel, imports without. So through the helper and in this process.
+TEST_F(ImageDecodingTest, JpegAndGifThatEndEarlyImportWithAWarning) {
+  const std::string jpeg = Saved(PictureImage(), "jpeg");
+  const std::string progressive = Saved(PictureImage(), "jpeg", true);
+  const std::string gif = Gif();
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* incomplete;  // null: no warning
+  };
+  const Case cases[] = {
+      {"whole.jpg", jpeg, nullptr},
+      {"cut.jpg", CutInTheScan(jpeg), "its JPEG data ends before the end of the picture"},
+      {"cut-progressive.jpg", CutAfterTheFirstScan(progressive),
+       "its JPEG data ends before the end of the picture"},
+      {"no-end-marker.jpg", jpeg.substr(0, jpeg.size() - 2),
+       "its JPEG data ends before the end of the picture"},
+      {"whole.gif", gif, nullptr},
+      {"no-trailer.gif", gif.substr(0, gif.size() - 2), nullptr},
+      {"cut.gif", gif.substr(0, gif.size() / 2 + 400), "its GIF data ends before the last of its pixels"},
+  };
+  std::vector<std::pair<std::string, Priority>> lines;
+  Debug::Log.AttachListener("ImageDecodingTest", [&lines](std::string text, Priority priority) {
+    lines.emplace_back(std::move(text), priority);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.bytes);
+    for (bool helper : {true, false}) {
+      SCOPED_TRACE(helper ? "helper" : "in process");
+      lines.clear();
+      std::unique_ptr<Texture> texture = helper ? Importers::ImportTexture("Cut", path)
+                                                : Importers::ImportTextureInProcess("Cut", path);
+      EXPECT_EQ(texture->GetWidth(), unsigned(kSide));
+      EXPECT_EQ(texture->GetHeight(), unsigned(kSide));
+      if (c.incomplete == nullptr) {
+        EXPECT_TRUE(lines.empty()) << lines.front().first;
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].first, "Image \"" + path + "\" is incomplete: " + c.incomplete +
+                                    "; the missing part is shown as the decoder filled it");
+      EXPECT_EQ(lines[0].second, Priority::Warning);
+    }
+  }
+  Debug::Log.DetachListener("ImageDecodingTest");
 }
 
 // The helper runs under the import limits: one that takes longer than the wall clock allows is

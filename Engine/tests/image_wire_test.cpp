@@ -44,6 +44,36 @@ TEST(ImageWireTest, AnImageAndAnErrorReadBack) {
   EXPECT_EQ(answer.error, "Failed: why");
 }
 
+// A warning goes before its image as one message: the image's pixels follow the warning.
+TEST(ImageWireTest, AWarnedImageReadsBackWithItsWarning) {
+  ImageDecoder::Image image;
+  image.width = 2;
+  image.height = 1;
+  image.pixels = QImage(2, 1, QImage::Format_RGBA8888);
+  image.pixels.fill(QColor(1, 2, 3, 4));
+  const std::string warning = ImageWire::EncodeWarning("Image \"a.gif\" is incomplete");
+  const std::string bytes = warning + ImageWire::EncodeImage(image);
+  ImageWire::Answer answer;
+  std::string problem;
+  ASSERT_TRUE(ImageWire::Decode(bytes, SmallLimits(), &answer, &problem)) << problem;
+  EXPECT_TRUE(answer.error.empty());
+  EXPECT_EQ(answer.warning, "Image \"a.gif\" is incomplete");
+  EXPECT_EQ(answer.width, 2u);
+  EXPECT_EQ(answer.height, 1u);
+  EXPECT_EQ(answer.pixels_at, warning.size() + ImageWire::kHeaderSize);
+  EXPECT_EQ(bytes.substr(answer.pixels_at), std::string("\x01\x02\x03\x04\x01\x02\x03\x04", 8));
+  EXPECT_EQ(ImageWire::MessageSize(bytes), bytes.size());
+  EXPECT_EQ(ImageWire::FrameSize(bytes.data(), bytes.size()), bytes.size());
+  // Until the image's header is there, the size is not known.
+  EXPECT_EQ(ImageWire::FrameSize(bytes.data(), warning.size() + 19), 0u);
+  EXPECT_LE(bytes.size(), ImageWire::MaxMessageSize(SmallLimits()));
+
+  // A message without a warning is read as it always was.
+  ASSERT_TRUE(ImageWire::Decode(ImageWire::EncodeImage(image), SmallLimits(), &answer, &problem));
+  EXPECT_TRUE(answer.warning.empty());
+  EXPECT_EQ(answer.pixels_at, ImageWire::kHeaderSize);
+}
+
 // Whatever arrives from the helper, only a whole, consistent message within the limits passes.
 TEST(ImageWireTest, MalformedAnswersAreRefused) {
   struct Case {
@@ -66,6 +96,16 @@ TEST(ImageWireTest, MalformedAnswersAreRefused) {
       {"ErrorLonger", "VIMG" + U32(1) + U32(1) + U32(2) + "long"},
       {"ErrorEmpty", "VIMG" + U32(1) + U32(1) + U32(0)},
       {"ErrorOverTheCap", "VIMG" + U32(1) + U32(1) + U32(5000) + std::string(5000, 'x')},
+      {"WarningAlone", "VIMG" + U32(1) + U32(2) + U32(1) + "w"},
+      {"WarningBeforeAnError", "VIMG" + U32(1) + U32(2) + U32(1) + "w" + "VIMG" + U32(1) +
+                                   U32(1) + U32(1) + "e"},
+      {"TwoWarnings", "VIMG" + U32(1) + U32(2) + U32(1) + "w" + "VIMG" + U32(1) + U32(2) +
+                          U32(1) + "w" + Message(1, 1, 4)},
+      {"WarningEmpty", "VIMG" + U32(1) + U32(2) + U32(0) + Message(1, 1, 4)},
+      {"WarningCut", "VIMG" + U32(1) + U32(2) + U32(10) + "short"},
+      {"WarningOverTheCap",
+       "VIMG" + U32(1) + U32(2) + U32(5000) + std::string(5000, 'x') + Message(1, 1, 4)},
+      {"WarnedImageCut", "VIMG" + U32(1) + U32(2) + U32(1) + "w" + Message(2, 2, 15)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

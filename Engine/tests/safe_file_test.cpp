@@ -148,7 +148,7 @@ TEST_F(SafeFileTest, RefusesFilesOverTheKindsCap) {
     std::size_t cap;
   };
   const Case cases[] = {
-      {SafeFile::Kind::Scene, 64u << 20},  {SafeFile::Kind::Shader, 4u << 20},
+      {SafeFile::Kind::Scene, 128u << 20}, {SafeFile::Kind::Shader, 4u << 20},
       {SafeFile::Kind::Image, 256u << 20}, {SafeFile::Kind::Mesh, 512u << 20},
       {SafeFile::Kind::Profile, 1u << 20},
   };

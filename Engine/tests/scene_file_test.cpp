@@ -550,8 +550,8 @@ TEST_F(SceneFileTest, ObjectFlagsChildrenAndInternalObjects) {
   EXPECT_EQ(MapKeys(hierarchy["Parent"]),
             (std::vector<std::string>{"Enabled", "Hidden", "Components", "Children"}));
   EXPECT_EQ(MapKeys(hierarchy["Parent"]["Children"]), (std::vector<std::string>{"Child", "Child"}));
-  EXPECT_TRUE(hierarchy["Holder"]["Children"].IsMap());
-  EXPECT_EQ(hierarchy["Holder"]["Children"].size(), 0u);
+  // Only internal children: no "Children" at all, as a loaded object without children has.
+  EXPECT_EQ(MapKeys(hierarchy["Holder"]), std::vector<std::string>{"Components"});
   EXPECT_EQ(MapKeys(hierarchy["Holder"]["Components"]), std::vector<std::string>{"Transform"});
 
   Scene* loaded = manager_->LoadScene(path);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_io_exception.h"
+#include "file_writer.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
 #include "resource/mesh.h"

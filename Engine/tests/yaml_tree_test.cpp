@@ -237,6 +237,16 @@ TEST(YamlTreeTest, RefusesTextPastItsNodeBudget) {
 
 namespace {
 
+// ASCII text as UTF-16 (little-endian) with its byte-order mark.
+std::string Utf16(const std::string& ascii) {
+  std::string text = "\xFF\xFE";
+  for (char c : ascii) {
+    text += c;
+    text += '\0';
+  }
+  return text;
+}
+
 // Long flow values of ignored top-level keys are cut out before yaml-cpp parses the text; what
 // is left reads as the same document to a reader of the kept keys, with the same marks.
 TEST(YamlTreeTest, CutsLongIgnoredFlowValuesOnly) {
@@ -258,6 +268,14 @@ TEST(YamlTreeTest, CutsLongIgnoredFlowValuesOnly) {
       {"flow root", "{Junk: " + list + ", Name: n}\n", false},
       {"invalid text", "Name: n\nJunk: " + list + "\nHierarchy: [\n", false},
       {"complex key", "? " + list + "\n: x\nName: n\n", false},
+      // libyaml counts characters where the cut counts bytes.
+      {"byte-order mark", "\xEF\xBB\xBFName: n\nJunk: " + list + "\nHierarchy: {a: 1}\n", true},
+      {"letters of two to four bytes",
+       "Name: \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nJunk: " + list + "\nHierarchy: {a: 1}\n", true},
+      {"letters inside and after the value",
+       "Name: n\nJunk: [\xC3\xA9, " + list + "]\nMore: [" + list + "] # \xC3\xA9\nHierarchy: {a: \xC3\xA9}\n",
+       true},
+      {"UTF-16", Utf16("Name: n\nJunk: " + list + "\nHierarchy: {a: 1}\n"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

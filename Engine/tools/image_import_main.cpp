@@ -9,7 +9,8 @@
 //                      <path> <path>...
 //
 // It speaks the import helper's protocol (ImportHelper): the status byte kAnswer and one
-// ImageWire message per file (an image, or the decoder's failure text), in the order asked; or,
+// ImageWire message per file (an image, with a warning first when its data ends early, or the
+// decoder's failure text), in the order asked; or,
 // when a limit cannot be set or the request is not one it knows, kFailure and the text, exit
 // status 3. The limits are applied
 // before the file is touched. Exit status 0 whenever an answer was written; 2 for a wrong
@@ -59,7 +60,10 @@ bool Answer(const std::string& path, const ImageDecoder::Limits& limits) {
     const std::string bytes = SafeFile::Read(path, SafeFile::Kind::Image);
     std::string reason;
     if (ImageDecoder::Decode(bytes, limits, &image, &reason)) {
-      message = ImageWire::EncodeImageHeader(image);
+      // A picture decoded from incomplete data goes with its warning, in the same message.
+      if (!image.incomplete.empty())
+        message = ImageWire::EncodeWarning(ImageDecoder::IncompleteMessage(path, image.incomplete));
+      message += ImageWire::EncodeImageHeader(image);
     } else {
       if (!last_warning.empty() && reason.rfind("damaged", 0) == 0)
         reason += ": " + last_warning;

@@ -235,7 +235,141 @@ QSize HeaderSize(const QByteArray& format, const std::string& bytes) {
   return QSize();
 }
 
+// Where a JPEG's data ends early: the markers from the start of the image are walked to the
+// end-of-image marker, each segment by its length and each scan's entropy-coded data to the
+// marker after it. A file that ends before the end-of-image marker decodes, as libjpeg fills in
+// what is missing (grey), but is incomplete: a baseline picture lacks its last rows, a
+// progressive one its later scans. Empty when the marker is there.
+std::string JpegIncomplete(const std::string& bytes) {
+  const std::string cut = "its JPEG data ends before the end of the picture";
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    // A marker: 0xFF, any fill bytes 0xFF, then its code. Bytes between markers are skipped, as
+    // libjpeg skips them.
+    if (at(pos) != 0xFF) {
+      ++pos;
+      continue;
+    }
+    while (pos + 1 < bytes.size() && at(pos + 1) == 0xFF) ++pos;
+    if (pos + 1 >= bytes.size()) return cut;
+    const unsigned marker = at(pos + 1);
+    pos += 2;
+    if (marker == 0xD9) return std::string();  // end of image
+    // Markers without a segment: start of image, restarts, TEM, and a stray 0x00.
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0x00)
+      continue;
+    if (pos + 2 > bytes.size()) return cut;
+    const std::size_t length = std::size_t{at(pos)} << 8 | at(pos + 1);
+    if (length < 2) return std::string();  // damaged, not cut: libjpeg decides
+    pos += length;
+    if (pos > bytes.size()) return cut;
+    if (marker != 0xDA) continue;
+    // A scan's entropy-coded data runs to the next marker other than a stuffed 0xFF 0x00 or a
+    // restart.
+    for (;; ++pos) {
+      if (pos + 1 >= bytes.size()) return cut;
+      if (at(pos) != 0xFF) continue;
+      const unsigned next = at(pos + 1);
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) continue;
+      break;
+    }
+  }
+  return cut;
+}
+
+// Whether a GIF's first picture is complete: its LZW data is followed through, counting the
+// pixels it gives (the table keeps only each code's length), until it has given every pixel of
+// the picture's frame. Data that ends first, in a cut file or at an early end code, leaves the
+// rest of the picture as Qt's reader filled it. Empty when every pixel is there, or when the file
+// is damaged in a way the reader judges itself.
+std::string GifIncomplete(const std::string& bytes) {
+  const std::string cut = "its GIF data ends before the last of its pixels";
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() < 13) return std::string();
+  std::size_t pos = 13;
+  if (at(10) & 0x80) pos += 3 * (std::size_t{2} << (at(10) & 7));
+  // Extensions come before the picture; each is a label and sub-blocks up to an empty one.
+  while (pos < bytes.size() && at(pos) == 0x21) {
+    pos += 2;
+    while (pos < bytes.size() && at(pos) != 0) pos += 1 + at(pos);
+    ++pos;
+  }
+  if (pos >= bytes.size() || at(pos) != 0x2C) return std::string();
+  if (pos + 11 > bytes.size()) return cut;
+  const std::uint64_t width = at(pos + 5) | std::uint64_t{at(pos + 6)} << 8;
+  const std::uint64_t height = at(pos + 7) | std::uint64_t{at(pos + 8)} << 8;
+  const unsigned flags = at(pos + 9);
+  pos += 10;
+  if (flags & 0x80) pos += 3 * (std::size_t{2} << (flags & 7));
+  if (pos >= bytes.size()) return cut;
+  const unsigned min_size = at(pos++);
+  if (min_size < 1 || min_size > 11) return std::string();
+
+  const std::uint64_t needed = width * height;
+  const unsigned clear = 1u << min_size;
+  const unsigned end = clear + 1;
+  std::vector<std::uint32_t> lengths(4096, 1);
+  unsigned next = clear + 2;
+  unsigned code_size = min_size + 1;
+  long previous = -1;
+  std::uint64_t produced = 0;
+  // The bit reader over the sub-blocks.
+  std::size_t block_end = pos;  // the data of the current sub-block ends here
+  std::uint32_t buffer = 0;
+  unsigned bits = 0;
+  for (;;) {
+    if (produced >= needed) return std::string();
+    while (bits < code_size) {
+      if (pos == block_end) {
+        if (pos >= bytes.size()) return cut;
+        const unsigned count = at(pos++);
+        if (count == 0) return cut;  // the data ends: no more codes
+        block_end = pos + count;
+      }
+      if (pos >= bytes.size()) return cut;
+      buffer |= std::uint32_t{at(pos++)} << bits;
+      bits += 8;
+    }
+    const unsigned code = buffer & ((1u << code_size) - 1);
+    buffer >>= code_size;
+    bits -= code_size;
+    if (code == clear) {
+      next = clear + 2;
+      code_size = min_size + 1;
+      previous = -1;
+      continue;
+    }
+    if (code == end) return cut;
+    if (previous < 0) {
+      if (code > clear) return std::string();  // damaged
+      produced += 1;
+      previous = code;
+      continue;
+    }
+    std::uint32_t length = 0;
+    if (code < next) {
+      length = lengths[code];
+    } else if (code == next) {
+      length = lengths[static_cast<std::size_t>(previous)] + 1;
+    } else {
+      return std::string();  // damaged
+    }
+    produced += length;
+    if (next < 4096) {
+      lengths[next++] = lengths[static_cast<std::size_t>(previous)] + 1;
+      if (next == (1u << code_size) && code_size < 12) ++code_size;
+    }
+    previous = code;
+  }
+}
+
 }  // namespace
+
+std::string IncompleteMessage(const std::string& path, const std::string& incomplete) {
+  return "Image \"" + path + "\" is incomplete: " + incomplete +
+         "; the missing part is shown as the decoder filled it";
+}
 
 const std::vector<std::string>& Formats() {
   static const std::vector<std::string> formats = {"png", "jpeg", "bmp", "gif", "tga", "psd", "hdr"};
@@ -267,6 +401,12 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
 
   // The size the same reader will decode, from the header alone.
   QSize declared = handler->Size();
+  // A BMP stored top row first says so with a negative height, which Qt's reader decodes the
+  // right way up but reports as the size.
+  if (format == "bmp" && declared.width() > 0 && declared.height() < 0 &&
+      declared.height() > std::numeric_limits<int>::min()) {
+    declared.setHeight(-declared.height());
+  }
   if (!declared.isValid()) declared = HeaderSize(format, bytes);
   if (!declared.isValid()) return Fail(reason, Label(format) + " header without a valid image size");
   if (declared.isEmpty()) return Fail(reason, "image without pixels");
@@ -304,6 +444,8 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
     out->width = static_cast<std::uint32_t>(width);
     out->height = static_cast<std::uint32_t>(height);
     out->pixels = std::move(image);
+    if (format == "jpeg") out->incomplete = JpegIncomplete(bytes);
+    if (format == "gif") out->incomplete = GifIncomplete(bytes);
   } catch (const std::bad_alloc&) {
     *out = Image{};
     return Fail(reason, "out of memory while decoding the image");

@@ -33,6 +33,10 @@ struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   QImage pixels;
+  // Why the picture is incomplete, for a JPEG or GIF whose data ends early (the decoder fills the
+  // rest of it, grey or black): "its JPEG data ends before the end of the picture", ...; empty
+  // for a whole picture.
+  std::string incomplete;
 
   const unsigned char* Rgba() const { return pixels.constBits(); }
   std::size_t RgbaSize() const { return std::size_t{width} * height * 4; }
@@ -43,7 +47,11 @@ const std::vector<std::string>& Formats();
 
 // True with the image, or false with the reason for the failure ("not a recognised image
 // format", "16385 x 1 pixels exceed the largest texture side of 16384", ...). Safe to call from
-// any thread.
+// any thread. A BMP stored top row first (a negative height) decodes the right way up; a
+// negative width is refused.
 bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::string* reason);
+
+// The warning for an image that decoded from incomplete data (Image::incomplete), naming its file.
+std::string IncompleteMessage(const std::string& path, const std::string& incomplete);
 
 }  // namespace ImageDecoder

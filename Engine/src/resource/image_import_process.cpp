@@ -1,6 +1,7 @@
 #include "resource/image_import_process.h"
 
 #include "file_io_exception.h"
+#include "logger.h"
 #include "resource/image_wire.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
@@ -221,9 +222,11 @@ std::unique_ptr<Texture> Result(const std::string& name, const std::string& path
   const ImageWire::Answer answer = sink->answer();
   if (!answer.error.empty()) throw FileIOException(answer.error);
   auto texture = std::make_unique<Texture>(name, answer.width, answer.height,
-                                           std::move(sink->bytes()), ImageWire::kHeaderSize);
+                                           std::move(sink->bytes()), answer.pixels_at);
   job.sink.reset();
   texture->SetPath(path);
+  // A picture decoded from incomplete data imports with the helper's warning.
+  if (!answer.warning.empty()) Debug::Log.WriteLine(answer.warning, Priority::Warning);
   return texture;
 }
 

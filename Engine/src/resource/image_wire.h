@@ -10,8 +10,10 @@
 //   "VIMG" | u32 format version (1) | u32 status
 //   status 0: u32 width w | u32 height h | w * h * 4 bytes R, G, B, A, rows top first
 //   status 1: u32 length | that many bytes of error text
+//   status 2: u32 length | that many bytes of a warning (a picture decoded from incomplete
+//             data), then the image's own message (status 0) as one message with it
 // Nothing follows. The reader checks the size against the limits the helper was given and
-// against the bytes received.
+// against the bytes received. A helper that writes no warning writes what it always did.
 namespace ImageWire {
 
 inline constexpr std::uint32_t kVersion = 1;
@@ -23,24 +25,29 @@ inline constexpr std::size_t kHeaderSize = 20;
 std::string EncodeImageHeader(const ImageDecoder::Image& image);
 std::string EncodeImage(const ImageDecoder::Image& image);
 std::string EncodeError(const std::string& message);
+// The warning that goes before an image's header (the image's message follows it at once).
+std::string EncodeWarning(const std::string& message);
 
 // The size of the whole message, once its first bytes (at least 20) are there; 0 before.
 std::size_t MessageSize(const std::string& first_bytes);
 
 // The size of the message that starts `first_bytes` (an image's or an error's), once enough of
-// it is there (20 bytes for an image, 16 for an error); 0 before; SIZE_MAX when the bytes cannot
-// start a message. An announced image size is not checked against any limit here.
+// it is there (20 bytes for an image, 16 for an error, a warning and 20 bytes for a warned
+// image); 0 before; SIZE_MAX when the bytes cannot start a message. An announced image size is
+// not checked against any limit here.
 std::size_t FrameSize(const char* first_bytes, std::size_t size);
 
 // The largest message an image within `limits` can make.
 std::size_t MaxMessageSize(const ImageDecoder::Limits& limits);
 
 // What a valid message holds: an error text, or an image whose pixels are the message's bytes
-// from kHeaderSize on (they are not copied).
+// from `pixels_at` on (they are not copied), with the helper's warning about it if there was one.
 struct Answer {
   std::string error;
+  std::string warning;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  std::size_t pixels_at = kHeaderSize;
 };
 
 // Checks a complete message. Returns false with `problem` set when the bytes are not one valid

@@ -1,6 +1,7 @@
 #include "resource/importers.h"
 
 #include "file_io_exception.h"
+#include "logger.h"
 #include "resource/image_decoder.h"
 #include "resource/image_import_process.h"
 #include "resource/import_prefetch.h"
@@ -88,6 +89,10 @@ std::unique_ptr<Texture> Importers::ImportTextureInProcess(const std::string& na
     throw ImageFailure(path, reason);
   auto texture = std::make_unique<Texture>(name, image.width, image.height, image.Rgba());
   texture->SetPath(path);
+  if (!image.incomplete.empty()) {
+    Debug::Log.WriteLine(ImageDecoder::IncompleteMessage(path, image.incomplete),
+                         Priority::Warning);
+  }
   return texture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "curve_sampler.h"
 #include "file_io_exception.h"
+#include "file_writer.h"
 #include "log_scope.h"
 #include "logger.h"
 #include "resource/asset_manager.h"
@@ -17,18 +18,9 @@
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <istream>
-#include <random>
 #include <streambuf>
 #include <string_view>
 #include <stdexcept>
@@ -55,42 +47,6 @@ class TextBuffer : public std::streambuf {
   }
 };
 
-[[noreturn]] void ThrowOpenError(const std::string& path, int error) {
-  throw FileIOException("Cannot open file " + Quoted(path) + ": " + std::strerror(error));
-}
-
-[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
-  throw FileIOException("Error occurred while writing to file " + Quoted(path) + ": " +
-                        std::strerror(error));
-}
-
-// Writes all of `data`, retrying after interruptions and short writes; false with errno set on
-// failure.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// The folder part of a path, "." when it has none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Every object level of a scene file is two maps deep (its record and its "Children"), and the
 // deepest object's components add a few more.
 constexpr std::size_t kMaxTextDepth = 2 * SceneManager::kMaxObjectDepth + 32;
@@ -112,6 +68,32 @@ std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
 // flow values this long are cut out before it sees them (see WithoutIgnoredValues).
 constexpr std::size_t kCutFrom = 4u << 20;
 constexpr std::size_t kLeastCut = 1u << 20;
+
+// Refuses the text of a save that its reader would refuse: larger than a scene file may be, or
+// holding more of something than the reader takes. Names the cap.
+void CheckReadable(const SceneFileCount& count, std::size_t size) {
+  const auto check = [](std::size_t value, std::size_t cap, const char* what) {
+    if (value <= cap) return;
+    throw std::runtime_error("The scene file would hold " + std::to_string(value) + " " + what +
+                             ", more than the " + std::to_string(cap) +
+                             " a scene file may hold");
+  };
+  check(count.objects, SceneManager::kMaxObjectCount, "objects");
+  check(count.components, SceneManager::kMaxComponentCount, "components");
+  check(count.properties, SceneManager::kMaxPropertyCount, "component entries");
+  check(count.record_nodes, SceneManager::kMaxRecordNodeCount, "nodes in its object records");
+  check(count.curves, SceneManager::kMaxCurveCount, "curves");
+  check(count.keyframes, SceneManager::kMaxKeyframeCount, "keyframes");
+  check(count.mesh_numbers, SceneManager::kMaxMeshDataNumbers, "numbers of mesh data");
+  // Every node that the emitter writes takes a byte of the text at least, so a text within the
+  // size cap is within the reader's node budget (MaxNodes) too.
+  if (size > SafeFile::kMaxSceneSize) {
+    throw std::runtime_error("The scene file would be " + std::to_string(size) +
+                             " bytes, larger than the " +
+                             std::to_string(SafeFile::kMaxSceneSize) +
+                             " bytes a scene file may be");
+  }
+}
 
 // Restores the emitter pointer however the save ends.
 class EmitterScope {
@@ -206,11 +188,14 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   EmitterScope scope(emitter_, emitter);
   // Paths of files other than the shipped ones are written from the file's folder.
   save_folder_ = AssetPath::SceneFolder(path);
+  save_count_ = SceneFileCount();
   try {
     SerializeDocument(emitter, name, scene);
     if (!emitter.good()) {
       throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
     }
+    // With its newline.
+    CheckReadable(save_count_, emitter.size() + 1);
     WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
   } catch (const std::exception& error) {
     save_folder_.clear();
@@ -220,195 +205,4 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   save_folder_.clear();
   scene.SetName(name);
   return true;
-}
-
-namespace {
-
-[[noreturn]] void ThrowTemporaryError(const std::string& folder, int error) {
-  throw FileIOException("Cannot create a temporary file in " + Quoted(folder) + ": " +
-                        std::strerror(error));
-}
-
-// Six characters for a temporary name, fresh at every call.
-std::string RandomSuffix() {
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937_64 random(std::random_device{}() ^
-                                static_cast<std::uint64_t>(::getpid()) << 32);
-  std::string suffix(6, 'A');
-  for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
-  return suffix;
-}
-
-// The temporary file of one write: open while the text is written, named only once it is
-// complete, and removed again unless it was renamed over the target. It never touches a file
-// that it did not make itself.
-class TemporaryFile {
- public:
-  // Opens a new file in `folder` for `target`: unnamed where the file system allows, else
-  // under a fresh name. `mode` is given to the kernel, which applies the umask. Returns false
-  // with errno set when no file can be made.
-  bool Open(const std::string& folder, const std::string& target, mode_t mode) {
-    folder_ = folder;
-    const std::size_t slash = target.find_last_of('/');
-    prefix_ = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".saving-";
-#ifdef O_TMPFILE
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd_ >= 0) return true;
-    // Only a file system (or kernel) without unnamed files is worth a named attempt; any other
-    // reason (permissions, a missing folder) holds for both.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-#endif
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = folder + "/" + prefix_ + RandomSuffix();
-      fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
-      if (fd_ >= 0) {
-        name_ = name;
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    return false;
-  }
-
-  int fd() const { return fd_; }
-
-  // Closes the descriptor; false with errno set when the close reports an error.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
-  // Gives an unnamed file a fresh name in its folder (the descriptor stays open), so that it can
-  // be renamed; a named file keeps its own. False with errno set on failure.
-  bool Name() {
-    if (!name_.empty()) return true;
-    // The descriptor's own link needs a privilege; its /proc entry does not, but needs /proc.
-    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = folder_ + "/" + prefix_ + RandomSuffix();
-      if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-          (errno != EEXIST &&
-           ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
-        name_ = name;
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    return false;
-  }
-
-  // Renames the named file over `target`; afterwards there is nothing to remove.
-  bool RenameTo(const std::string& target) {
-    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
-    name_.clear();
-    return true;
-  }
-
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-
- private:
-  std::string folder_;
-  std::string prefix_;
-  std::string name_;  // empty while unnamed, and once renamed
-  int fd_ = -1;
-};
-
-// Overwrites the regular file `target` with the whole text: written from its start, cut to the
-// text's length, flushed. The open refuses what is no longer a regular file.
-void WriteInPlace(const std::string& path, const std::string& target,
-                  const std::string& contents) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowOpenError(path, errno);
-  const auto fail = [&](int error) {
-    ::close(fd);
-    ThrowWriteError(path, error);
-  };
-  struct stat info;
-  if (::fstat(fd, &info) != 0) fail(errno);
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
-  if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) fail(errno);
-  if (::ftruncate(fd, static_cast<off_t>(contents.size() + 1)) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) ThrowWriteError(path, errno);
-}
-
-}  // namespace
-
-void WriteToFile(const std::string& path, const std::string& contents) {
-  // Write through a symbolic link to the file it names, so that the rename below replaces that
-  // file and not the link.
-  std::string target = path;
-  struct stat link_info;
-  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) ThrowOpenError(path, errno);
-    target = resolved;
-  }
-
-  struct stat info;
-  const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists) {
-    // Only a regular file is replaced: a FIFO or a device node stays as it is.
-    if (S_ISDIR(info.st_mode)) ThrowWriteError(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) {
-      throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
-    }
-    if (::access(target.c_str(), W_OK) != 0) ThrowOpenError(path, errno);
-    // Another name for the same file would keep the old text after a rename.
-    if (info.st_nlink > 1) {
-      WriteInPlace(path, target, contents);
-      return;
-    }
-  }
-
-  const std::string folder = FolderOf(target);
-  TemporaryFile temporary;
-  // A new file gets the ordinary mode less the umask; a replacement starts private and is then
-  // given the target's owner and mode.
-  if (!temporary.Open(folder, target, exists ? 0600 : 0666)) {
-    const int error = errno;
-    if (error == EACCES || error == EPERM) {
-      // A folder the user may not write in: an existing file is still written in place.
-      if (exists) {
-        WriteInPlace(path, target, contents);
-        return;
-      }
-      ThrowTemporaryError(folder, error);
-    }
-    ThrowOpenError(path, error);
-  }
-  const int fd = temporary.fd();
-  if (exists) {
-    // The owner first: changing it may clear the set-id bits that the mode then restores.
-    if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-        ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-      // Not ours to give away: the file keeps its owner only when written where it is.
-      WriteInPlace(path, target, contents);
-      return;
-    }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowWriteError(path, errno);
-  }
-  if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) {
-    ThrowWriteError(path, errno);
-  }
-  if (::fsync(fd) != 0) ThrowWriteError(path, errno);
-  if (!temporary.Name()) ThrowWriteError(path, errno);
-  if (!temporary.Close()) ThrowWriteError(path, errno);
-  if (!temporary.RenameTo(target)) ThrowWriteError(path, errno);
-
-  // Make the rename itself durable; the new file is in place whatever this reports.
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    ::fsync(folder_fd);
-    ::close(folder_fd);
-  }
 }

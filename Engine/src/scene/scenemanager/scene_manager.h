@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/scenemanager/scene_file_count.h"
+
 class AssetManager;
 class Camera;
 class Cone;
@@ -90,7 +92,9 @@ class SceneManager {
   Scene* LoadScene(const std::string& path);
   // Writes `scene` to `path` with `name` as its "Name"; on success the scene takes the name (its
   // name-changed listeners are called every time) and true is returned. A failure is logged and
-  // returns false: the previous file and the scene's name are kept.
+  // returns false: the previous file and the scene's name are kept. A scene whose file the reader
+  // would refuse (larger than SafeFile::kMaxSceneSize, or past one of the caps above) is refused
+  // before anything is written, with the cap named.
   bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 
   // Document and asset sections.
@@ -188,23 +192,9 @@ class SceneManager {
   // meshes that the file keeps as data rather than by path.
   std::string save_folder_;
   std::vector<const Mesh*> kept_meshes_;
+  // During a save: what the file holds of what its reader caps, so that a file the reader would
+  // refuse is not written.
+  SceneFileCount save_count_;
   // What files said of materials that their scenes could not take in; written back by saves.
   std::unique_ptr<KeptMaterialRecords> kept_materials_;
 };
-
-// Replaces the file at `path` with `contents` and one newline, keeping what the user had: its
-// owner, group, mode and hard links.
-// - Normally the text goes to a temporary file in the same folder, which is flushed to disk and
-//   then renamed over the target, so a failure leaves any previous file untouched. The temporary
-//   file is unnamed while it is written where the file system allows (a crash leaves nothing)
-//   and gets a name (".NAME.saving-" and six characters) only for the rename; only the temporary
-//   file this call made is ever removed.
-// - Where a rename would change the file (more than one hard link; an owner or group that this
-//   process cannot give the new file) or cannot be done (a folder this process may not write
-//   in), an existing regular file is overwritten in place once the whole text is ready.
-// - A new file gets the ordinary mode for the process's umask, which is never changed.
-// An existing target that is not a regular file (nor a link to one) is refused and left as it
-// is. Throws FileIOException naming the cause: "Cannot open file ", "Cannot create a temporary
-// file in " (with the folder) or "Error occurred while writing to file ", the quoted path, ": "
-// and the system's error text.
-void WriteToFile(const std::string& path, const std::string& contents);

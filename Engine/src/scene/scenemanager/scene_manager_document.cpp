@@ -424,6 +424,9 @@ void SceneManager::SerializeMeshData(YAML::Emitter& emitter,
   for (const Mesh* mesh : meshes) {
     emitter << YAML::Key << mesh->GetName() << YAML::Value;
     MeshRecord::Write(emitter, *mesh);
+    save_count_.mesh_numbers += mesh->GetPositions().size() + mesh->GetNormals().size() +
+                                mesh->GetColors().size() + mesh->GetUVs().size() +
+                                mesh->GetTriangles().size();
   }
   emitter << YAML::EndMap;
 }

@@ -2,7 +2,9 @@
 
 #include "scene/scenemanager/scene_manager.h"
 
+#include "curve_sampler.h"
 #include "logger.h"
+#include "properties/animatable.h"
 #include "properties/boolean_property.h"
 #include "properties/choice_property.h"
 #include "properties/color_property.h"
@@ -37,6 +39,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/scene_file_count.h"
 #include "scene/scenemanager/yaml_entry.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_node.h"
@@ -294,8 +297,9 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
 }
 
 // Writes the record of one property with its current value; an asset reference only when set; a
-// file's path as a scene file in `folder` names it (AssetPath::ForSceneFile).
-void WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string& folder) {
+// file's path as a scene file in `folder` names it (AssetPath::ForSceneFile). Returns whether it
+// wrote one.
+bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string& folder) {
   Property* property = entry.property;
   if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
     SerializeProperty(out, property, real->Get());
@@ -323,18 +327,49 @@ void WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string&
       SerializeProperty(out, property, reference->GetMissingName());
     } else if (reference->GetAsset() != nullptr) {
       SerializeProperty(out, property, reference->GetAsset()->GetName());
+    } else {
+      return false;
     }
   } else {
     ThrowNoKind(*property);
   }
+  return true;
 }
 
-// Writes a component under `key` with the properties of its record; the paths of its files as a
-// scene file in `folder` names them (only components that hold a file need it).
+// Counts the curves that the record of `property` holds, and their keyframes: one curve for each
+// part (a vector's X, Y, Z, a colour's R, G, B, A, or the property itself) whose curve has a
+// keyframe, as the record's writer writes them and its reader makes them.
+void CountCurves(Property* property, SceneFileCount& count) {
+  std::vector<Property*> parts = {property};
+  if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
+    parts = vector->GetProperties();
+  } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
+    parts = colour->GetProperties();
+  }
+  for (Property* part : parts) {
+    auto* animatable = dynamic_cast<Animatable*>(part);
+    if (animatable == nullptr || animatable->curve_ == nullptr) continue;
+    const std::size_t keyframes = animatable->curve_->GetKeyframeCount();
+    if (keyframes == 0) continue;
+    ++count.curves;
+    count.keyframes += keyframes;
+  }
+}
+
+// Writes a component under `key` with the properties of its record, counting what it wrote; the
+// paths of its files as a scene file in `folder` names them (only components that hold a file
+// need it).
 void WriteRecord(YAML::Emitter& out, const char* key, Component& component,
-                 const std::string& folder = std::string()) {
+                 SceneFileCount& count, const std::string& folder = std::string()) {
+  ++count.components;
+  ++count.record_nodes;
   out << YAML::Key << key << YAML::Value << YAML::BeginMap;
-  for (const RecordEntry& entry : RecordEntries(component)) WriteValue(out, entry, folder);
+  for (const RecordEntry& entry : RecordEntries(component)) {
+    if (!WriteValue(out, entry, folder)) continue;
+    ++count.properties;
+    ++count.record_nodes;
+    CountCurves(entry.property, count);
+  }
   out << YAML::EndMap;
 }
 
@@ -371,7 +406,16 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
     for (Component* component : current.GetComponents()) component->Serialize(*this);
     emitter << YAML::EndMap;
 
+    // Internal children (the gizmos of the views, under the selected object) are not written:
+    // an object that has no other gets no "Children", as it had none when it was read.
     std::vector<SceneObject*> children = current.GetChildren();
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](const SceneObject* child) { return child->IsInternal(); }),
+                   children.end());
+    // The record and its entries, as the reader counts them.
+    ++save_count_.objects;
+    save_count_.record_nodes += 2 + (current.IsEnabled() ? 0 : 1) + (current.IsHidden() ? 1 : 0) +
+                                (children.empty() ? 0 : 1);
     if (children.empty()) {
       emitter << YAML::EndMap;
       return;
@@ -393,8 +437,7 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
         emitter << YAML::EndMap << YAML::EndMap;  // the "Children" map, then the record
         continue;
       }
-      SceneObject* child = top.children[top.next++];
-      if (!child->IsInternal()) open(*child);
+      open(*top.children[top.next++]);
     }
   } catch (...) {
     emitter_ = saved;
@@ -405,77 +448,77 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
 
 void SceneManager::Serialize(Transform* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Transform", *component);
+  WriteRecord(*emitter_, "Transform", *component, save_count_);
 }
 
 void SceneManager::Serialize(Geometry* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Geometry", *component);
+  WriteRecord(*emitter_, "Geometry", *component, save_count_);
 }
 
 void SceneManager::Serialize(MeshRenderer* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "MeshRenderer", *component);
+  WriteRecord(*emitter_, "MeshRenderer", *component, save_count_);
 }
 
 void SceneManager::Serialize(PointLight* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "PointLight", *component);
+  WriteRecord(*emitter_, "PointLight", *component, save_count_);
 }
 
 void SceneManager::Serialize(DirectionalLight* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "DirectionalLight", *component);
+  WriteRecord(*emitter_, "DirectionalLight", *component, save_count_);
 }
 
 void SceneManager::Serialize(SurfaceOfRevolution* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "SurfaceOfRevolution", *component, save_folder_);
+  WriteRecord(*emitter_, "SurfaceOfRevolution", *component, save_count_, save_folder_);
 }
 
 void SceneManager::Serialize(Plane* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Plane", *component);
+  WriteRecord(*emitter_, "Plane", *component, save_count_);
 }
 
 void SceneManager::Serialize(Sphere* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Sphere", *component);
+  WriteRecord(*emitter_, "Sphere", *component, save_count_);
 }
 
 void SceneManager::Serialize(Cylinder* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Cylinder", *component);
+  WriteRecord(*emitter_, "Cylinder", *component, save_count_);
 }
 
 void SceneManager::Serialize(Cone* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Cone", *component);
+  WriteRecord(*emitter_, "Cone", *component, save_count_);
 }
 
 void SceneManager::Serialize(Ring* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Ring", *component);
+  WriteRecord(*emitter_, "Ring", *component, save_count_);
 }
 
 void SceneManager::Serialize(Camera* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Camera", *component);
+  WriteRecord(*emitter_, "Camera", *component, save_count_);
 }
 
 void SceneManager::Serialize(ParticleSystem* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "ParticleSystem", *component);
+  WriteRecord(*emitter_, "ParticleSystem", *component, save_count_);
 }
 
 void SceneManager::Serialize(SphereCollider* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "SphereCollider", *component);
+  WriteRecord(*emitter_, "SphereCollider", *component, save_count_);
 }
 
 void SceneManager::Serialize(PlaneCollider* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "PlaneCollider", *component);
+  WriteRecord(*emitter_, "PlaneCollider", *component, save_count_);
 }
 
 void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,

@@ -294,15 +294,46 @@ bool MayHoldLongIgnoredValue(const std::string& text, const std::vector<std::str
   return candidate != std::string::npos && text.size() - candidate >= least;
 }
 
+// libyaml's marks count characters, and not a byte-order mark at the start; the text is cut by
+// bytes. Turns mark indexes, asked for in rising order, into the byte offsets of a UTF-8 text.
+class ByteOffsets {
+ public:
+  explicit ByteOffsets(const std::string& text)
+      : text_(text), byte_(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0) {}
+
+  std::size_t At(std::size_t index) {
+    while (character_ < index && byte_ < text_.size()) {
+      // One character: its lead byte and its continuation bytes.
+      ++byte_;
+      while (byte_ < text_.size() && (static_cast<unsigned char>(text_[byte_]) & 0xC0) == 0x80) {
+        ++byte_;
+      }
+      ++character_;
+    }
+    return byte_;
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t byte_;
+  std::size_t character_ = 0;
+};
+
+// A byte-order mark of UTF-16, which libyaml reads as such: its indexes are no UTF-8 offsets.
+bool IsUtf16(const std::string& text) {
+  return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
+}
+
 }  // namespace
 
 std::string WithoutIgnoredValues(std::string text, const std::vector<std::string_view>& root_keys,
                                  std::size_t least) {
-  if (!MayHoldLongIgnoredValue(text, root_keys, least)) return text;
+  if (IsUtf16(text) || !MayHoldLongIgnoredValue(text, root_keys, least)) return text;
   // Byte ranges to cut, found in one pass over the events.
   std::vector<std::pair<std::size_t, std::size_t>> cuts;
   try {
     Parser parser(text);
+    ByteOffsets offsets(text);
     std::size_t depth = 0;
     bool expect_key = true;  // at depth 1 in the document's map
     bool ignored_value = false;
@@ -352,7 +383,7 @@ std::string WithoutIgnoredValues(std::string text, const std::vector<std::string
             ignored_value = false;  // a collection as a key: kept
           } else if (at_top_entry() && ignored_value) {
             in_value = true;
-            value_start = e.start_mark.index;
+            value_start = offsets.At(e.start_mark.index);
             value_anchored = anchored;
             value_flow = is_map ? e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE
                                 : e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
@@ -366,9 +397,9 @@ std::string WithoutIgnoredValues(std::string text, const std::vector<std::string
         case YAML_MAPPING_END_EVENT:
           --depth;
           if (root_is_map && depth == 1) {
-            if (in_value && value_flow && !value_anchored &&
-                e.end_mark.index - value_start >= least) {
-              cuts.emplace_back(value_start, e.end_mark.index);
+            const std::size_t value_end = in_value ? offsets.At(e.end_mark.index) : 0;
+            if (in_value && value_flow && !value_anchored && value_end - value_start >= least) {
+              cuts.emplace_back(value_start, value_end);
             }
             in_value = false;
             expect_key = !expect_key;

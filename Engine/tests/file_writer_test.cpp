@@ -1,0 +1,203 @@
+#include "file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "file_io_exception.h"
+
+namespace {
+
+// A file written in place (the fallback for a file with a second hard link) when the disk, a
+// quota or the file-size limit stops the write: the old text is never lost.
+class FileWriterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "file_writer_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  // A file holding `text` under two names, so that a save writes it in place.
+  std::string Linked(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    Write(path, text);
+    EXPECT_EQ(::link(path.c_str(), (path + ".other").c_str()), 0);
+    return path;
+  }
+
+  // Runs `work` in a child process and returns its result: what WriteToFile threw, "" when it
+  // returned, or a text starting "skip: " when the child could not set up its conditions.
+  // Limits and mounts made in the child end with it.
+  static std::string InChild(const std::function<std::string()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      const std::string result = work();
+      const ssize_t written = ::write(channel[1], result.data(), result.size());
+      ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[512];
+    ssize_t count;
+    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) result.append(buffer, count);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+    return result;
+  }
+
+  // What WriteToFile threw, or "".
+  static std::string Save(const std::string& path, const std::string& text) {
+    try {
+      WriteToFile(path, text);
+    } catch (const FileIOException& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  // Saves under a file-size limit of `limit` bytes: past it the kernel refuses to write (and to
+  // reserve) with EFBIG, for root too. The signal that comes with it is ignored.
+  static std::string SaveUnderLimit(const std::string& path, const std::string& text,
+                                    rlim_t limit) {
+    return InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limited;
+      if (::getrlimit(RLIMIT_FSIZE, &limited) != 0) return std::string("skip: no limit");
+      limited.rlim_cur = limit;
+      if (::setrlimit(RLIMIT_FSIZE, &limited) != 0) return std::string("skip: no limit");
+      return Save(path, text);
+    });
+  }
+
+  static std::string WriteError(const std::string& path, int error) {
+    return "Error occurred while writing to file \"" + path + "\": " + std::strerror(error);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileWriterTest, InPlaceWritesReplaceTheWholeTextOfEveryName) {
+  struct Case {
+    const char* label;
+    std::string old_text;
+    std::string new_text;
+  };
+  const Case cases[] = {
+      {"longer old text", std::string(5000, 'o'), "new"},
+      {"shorter old text", "old\n", std::string(9000, 'n')},
+      {"empty old file", "", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = Linked(std::string("in_place_") + c.label, c.old_text);
+    EXPECT_EQ(Save(path, c.new_text), "");
+    EXPECT_EQ(Read(path), c.new_text + "\n");
+    EXPECT_EQ(Read(path + ".other"), c.new_text + "\n");
+  }
+}
+
+// The new text is longer than the old one and more than the disk (or the limit) takes: the
+// reservation fails before a byte is overwritten.
+TEST_F(FileWriterTest, AnInPlaceWriteThatCannotBeReservedLeavesTheOldText) {
+  const std::string old_text = "Name: Old\nAnimation Length: 1\nAnimation FPS: 1\n";
+  const std::string path = Linked("reserved.yaml", old_text);
+  const std::string result = SaveUnderLimit(path, std::string(4000, 'n'), 1000);
+  ASSERT_EQ(result.rfind("skip: ", 0), std::string::npos) << result;
+  EXPECT_EQ(result, WriteError(path, EFBIG));
+  EXPECT_EQ(Read(path), old_text);
+  EXPECT_EQ(Read(path + ".other"), old_text);
+}
+
+// The file is long enough for the new text, so nothing needs reserving, but the write stops
+// part way: the bytes it overwrote get their old values back.
+TEST_F(FileWriterTest, AnInPlaceWriteCutShortPutsTheOldTextBack) {
+  struct Case {
+    const char* label;
+    std::size_t old_size;
+    std::size_t new_size;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"stopped in the new text", 3000, 2000, 1000},
+      {"stopped at the newline", 3000, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string old_text;
+    for (std::size_t i = 0; i < c.old_size; ++i) old_text += static_cast<char>('a' + i % 26);
+    const std::string path = Linked(std::string("cut_") + c.label, old_text);
+    EXPECT_EQ(SaveUnderLimit(path, std::string(c.new_size, 'n'), c.limit),
+              WriteError(path, EFBIG));
+    EXPECT_EQ(Read(path), old_text);
+    EXPECT_EQ(Read(path + ".other"), old_text);
+  }
+}
+
+// A real full disk: a small file system of its own, mounted in a mount namespace of the child's
+// own (root only), filled up but for a little.
+TEST_F(FileWriterTest, AnInPlaceWriteOntoAFullDiskLeavesTheOldText) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system";
+  const std::string mount_point = (dir_ / "small_disk").string();
+  ASSERT_EQ(::mkdir(mount_point.c_str(), 0700), 0);
+  const std::string path = mount_point + "/scene.yaml";
+  const std::string old_text = "Name: Old\nAnimation Length: 1\nAnimation FPS: 1\n";
+  const std::string result = InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return "skip: no mount namespace";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip: mounts not private";
+    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=256k") != 0)
+      return "skip: no tmpfs";
+    Write(path, old_text);
+    if (::link(path.c_str(), (path + ".other").c_str()) != 0) return "no link";
+    // Fill the disk: what is left afterwards is less than the new text needs.
+    {
+      std::ofstream filler(mount_point + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    std::string saved = Save(path, std::string(64 * 1024, 'n'));
+    // The file system goes with the child: what the file holds is reported with the result.
+    return saved + "\n" + Read(path) + "\n" + Read(path + ".other");
+  });
+  if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result;
+  EXPECT_EQ(result, WriteError(path, ENOSPC) + "\n" + old_text + "\n" + old_text);
+}
+
+}  // namespace

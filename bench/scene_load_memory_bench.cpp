@@ -1,0 +1,268 @@
+// The peak resident memory of one SceneManager::LoadScene per byte of the file it reads, for the
+// files that grow with their size: what the scene file's size cap (SafeFile::kMaxSceneSize) is
+// chosen from. The baseline is the memory before the load (allocator trimmed); "peak_mib" is the
+// most seen during the load above it, "kept_mib" what the loaded scene keeps, "file_mib" the
+// file's size, and "peak_per_byte" the peak over the file's size.
+//
+//   0  100,000 bare objects (a transform each), each with one curve of 10 keyframes on its
+//      translation's X: the most curves and keyframes a file may hold (written by the engine).
+//   1  one mesh of 3,000,000 vertices (positions, normals, 1,000,000 triangles) that no file
+//      holds, kept in the scene file as data (written by the engine).
+//   2  a small scene whose one property record also holds a flow list "[0,0,...]" of 48 MiB
+//      under a key that no reader knows: the densest nodes the reader's tree holds (two bytes a
+//      node), so the most memory per byte that any file of that size can make it take.
+//   3  the same list as the value of an ignored top-level key, which the reader cuts out.
+// The sizes above are those of a run with --full (some minutes); without it every file is a
+// tenth as large, which is enough to see the ratios. The shape components of an object generate
+// meshes whose size the file does not show (a sphere record of some 60 bytes); objects are
+// capped by their number, not by the file's size.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "curve_sampler.h"
+#include "opengl/glsl_shader_factory.h"
+#include "properties/vec3_property.h"
+#include "resource/asset_manager.h"
+#include "resource/mesh.h"
+#include "safe_file.h"
+#include "scene/components/transform.h"
+#include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene/scenemanager/scene_manager.h"
+#include "support/gl_bench_main.h"
+#include "support/peak_sampler.h"
+#include "support/resident_memory.h"
+
+namespace {
+
+// 1 with --full, else 10: every file is that many times smaller than described above.
+std::size_t scale = 10;
+
+// A curve that keeps its keyframes and nothing else, so that the load's own memory shows.
+class PlainCurve : public CurveSampler {
+ public:
+  float SampleAt(float) const override { return 0.0f; }
+  std::vector<Keyframe*> GetKeyframes() const override {
+    std::vector<Keyframe*> keys;
+    for (const auto& key : keys_) keys.push_back(key.get());
+    return keys;
+  }
+  unsigned int GetKeyframeCount() override { return static_cast<unsigned>(keys_.size()); }
+  void SetKeyframes(const std::vector<float>& t, const std::vector<float>& y) override {
+    keys_.clear();
+    for (std::size_t i = 0; i < t.size() && i < y.size(); ++i) {
+      keys_.push_back(std::make_unique<Key>(t[i], y[i]));
+    }
+  }
+  CurveType GetCurveType() override { return type_; }
+  void SetCurveType(CurveType type) override { type_ = type; }
+  bool GetWrap() override { return wrap_; }
+  void SetWrap(bool wrap) override { wrap_ = wrap; }
+
+ private:
+  class Key : public Keyframe {
+   public:
+    Key(float t, float value) : Keyframe(t, value) {}
+    void Set(float t, float value) override {
+      t_ = t;
+      value_ = value;
+    }
+  };
+  std::vector<std::unique_ptr<Key>> keys_;
+  CurveType type_ = CurveType::Linear;
+  bool wrap_ = false;
+};
+
+class PlainCurves : public CurveSamplerFactory {
+ public:
+  CurveSampler* CreateCurveSampler() override {
+    curves_.push_back(std::make_unique<PlainCurve>());
+    return curves_.back().get();
+  }
+  void DestroyCurveSampler(CurveSampler* sampler) override {
+    for (auto it = curves_.begin(); it != curves_.end(); ++it) {
+      if (it->get() == sampler) {
+        curves_.erase(it);
+        return;
+      }
+    }
+  }
+  void Clear() { curves_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<PlainCurve>> curves_;
+};
+
+struct Fixture {
+  GLSLShaderFactory shaders;
+  PlainCurves curves;
+  SceneManager manager{shaders, curves};
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+std::string PathFor(int kind) {
+  return QDir::current()
+      .absoluteFilePath(QString("scene_load_memory_bench_%1.yaml").arg(kind))
+      .toStdString();
+}
+
+// Saves the scene the engine builds for `kind` and returns the file's path.
+std::string SaveEngineFile(int kind) {
+  Fixture& fixture = TheFixture();
+  Scene* scene = fixture.manager.NewScene("Memory Bench");
+  if (kind == 0) {
+    for (std::size_t i = 0; i < 100000 / scale; ++i) {
+      SceneObject* object = scene->CreateSceneObject("object " + std::to_string(i));
+      const int n = static_cast<int>(i);
+      Transform* transform = object->GetTransform();
+      transform->translation_.Set(glm::vec3(0.5f * (n % 37), 0.25f * (n % 11), -0.5f * (n % 23)));
+      CurveSampler* curve = fixture.curves.CreateCurveSampler();
+      std::vector<float> times;
+      std::vector<float> values;
+      for (int k = 0; k < 10; ++k) {
+        times.push_back(0.5f * k);
+        values.push_back(0.125f * ((n + k) % 50));
+      }
+      curve->SetKeyframes(times, values);
+      transform->translation_.GetPropertyX()->curve_ = curve;
+    }
+  } else {
+    const std::size_t vertices = 3000000 / scale;
+    Mesh* mesh = scene->GetAssetManager().CreateMesh("Filtered", MeshType::Triangles, true, false);
+    std::vector<float> positions(3 * vertices);
+    std::vector<float> normals(3 * vertices);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      positions[i] = 0.001f * static_cast<float>(i % 1000);
+      normals[i] = i % 3 == 1 ? 1.0f : 0.0f;
+    }
+    std::vector<std::uint32_t> triangles(vertices);
+    for (std::size_t i = 0; i < vertices; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+    mesh->SetPositions(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    scene->CreateMesh("Filtered object", "Filtered");
+  }
+  const std::string path = PathFor(kind);
+  if (!fixture.manager.SaveScene("Memory Bench", path, *scene)) std::remove(path.c_str());
+  fixture.manager.ReleaseScene();
+  fixture.curves.Clear();
+  return path;
+}
+
+std::string WriteDenseFile(int kind) {
+  const std::size_t list_bytes = (std::size_t{48} << 20) / scale;
+  std::string list = "[0";
+  list.reserve(list_bytes + 2);
+  while (list.size() < list_bytes) list += ",0";
+  list += "]";
+  std::string text = "Name: Dense\nAnimation Length: 5\nAnimation FPS: 24\n";
+  if (kind == 2) {
+    text += "Hierarchy: {a: {Components: {Transform: {Scale: {Value: [1, 1, 1], Junk: " + list +
+            "}}}}}\n";
+  } else {
+    text += "Junk: " + list + "\nHierarchy: {a: {Components: {Transform: {}}}}\n";
+  }
+  const std::string path = PathFor(kind);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+const std::string& FileFor(int kind) {
+  static std::map<int, std::string> files;
+  std::string& path = files[kind];
+  if (path.empty()) path = kind < 2 ? SaveEngineFile(kind) : WriteDenseFile(kind);
+  return path;
+}
+
+void BM_LoadPeakPerByte(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string& path = FileFor(kind);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const double file_bytes = static_cast<double>(file.tellg());
+  if (file_bytes <= 0) {
+    state.SkipWithError("the file was not written");
+    return;
+  }
+  Fixture& fixture = TheFixture();
+  double peak = 0.0;
+  double kept = 0.0;
+  bool loaded = false;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double before = ResidentMiB();
+    PeakSampler sampler;
+    loaded = fixture.manager.LoadScene(path) != nullptr;
+    peak = sampler.Stop() - before;
+    kept = ResidentMiB() - before;
+    fixture.manager.ReleaseScene();
+    fixture.curves.Clear();
+  }
+  const double file_mib = file_bytes / (1024.0 * 1024.0);
+  state.counters["file_mib"] = file_mib;
+  state.counters["peak_mib"] = peak;
+  state.counters["kept_mib"] = kept;
+  state.counters["peak_per_byte"] = peak / file_mib;
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.counters["cap_mib"] =
+      static_cast<double>(SafeFile::kMaxSceneSize) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+// As the project's GL benchmark main, with one flag of its own: --full reads the files at the
+// sizes the comment above gives.
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--full") == 0) {
+      scale = 1;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+
+  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QGuiApplication app(argc, argv);
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  QOffscreenSurface surface;
+  surface.setFormat(QSurfaceFormat::defaultFormat());
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(QSurfaceFormat::defaultFormat());
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    std::fprintf(stderr, "no OpenGL context: run under xvfb-run\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
+      ->DenseRange(0, 3)
+      ->Iterations(1)
+      ->Repetitions(scale == 1 ? 3 : 1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  context.doneCurrent();
+  return 0;
+}
