@@ -5,6 +5,7 @@
 // process ends. The test ends the load itself by killing the looping helper.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -79,18 +80,24 @@ bool Alive(pid_t pid) {
   return !text.mid(text.lastIndexOf(')') + 2).startsWith("Z");
 }
 
-bool Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
 
-// The X server moves the pointer before it clicks (no --sync: it waits for ever when the pointer
-// is already there).
-bool Click(const QPoint& at) {
-  return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
+// The test clicks at places on the screen: the editor gets an X server of its own, where no
+// other test's window can be in the way.
 class EditorLoadWait : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    server_.setStandardErrorFile(Path("xvfb.err"));
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server_.waitForStarted(10000)) << server_.errorString().toStdString();
+    ASSERT_TRUE(WaitFor(20, [this] {
+      server_.waitForReadyRead(100);
+      output_ += server_.readAllStandardOutput();
+      return output_.contains('\n') || server_.state() == QProcess::NotRunning;
+    }));
+    display_ = ":" + QString::fromUtf8(output_).trimmed();
+    ASSERT_NE(display_, ":") << "Xvfb did not start";
+
     // The 16 bytes on which the mesh library reads for ever (a hostile sample).
     const std::string loop = Path("loop.ply").toStdString();
     std::ofstream(loop, std::ios::binary) << "ply\nformat ascii";
@@ -100,6 +107,8 @@ class EditorLoadWait : public ::testing::Test {
         << loop << "\nHierarchy:\n    Rock:\n        Components: {}\n";
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("QT_QPA_PLATFORM");  // the test's own, when it runs without a display
     env.insert("LD_PRELOAD", VORLA_PROBE_LIB);
     env.insert("VORLA_PROBE_OPEN", scene_);
     env.insert("VORLA_PROBE_TARGETS", Path("targets.txt"));
@@ -111,14 +120,17 @@ class EditorLoadWait : public ::testing::Test {
     }
     editor_.setProcessEnvironment(env);
     editor_.setWorkingDirectory(folder_.path());
+    // Files, not pipes: nobody reads a pipe while the test waits.
+    editor_.setStandardOutputFile(Path("editor.out"));
+    editor_.setStandardErrorFile(Path("editor.err"));
     editor_.start(VORLA_EDITOR_EXE, QStringList());
     ASSERT_TRUE(editor_.waitForStarted(10000)) << editor_.errorString().toStdString();
 
     // The load is waiting once the helper runs; the window's targets were written before.
     ASSERT_TRUE(WaitFor(60, [this] {
       helper_ = FindChild(editor_.processId(), "vorla_mesh_imp");
-      return helper_ != 0 || editor_.state() == QProcess::NotRunning;
-    }));
+      return helper_ != 0 || editor_.waitForFinished(0);
+    })) << Stderr();
     ASSERT_NE(helper_, 0) << "the editor ended: " << Stderr();
     const QMap<QString, QStringList> targets = ReadFacts(Path("targets.txt"));
     ASSERT_EQ(targets["window"].size(), 1);
@@ -141,12 +153,37 @@ class EditorLoadWait : public ::testing::Test {
       editor_.kill();
       editor_.waitForFinished(10000);
     }
+    if (server_.state() != QProcess::NotRunning) {
+      server_.terminate();
+      if (!server_.waitForFinished(10000)) server_.kill();
+    }
   }
+
+  bool Xdotool(const QStringList& arguments) {
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start("xdotool", arguments);
+    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
+  }
+
+  // The X server moves the pointer before it clicks (no --sync: it waits for ever when the
+  // pointer is already there).
+  bool Click(const QPoint& at) {
+    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  }
+
+  bool RequestClose() { return XWindow::RequestClose(display_.toUtf8().constData(), window_); }
+  bool Viewable() { return XWindow::Viewable(display_.toUtf8().constData(), window_); }
 
   QString Path(const QString& name) const { return folder_.filePath(name); }
 
-  std::string Stderr() {
-    return QString::fromUtf8(editor_.readAllStandardError()).right(4000).toStdString();
+  std::string Stderr() const {
+    QFile file(Path("editor.err"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).right(4000).toStdString();
   }
 
   // Ends the load: the looping helper is killed, and the file fails to import.
@@ -156,6 +193,9 @@ class EditorLoadWait : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  QProcess server_;
+  QByteArray output_;
+  QString display_;
   QString scene_;
   QProcess editor_;
   pid_t helper_ = 0;
@@ -183,7 +223,7 @@ TEST_F(EditorLoadWait, InputDuringTheLoadReachesNothing) {
   ASSERT_TRUE(Click(places_["Cube"]));
   ASSERT_TRUE(Xdotool({"key", "w"}));
   QThread::msleep(300);
-  ASSERT_TRUE(XWindow::RequestClose(window_));
+  ASSERT_TRUE(RequestClose());
   ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
   EXPECT_EQ(editor_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(editor_.exitCode(), 0);
@@ -203,11 +243,11 @@ TEST_F(EditorLoadWait, InputDuringTheLoadReachesNothing) {
 // A close request during the load, then a click on the File menu: the window stays until the
 // load is done, then closes, and the process ends cleanly with nothing left behind.
 TEST_F(EditorLoadWait, ACloseRequestDuringTheLoadClosesOnceItIsDone) {
-  ASSERT_TRUE(XWindow::RequestClose(window_));
+  ASSERT_TRUE(RequestClose());
   QThread::msleep(300);
   ASSERT_TRUE(Click(places_["File"]));
   QThread::msleep(700);
-  EXPECT_TRUE(XWindow::Viewable(window_)) << "the window went while the load was not done";
+  EXPECT_TRUE(Viewable()) << "the window went while the load was not done";
   EXPECT_EQ(editor_.state(), QProcess::Running);
   EndTheLoad();
 

@@ -4,8 +4,8 @@
 
 namespace XWindow {
 
-bool RequestClose(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
+bool RequestClose(const char* name, unsigned long window) {
+  Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
   XEvent event = {};
   event.xclient.type = ClientMessage;
@@ -20,8 +20,8 @@ bool RequestClose(unsigned long window) {
   return sent;
 }
 
-bool Viewable(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
+bool Viewable(const char* name, unsigned long window) {
+  Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
   XWindowAttributes attributes = {};
   const bool known = XGetWindowAttributes(display, window, &attributes) != 0;

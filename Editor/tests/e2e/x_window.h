@@ -4,11 +4,11 @@
 // macros clash with Qt's names).
 namespace XWindow {
 
-// Sends the window the close request a window manager sends when the user closes it
-// (WM_PROTOCOLS / WM_DELETE_WINDOW); false when the display cannot be reached.
-bool RequestClose(unsigned long window);
+// Sends the window on `display` (":1") the close request a window manager sends when the user
+// closes it (WM_PROTOCOLS / WM_DELETE_WINDOW); false when the display cannot be reached.
+bool RequestClose(const char* display, unsigned long window);
 
 // Whether the window is mapped and shown.
-bool Viewable(unsigned long window);
+bool Viewable(const char* display, unsigned long window);
 
 }  // namespace XWindow
