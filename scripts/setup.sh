@@ -20,7 +20,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libx11-dev
   clang libclang-rt-14-dev
   locales
-  xvfb xauth
+  xvfb xauth xdotool
 )
 # A locale whose decimal separator is a comma, for the tests that make sure
 # files are read the same whatever the process locale.

@@ -1,12 +1,16 @@
 // A scene load that waits on import helpers for more than a second shows a progress dialog
-// naming the file being read, and the window goes on handling its events meanwhile.
+// naming the file being read, and the window goes on handling its events meanwhile (but no user
+// input: the end-to-end tests send that through the X server).
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "resource/mesh_import_process.h"
 #include "widgets/import_progress_dialog.h"
+#include "widgets/user_input_drop.h"
 
 namespace {
 
@@ -34,8 +39,11 @@ class ImportProgressDialogTest : public MainWindowFileDialogTest {
     watcher_.setInterval(50);
     QObject::connect(&watcher_, &QTimer::timeout, [this] {
       ++ticks_;
-      for (QProgressDialog* dialog : window_->findChildren<QProgressDialog*>())
-        if (dialog->isVisible()) labels_.push_back(dialog->labelText().toStdString());
+      for (QProgressDialog* dialog : window_->findChildren<QProgressDialog*>()) {
+        if (!dialog->isVisible()) continue;
+        labels_.push_back(dialog->labelText().toStdString());
+        maxima_.push_back(dialog->maximum());
+      }
     });
     watcher_.start();
   }
@@ -43,6 +51,7 @@ class ImportProgressDialogTest : public MainWindowFileDialogTest {
   QTimer watcher_;
   int ticks_ = 0;
   std::vector<std::string> labels_;
+  std::vector<int> maxima_;  // of the progress bar, alongside the labels
 };
 
 TEST_F(ImportProgressDialogTest, ALongLoadShowsTheFileBeingRead) {
@@ -69,6 +78,8 @@ TEST_F(ImportProgressDialogTest, ALongLoadShowsTheFileBeingRead) {
   EXPECT_GE(ticks_during_load, 5);
   ASSERT_FALSE(labels_.empty());
   EXPECT_EQ(labels_.back(), "Reading \"" + loop + "\"");
+  // The only file of the load has nothing to count: the bar shows that it is busy, not 0 %.
+  for (int maximum : maxima_) EXPECT_EQ(maximum, 0);
   for (QProgressDialog* dialog : window_->findChildren<QProgressDialog*>())
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -123,6 +134,84 @@ TEST(ImportProgressDialogContext, TheCurrentContextIsPutBack) {
   progress.done = true;
   dialog.OnProgress(progress);
   context.doneCurrent();
+}
+
+// While an import waits, input that reaches the application is dropped, not held for later;
+// timers and paints go on. After the import, input works again.
+TEST(ImportProgressDialogInput, InputDuringAnImportIsDroppedNotDeferred) {
+  QWidget parent;
+  QPushButton button("Cube", &parent);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(0);
+  const auto post_click = [&button] {
+    const QPoint centre = button.rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(&button, new QMouseEvent(type, centre, button.mapToGlobal(centre),
+                                                           Qt::LeftButton, Qt::LeftButton,
+                                                           Qt::NoModifier));
+    }
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
+                                                       Qt::NoModifier, " "));
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space,
+                                                       Qt::NoModifier, " "));
+  };
+
+  ImportProgressDialog dialog(&parent);
+  ImportHelper::Progress progress;
+  progress.label = "slow.ply";
+  progress.total = 1;
+  progress.elapsed_seconds = 0.2;
+  post_click();
+  dialog.OnProgress(progress);
+  EXPECT_GT(ticks, 0);
+  // After the last report, while the command goes on: dropped when the command is done.
+  post_click();
+  progress.done = true;
+  dialog.OnProgress(progress);
+  UserInputDrop::DropQueued();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
+
+  QTest::qWait(100);
+  post_click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 2);  // the click and the space key
+}
+
+// The bar counts the files of a load of several, and shows that it is busy while the only file
+// of one is read.
+TEST(ImportProgressDialogBar, BusyForOneFileCountingForSeveral) {
+  QWidget parent;
+  ImportProgressDialog dialog(&parent);
+  struct Case {
+    std::size_t finished, total;
+    int maximum, value;
+  };
+  for (const Case& c : {Case{0, 1, 0, 0}, Case{2, 5, 5, 2}, Case{0, 1, 0, 0}}) {
+    ImportHelper::Progress progress;
+    progress.label = "slow.ply";
+    progress.finished = c.finished;
+    progress.total = c.total;
+    progress.elapsed_seconds = 2;
+    dialog.OnProgress(progress);
+    ASSERT_NE(dialog.GetDialog(), nullptr);
+    EXPECT_TRUE(dialog.GetDialog()->isVisible());
+    EXPECT_EQ(dialog.GetDialog()->minimum(), 0);
+    EXPECT_EQ(dialog.GetDialog()->maximum(), c.maximum);
+    if (c.maximum > 0) {
+      EXPECT_EQ(dialog.GetDialog()->value(), c.value);
+    }
+  }
+  ImportHelper::Progress done;
+  done.done = true;
+  dialog.OnProgress(done);
+  EXPECT_FALSE(dialog.GetDialog()->isVisible());
 }
 
 TEST(ImportProgressDialogLabel, NamesTheFileAndCountsSeveral) {

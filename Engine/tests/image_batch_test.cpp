@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +174,141 @@ TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
     // Every file's outcome came from the prefetch's run: no import ran a helper of its own.
     EXPECT_EQ(counter.runs_, 1);
   }
+}
+
+// A file the helper failed on after answering others may have been failed by them: it gets a
+// helper of its own, and imports there. Here the file before it leaves the helper broken.
+TEST_F(ImageBatchTest, AFileFailedByItsNeighboursIsRetriedAlone) {
+  const std::vector<std::string> paths = {WritePng(0), WriteText("poison", "poison"), WritePng(2),
+                                          WritePng(3)};
+  std::vector<ImportHelper::Job> jobs;
+  jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
+  ImportPrefetch prefetch(std::move(jobs));
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(paths[i]);
+    std::unique_ptr<Texture> texture;
+    std::string error;
+    try {
+      texture = Importers::ImportTexture("T", paths[i]);
+    } catch (const FileIOException& e) {
+      error = e.what();
+    }
+    ASSERT_NE(texture, nullptr) << error;
+    ExpectPicture(*texture, i);
+  }
+}
+
+// Whether the process is gone (a zombie is gone: only its parent's wait is left).
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return text.empty() || close == std::string::npos || text.compare(close + 2, 1, "Z") == 0;
+}
+
+// Waits up to `seconds` for the process to be gone.
+bool GoneWithin(pid_t pid, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!Gone(pid)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A process the helper started that keeps the answer pipe open neither turns a complete answer
+// into a time-out nor outlives the helper: the helper's whole process group goes with it, once
+// it has answered as at a time-out.
+TEST_F(ImageBatchTest, WhatTheHelperStartsGoesWithIt) {
+  MeshImportProcess::Limits limits = MeshImportProcess::GetLimits();
+  limits.wall_seconds = 3;
+  MeshImportProcess::SetLimits(limits);
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // "png", "linger" or "hang"
+    const char* failure;             // of the batch job
+  };
+  const Case cases[] = {
+      {"AfterTheAnswer", {"linger", "png"}, ""},
+      {"AtATimeOut", {"png", "linger", "hang"}, "the import took longer than 3 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pid_file = Path(std::string(c.name) + ".pid");
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      const std::string& file = c.files[i];
+      const std::string name = std::string(c.name) + std::to_string(i);
+      paths.push_back(file == "png"      ? WritePng(static_cast<int>(i))
+                      : file == "linger" ? WriteText(name, "linger " + pid_file)
+                                         : WriteText(name, file));
+    }
+    std::vector<ImportHelper::Job> jobs;
+    jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
+    const auto start = std::chrono::steady_clock::now();
+    ImportHelper::Run(jobs);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(jobs[0].failure, c.failure);
+    if (std::string(c.failure).empty()) {
+      EXPECT_LT(seconds, 2.5);
+    }
+    std::ifstream pid_text(pid_file);
+    pid_t lingering = 0;
+    ASSERT_TRUE(pid_text >> lingering);
+    EXPECT_TRUE(GoneWithin(lingering, 2)) << "the helper's child " << lingering << " lives on";
+    std::vector<ImportHelper::Job> parts;
+    ASSERT_TRUE(jobs[0].sink->TakeParts(jobs[0].failure, &parts));
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      if (c.files[i] != "png") continue;
+      ExpectPicture(*ImageImportProcess::Result("T", paths[i], parts[i]), static_cast<int>(i));
+    }
+  }
+}
+
+class ProgressGaps {
+ public:
+  void OnProgress(const ImportHelper::Progress&) {
+    const auto now = std::chrono::steady_clock::now();
+    if (reports_ > 0) longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+    ++reports_;
+  }
+  int reports_ = 0;
+  double longest_ = 0;
+  std::chrono::steady_clock::time_point last_;
+};
+
+// A helper that, once killed, cannot be reaped (as one stuck in the kernel on a hung mount; here
+// a tracer holds it for eight seconds) is left to the system a second later: its file fails, the
+// other files import, and the run never stops to wait for it.
+TEST_F(ImageBatchTest, AHelperThatCannotBeReapedIsLeftToTheSystem) {
+  const std::vector<std::string> paths = {WritePng(0), WriteText("traced", "traced"),
+                                          WritePng(2)};
+  ProgressGaps gaps;
+  ScopedConnection connection =
+      ImportHelper::ProgressCallbacks().Connect(&gaps, &ProgressGaps::OnProgress);
+  std::vector<ImportHelper::Job> jobs;
+  jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
+  const auto start = std::chrono::steady_clock::now();
+  ImportPrefetch prefetch(std::move(jobs));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string error;
+  try {
+    Importers::ImportTexture("T", paths[1]);
+  } catch (const FileIOException& e) {
+    error = e.what();
+  }
+  if (error.find("not a recognised image format") != std::string::npos)
+    GTEST_SKIP() << "this system does not let a process trace its parent";
+  EXPECT_EQ(error, "Failed to import image \"" + paths[1] +
+                       "\": the import took longer than 1 second, and its helper did not end "
+                       "within 1 second of being killed");
+  for (int i : {0, 2}) ExpectPicture(*Importers::ImportTexture("T", paths[i]), i);
+  // The tracer lets go after eight seconds: a run that waited for the helper would take longer.
+  EXPECT_LT(seconds, 6);
+  EXPECT_LT(gaps.longest_, 0.5) << "the run stopped to wait";
 }
 
 std::string U32(std::uint32_t value) {

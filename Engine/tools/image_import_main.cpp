@@ -12,9 +12,12 @@
 // ImageWire message per file (an image, with a warning first when its data ends early, or the
 // decoder's failure text), in the order asked; or,
 // when a limit cannot be set or the request is not one it knows, kFailure and the text, exit
-// status 3. The limits are applied
-// before the file is touched. Exit status 0 whenever an answer was written; 2 for a wrong
-// command line or a failed write.
+// status 3. The limits are applied before the file is touched; in a batch, each file has the
+// whole processor-time limit of its own. Exit status 0 whenever an answer was written; 2 for a
+// wrong command line or a failed write.
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -83,17 +86,32 @@ bool Answer(const std::string& path, const ImageDecoder::Limits& limits) {
 }
 
 // The tests' batch kind: a file holding one of these words makes the helper misbehave there as
-// a hostile file could make a decoder; any other file is decoded as in "images".
+// a hostile file could make a decoder, or its library; any other file is decoded as in
+// "images". A file so named is then answered as any other file (it is no image).
+//   crash, hang, garble: the helper aborts, waits for ever, or writes a broken answer and ends;
+//   linger <path>: it starts a process of its own that keeps the answer pipe open for a minute,
+//                  with its pid written to <path>;
+//   traced: it starts a process out of its group that traces it (so that, once killed, the
+//           helper cannot be reaped by the editor) for eight seconds, and waits for ever;
+//   poison: the helper aborts on the next file, as a fault a file leaves behind may make it.
 constexpr char kMisbehaving[] = "images-misbehaving";
 
+bool poisoned = false;
+
 void Misbehave(const std::string& path) {
+  if (poisoned) std::abort();
   std::string word;
+  std::string argument;
   try {
-    word = SafeFile::Read(path, SafeFile::Kind::Image).substr(0, 16);
+    const std::string text = SafeFile::Read(path, SafeFile::Kind::Image).substr(0, 4096);
+    const std::string line = text.substr(0, text.find('\n'));
+    word = line.substr(0, line.find(' '));
+    if (line.find(' ') != std::string::npos) argument = line.substr(line.find(' ') + 1);
   } catch (const std::exception&) {
     return;
   }
   if (word == "crash") std::abort();
+  if (word == "poison") poisoned = true;
   if (word == "hang") {
     for (;;) ::pause();
   }
@@ -101,13 +119,49 @@ void Misbehave(const std::string& path) {
     WriteAll(1, std::string("VIMG\x01\0\0\0\x09\0\0\0", 12));
     ::_exit(0);
   }
+  if (word == "linger") {
+    if (::fork() == 0) {
+      const std::string pid = std::to_string(::getpid());
+      const int file = ::open(argument.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (file >= 0) {
+        WriteAll(file, pid);
+        ::close(file);
+      }
+      ::sleep(60);
+      ::_exit(0);
+    }
+  }
+  if (word == "traced") {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    // Allowed to trace this process where the system restricts tracing to ancestors.
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    const pid_t helper = ::getpid();
+    if (::fork() == 0) {
+      // Holding nothing of the editor's: not the answer pipe, nor its standard error.
+      for (int fd : {0, 1, 2}) ::close(fd);
+      ::setpgid(0, 0);
+      const char traced = ::ptrace(PTRACE_SEIZE, helper, nullptr, nullptr) == 0 ? 'y' : 'n';
+      WriteAll(ready[1], &traced, 1);
+      ::sleep(8);
+      ::_exit(0);
+    }
+    char traced = 'n';
+    while (::read(ready[0], &traced, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // Not traced (the system forbids it): answered as a file that is no image.
+    if (traced != 'y') return;
+    for (;;) ::pause();
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The limits come first.
-  if (!HelperMain::ApplyCommandLineLimits(argc, argv)) return 2;
+  // The limits come first; a batch's hard limit on processor time allows for all its files.
+  if (!HelperMain::ApplyCommandLineLimits(argc, argv, argc > 7 ? argc - 7 : 1)) return 2;
 
   unsigned long long side = 0;
   unsigned long long pixels = 0;
@@ -125,6 +179,8 @@ int main(int argc, char** argv) {
   bool written = WriteAll(1, std::string(1, ImportHelper::kAnswer));
   // One message per file, in the order asked; each file's memory is given back before the next.
   for (int i = 7; written && i < argc; ++i) {
+    // Every file of a batch has the whole processor-time limit of its own.
+    if (batch) HelperMain::RenewProcessorTime();
     if (kind == kMisbehaving) Misbehave(argv[i]);
     written = Answer(argv[i], limits);
   }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -38,6 +39,7 @@
 #include "scenewindow/scene_window.h"
 #include "widgets/failure_report.h"
 #include "widgets/import_progress_dialog.h"
+#include "widgets/user_input_drop.h"
 
 namespace {
 const char kLogListenerName[] = "MainWindow";
@@ -137,6 +139,28 @@ MainWindow::~MainWindow() {
   // The listener captures this window; it must not outlive it.
   Debug::Log.DetachListener(kLogListenerName);
   ReleaseScene();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (reading_ > 0) {
+    // The command that reads still works on this window and its scene.
+    close_requested_ = true;
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+MainWindow::ReadingScope::ReadingScope(MainWindow& window) : window_(window) {
+  ++window_.reading_;
+}
+
+MainWindow::ReadingScope::~ReadingScope() {
+  // Input that came while the command went on without waiting goes as well.
+  UserInputDrop::DropQueued();
+  if (--window_.reading_ > 0 || !window_.close_requested_) return;
+  window_.close_requested_ = false;
+  window_.close();
 }
 
 void MainWindow::InitializeContext() {

@@ -21,6 +21,7 @@
 #include "widgets/inspectable_item.h"
 #include "widgets/inspector.h"
 
+class QCloseEvent;
 class QSplitter;
 class QWidget;
 class SceneCamera;
@@ -94,10 +95,28 @@ class MainWindow : public QMainWindow {
  protected:
   // Takes the failure reports of the panels' widgets (FailureReportEvent).
   void customEvent(QEvent* event) override;
+  // A close request made while a command reads files closes the window once it is done.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // A file command succeeded: a failure still named in the status bar is no longer news.
   void ClearFailure();
+
+  // Held by the commands that read files (opening a scene, importing an asset) for as long as
+  // they run: user input made meanwhile reaches nothing, then or later (the progress dialog
+  // drops it while it keeps the window painted, the rest is dropped when the event loop takes
+  // it), and a close request waits for the command's end.
+  class ReadingScope {
+   public:
+    explicit ReadingScope(MainWindow& window);
+    ~ReadingScope();
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+   private:
+    MainWindow& window_;
+  };
+
   // Appends one line to the console exactly as given: log text may carry
   // names and paths read from files and is never interpreted as markup.
   // Past kConsoleLines lines the oldest go, and a first line says how many.
@@ -166,6 +185,8 @@ class MainWindow : public QMainWindow {
   QSplitter* bottom_splitter_ = nullptr;
   // Shows the progress of long imports (scene loads, import commands).
   std::unique_ptr<ImportProgressDialog> import_progress_;
+  int reading_ = 0;               // ReadingScopes alive
+  bool close_requested_ = false;  // ... and a close request came meanwhile
   long long console_dropped_ = 0;  // lines the console has let go of
   QString failure_shown_;  // the failure the status bar was last given
 };

@@ -51,6 +51,7 @@ void MainWindow::OpenScene() {
       OpenFileName(this, tr("Open Scene"), FilePicker::FileFilters.at(FileType::Scene));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
+  const ReadingScope reading(*this);
   // Every curve the reader makes changes the plot; it is drawn once, after the hand-over.
   CurvesPlot& plot = *animation_widget_.GetCurvesPlot();
   plot.HoldReplots();
@@ -138,6 +139,7 @@ void MainWindow::ImportMesh() {
   const QString path = OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Mesh));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
+  const ReadingScope reading(*this);
   // Inside the working directory relative to it, like the built-in assets; elsewhere absolute,
   // and a scene file then names it relative to its own folder.
   scene_->GetAssetManager().LoadMesh(QFileInfo(path).baseName().toStdString(),
@@ -150,6 +152,7 @@ void MainWindow::ImportTexture() {
       OpenFileName(this, tr("Open File"), FilePicker::FileFilters.at(FileType::Image));
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
+  const ReadingScope reading(*this);
   scene_->GetAssetManager().LoadTexture(QFileInfo(path).baseName().toStdString(),
                                         AssetPath::ForImport(path.toStdString()));
 }

@@ -4,6 +4,12 @@
 // the window beside it, and closes the window the way a user would.
 // With VORLA_PROBE_OPEN set, it first opens that scene file through the
 // "Open Scene" action and its file dialog, as a user would.
+// With VORLA_PROBE_TARGETS set, it leaves the window to the test instead:
+// before opening it writes into that file where the window's toolbar buttons
+// and menus are on the screen ("window<TAB>id", "button<TAB>text<TAB>x<TAB>y",
+// "menu<TAB>title<TAB>x<TAB>y"), writes the report once the open is done, again
+// a second later (beside it, ".settled" added), and into VORLA_PROBE_FINAL when
+// the application quits.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QAction>
@@ -17,7 +23,12 @@
 #include <QTreeWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenuBar>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -42,9 +53,8 @@ QString AreaName(Qt::DockWidgetArea area) {
   }
 }
 
-void Report(QMainWindow* window) {
-  const QString path = qEnvironmentVariable("VORLA_PROBE_REPORT");
-  QFile file(path);
+void Report(QMainWindow* window, const QString& path, bool picture) {
+  QFile file(path + ".part");
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   QTextStream out(&file);
   out << "title\t" << window->windowTitle() << "\n";
@@ -61,6 +71,15 @@ void Report(QMainWindow* window) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
         if (!item->isHidden()) out << "object\t" << item->text(0) << "\n";
       }
+      // Every shown item, by its path from the top.
+      std::function<void(QTreeWidgetItem*, const QString&)> list = [&](QTreeWidgetItem* item,
+                                                                      const QString& above) {
+        if (item->isHidden()) return;
+        const QString path = above.isEmpty() ? item->text(0) : above + "/" + item->text(0);
+        out << "item\t" << path << "\n";
+        for (int i = 0; i < item->childCount(); ++i) list(item->child(i), path);
+      };
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) list(tree->topLevelItem(i), QString());
     }
   }
   for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
@@ -71,8 +90,41 @@ void Report(QMainWindow* window) {
     tabbed.sort();
     out << "tabbed\t" << dock->objectName() << "\t" << tabbed.join(',') << "\n";
   }
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->isCheckable() && action->isChecked()) out << "checked\t" << action->text() << "\n";
+  }
   out.flush();
-  window->grab().save(path + ".png");
+  file.close();
+  // Whole or not at all: a test may be waiting for it.
+  QFile::remove(path);
+  file.rename(path);
+  if (picture) window->grab().save(path + ".png");
+}
+
+// Where a user clicks the window's toolbar buttons and menus, in screen pixels.
+void WriteTargets(QMainWindow* window, const QString& path) {
+  QFile file(path + ".part");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QTextStream out(&file);
+  out << "window\t" << window->winId() << "\n";
+  for (QToolBar* toolbar : window->findChildren<QToolBar*>()) {
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
+      if (button->defaultAction() == nullptr || !button->isVisible()) continue;
+      const QPoint centre = button->mapToGlobal(button->rect().center());
+      out << "button\t" << button->defaultAction()->text() << "\t" << centre.x() << "\t"
+          << centre.y() << "\n";
+    }
+  }
+  QMenuBar* bar = window->menuBar();
+  for (QAction* action : bar->actions()) {
+    const QPoint centre = bar->mapToGlobal(bar->actionGeometry(action).center());
+    out << "menu\t" << action->text() << "\t" << centre.x() << "\t" << centre.y() << "\n";
+  }
+  out.flush();
+  file.close();
+  // Whole or not at all.
+  QFile::remove(path);
+  file.rename(path);
 }
 
 // Triggers "Open Scene" and picks `path` in the file dialog it opens; returns
@@ -103,10 +155,27 @@ void StartProbe() {
     QMainWindow* window = FindMainWindow();
     if (window == nullptr) return;
     timer->stop();
+    const QString report = qEnvironmentVariable("VORLA_PROBE_REPORT");
+    const QString targets = qEnvironmentVariable("VORLA_PROBE_TARGETS");
+    if (!targets.isEmpty()) {
+      const QString final_report = qEnvironmentVariable("VORLA_PROBE_FINAL");
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [window, final_report] {
+        Report(window, final_report, false);
+      });
+      window->activateWindow();
+      WriteTargets(window, targets);
+    }
     const QString scene = qEnvironmentVariable("VORLA_PROBE_OPEN");
     if (!scene.isEmpty()) OpenScene(window, scene);
-    Report(window);
-    window->close();
+    Report(window, report, targets.isEmpty());
+    if (targets.isEmpty()) {
+      window->close();
+      return;
+    }
+    // Once whatever was held back during the open has had its time to come out.
+    QTimer::singleShot(1000, window, [window, report] {
+      Report(window, report + ".settled", false);
+    });
   });
   timer->start(50);
 }

@@ -125,17 +125,25 @@ class BatchSink : public ImportHelper::AnswerSink {
     return current_ < parts_.size() ? parts_[current_].label : label;
   }
 
-  std::vector<ImportHelper::Job> Ended(const std::string& failure) override {
+  std::vector<ImportHelper::Job> Ended(const std::string& failure, bool over_time) override {
     if (failure.empty() || current_ >= parts_.size()) return {};
-    // The file the helper was on fails with the reason; the ones after it get their own turn.
-    states_[current_] = State::kFailed;
-    reason_ = failure;
+    std::vector<ImportHelper::Job> jobs;
+    // The file the helper was on fails with the reason when the failure is its own: it was the
+    // helper's first file, or it ran out of its time (every file has whole limits of its own).
+    // Otherwise the files before it may be to blame (memory they left taken, a fault that
+    // showed only later), and it gets a helper of its own.
+    if (current_ == 0 || over_time) {
+      states_[current_] = State::kFailed;
+    } else {
+      states_[current_] = State::kHanded;
+      jobs.push_back(MakeBatchJob({parts_[current_].label}, limits_, kind_));
+    }
+    // The ones after it get their own turn.
     std::vector<std::string> rest;
     for (std::size_t i = current_ + 1; i < parts_.size(); ++i) {
       states_[i] = State::kHanded;
       rest.push_back(parts_[i].label);
     }
-    std::vector<ImportHelper::Job> jobs;
     if (!rest.empty()) jobs.push_back(MakeBatchJob(rest, limits_, kind_));
     return jobs;
   }
@@ -144,8 +152,7 @@ class BatchSink : public ImportHelper::AnswerSink {
                  std::vector<ImportHelper::Job>* parts) override {
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       if (states_[i] == State::kHanded) continue;
-      if (states_[i] == State::kFailed) parts_[i].failure = reason_;
-      if (states_[i] == State::kWaiting)
+      if (states_[i] == State::kFailed || states_[i] == State::kWaiting)
         parts_[i].failure = failure.empty() ? "the helper did not answer for it" : failure;
       parts->push_back(std::move(parts_[i]));
     }
@@ -166,7 +173,6 @@ class BatchSink : public ImportHelper::AnswerSink {
   std::string head_;          // its first bytes, until its size is known
   std::size_t expected_ = 0;  // its size once known
   std::size_t taken_ = 0;     // its bytes so far
-  std::string reason_;        // why the file the helper was on failed
 };
 
 }  // namespace

@@ -22,10 +22,12 @@ class Texture;
 //   vorla_image_import images <memory bytes> <cpu seconds> -- <largest side> <largest pixels>
 //                      <path> <path>...
 //
-// The memory and processor limits hold for the whole batch; the wall-clock limit restarts with
-// every answer. When the helper fails (a crash, a time-out, a malformed answer), the files it
-// answered keep their images, the one it was on fails with the reason, and the rest are retried
-// in a new batch in the same ImportHelper::Run.
+// Every file gets the whole processor-time limit of its own (the helper renews it before each
+// file) and the whole wall-clock limit (it restarts with every answer); the memory limit holds
+// for the whole batch. When the helper fails (a crash, a time-out, a malformed answer), the
+// files it answered keep their images and the rest are retried in a new batch in the same
+// ImportHelper::Run. The file it was on fails with the reason when the failure was its own (it
+// was the helper's first file, or ran out of its time); otherwise it is retried alone first.
 namespace ImageImportProcess {
 
 inline constexpr char kProgram[] = "vorla_image_import";

@@ -48,16 +48,25 @@ Clock::duration ToDuration(double seconds) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// Waits for the child; false with `error` set when the wait itself fails (ECHILD: someone else
-// reaped it, or SIGCHLD is ignored), which must never read as success.
-bool Reap(pid_t pid, int* status, int* error) {
-  for (;;) {
-    if (::waitpid(pid, status, 0) == pid) return true;
-    if (errno != EINTR) {
-      *error = errno;
-      return false;
+// Helpers that were killed but could not be reaped in time: reaped later, when they can be.
+std::vector<pid_t> abandoned;
+
+void ReapAbandoned() {
+  for (std::size_t i = 0; i < abandoned.size();) {
+    int status = 0;
+    const pid_t done = ::waitpid(abandoned[i], &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR)) {
+      ++i;
+      continue;
     }
+    abandoned.erase(abandoned.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+// Kills the helper's process group, and so whatever it started. Its pid, and so the group's
+// id, stays taken until it is reaped: this never reaches a stranger.
+void KillGroup(pid_t pid) {
+  if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
 }
 
 // One started helper of a Run.
@@ -73,6 +82,11 @@ struct Child {
   std::string failure_text;      // the helper's own failure text after kFailure
   std::string refused;           // set when the output was refused; the child is then killed
   bool out_of_memory = false;    // ... because this process ran out of memory taking it
+  // Once its group was killed: whether for its time, and when (to give up reaping it).
+  bool killed = false;
+  bool timed_out = false;
+  Clock::time_point killed_at;
+  bool followed_up = false;      // its sink's Ended was called when it was killed
 };
 
 void CloseFd(int& fd) {
@@ -95,8 +109,10 @@ bool Start(Job& job, Child* child) {
     return false;
   }
   // A larger pipe means fewer switches between the two processes for a big answer; the default
-  // size serves when the system refuses.
+  // size serves when the system refuses. The read end never blocks: what a helper left in the
+  // pipe is read up to where it ends once the helper has gone.
   ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
 
   // 0 from /dev/null, 1 the pipe, 2 inherited; everything from 3 on is closed in the child,
   // whether or not whoever started this process marked it close-on-exec.
@@ -114,7 +130,10 @@ bool Start(Job& job, Child* child) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A process group of its own: a time-out kills whatever the helper started along with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   const Limits& limits = job.request.limits;
   std::vector<std::string> words = {helper, job.request.kind, std::to_string(limits.memory_bytes),
@@ -188,27 +207,28 @@ void Take(Child& child, const char* data, std::size_t size) {
   }
 }
 
+// Why a child was killed, as its job's failure; empty when it was not.
+std::string KilledReason(const Child& child) {
+  if (child.timed_out)
+    return "the import took longer than " + Seconds(child.job->request.limits.wall_seconds);
+  if (child.out_of_memory) return "out of memory while reading the import helper's answer";
+  if (!child.refused.empty()) return "the helper's answer is malformed (" + child.refused + ")";
+  return {};
+}
+
 // Sets the job's outcome once its helper has ended with `status`.
-void Conclude(Child& child, int status, bool timed_out) {
+void Conclude(Child& child, int status) {
   Job& job = *child.job;
   const Limits& limits = job.request.limits;
-  if (timed_out) {
-    job.failure = "the import took longer than " + Seconds(limits.wall_seconds);
-    return;
-  }
-  if (child.out_of_memory) {
-    job.failure = "out of memory while reading the import helper's answer";
-    return;
-  }
-  if (!child.refused.empty()) {
-    job.failure = "the helper's answer is malformed (" + child.refused + ")";
-    return;
-  }
+  job.failure = KilledReason(child);
+  job.over_time = child.timed_out;
+  if (!job.failure.empty()) return;
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU) {
       job.failure = "the import took longer than its limit of " + Seconds(limits.cpu_seconds) +
                     " of processor time";
+      job.over_time = true;
     } else if (signal == SIGKILL) {
       job.failure = "the import helper was killed (out of processor time or memory)";
     } else {
@@ -240,19 +260,36 @@ void Conclude(Child& child, int status, bool timed_out) {
     job.failure = "the helper's answer is malformed (" + problem + ")";
 }
 
-// Kills (when asked), reaps and concludes one child.
-void End(Child& child, bool kill_first, bool timed_out) {
-  if (kill_first) ::kill(child.pid, SIGKILL);
+// Kills the child's group (its output is not wanted any more) and notes why and when.
+void Kill(Child& child, bool timed_out) {
+  KillGroup(child.pid);
   CloseFd(child.fd);
+  child.killed = true;
+  child.timed_out = timed_out;
+  child.killed_at = Clock::now();
+}
+
+// Reaps a killed child if it has ended; true once its job has its outcome: reaped, a failed
+// wait, or, `kReapSeconds` after the kill, left to the system (it stays in `abandoned`).
+bool TryReap(Child& child, Clock::time_point now) {
   int status = 0;
-  int error = 0;
-  if (!Reap(child.pid, &status, &error)) {
-    child.job->failure =
-        std::string("cannot wait for the import helper: ") + std::strerror(error);
-  } else {
-    Conclude(child, status, timed_out);
+  const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+  if (done == child.pid) {
+    Conclude(child, status);
+    return true;
   }
-  child.pid = -1;
+  if (done < 0 && errno != EINTR) {
+    child.job->failure = std::string("cannot wait for the import helper: ") + std::strerror(errno);
+    return true;
+  }
+  if (now - child.killed_at < ToDuration(kReapSeconds)) return false;
+  abandoned.push_back(child.pid);
+  const std::string reason = KilledReason(child);
+  child.job->failure = (reason.empty() ? std::string("the import was stopped") : reason) +
+                       ", and its helper did not end within " + Seconds(kReapSeconds) +
+                       " of being killed";
+  child.job->over_time = child.timed_out;
+  return true;
 }
 
 // Reads what one readable pipe holds; true once it reached its end.
@@ -277,9 +314,37 @@ bool Drain(Child& child, std::vector<char>& chunk) {
   }
 }
 
+// Reads what a helper that has ended left in its pipe, up to the pipe's end or to what was there
+// (anything it started may still be writing: that is cut off, and killed next).
+void DrainRest(Child& child, std::vector<char>& chunk) {
+  int left = ::fcntl(child.fd, F_GETPIPE_SZ);
+  if (left <= 0) left = 1 << 20;
+  while (child.fd >= 0 && left > 0 && child.refused.empty()) {
+    const ssize_t count = ::read(child.fd, chunk.data(), chunk.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    left -= static_cast<int>(std::min<ssize_t>(count, left));
+    try {
+      Take(child, chunk.data(), static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+      child.refused = "out of memory";
+      child.out_of_memory = true;
+    }
+  }
+}
+
+// 1 when the child has ended (not reaped yet, so its pid and group stay its own), 0 while it
+// runs, -1 with errno set when it cannot be waited for.
+int HasEnded(const Child& child) {
+  siginfo_t info = {};
+  if (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return errno == EINTR ? 0 : -1;
+  return info.si_pid == child.pid ? 1 : 0;
+}
+
 }  // namespace
 
-std::vector<Job> AnswerSink::Ended(const std::string&) { return {}; }
+std::vector<Job> AnswerSink::Ended(const std::string&, bool) { return {}; }
 
 bool AnswerSink::TakeParts(const std::string&, std::vector<Job>*) { return false; }
 
@@ -306,6 +371,7 @@ std::size_t PeakAliveOfLastRun() { return peak_alive; }
 
 void Run(std::vector<Job>& jobs) {
   const Clock::time_point begin = Clock::now();
+  ReapAbandoned();
   std::vector<Child> children;
   std::vector<char> chunk;
   try {
@@ -314,16 +380,16 @@ void Run(std::vector<Job>& jobs) {
     for (Job& job : jobs) job.failure = "out of memory before the import";
     return;
   }
-  // Should anything throw out of the loop (a progress callback), no helper is left behind.
+  // Should anything throw out of the loop (a progress callback), no helper is left behind, and
+  // none is waited for: those that cannot be reaped at once are reaped later.
   struct Reaper {
     std::vector<Child>& children;
     ~Reaper() {
       for (Child& child : children) {
-        ::kill(child.pid, SIGKILL);
+        if (!child.killed) KillGroup(child.pid);
         CloseFd(child.fd);
         int status = 0;
-        int error = 0;
-        Reap(child.pid, &status, &error);
+        if (::waitpid(child.pid, &status, WNOHANG) == 0) abandoned.push_back(child.pid);
       }
     }
   } reaper{children};
@@ -350,7 +416,7 @@ void Run(std::vector<Job>& jobs) {
   // jobs, so the children are pointed at them again).
   const auto follow_up = [&](Job& job) {
     if (job.sink == nullptr) return;
-    std::vector<Job> more = job.sink->Ended(job.failure);
+    std::vector<Job> more = job.sink->Ended(job.failure, job.over_time);
     if (more.empty()) return;
     for (Job& again : more) {
       again.retry = true;
@@ -364,6 +430,7 @@ void Run(std::vector<Job>& jobs) {
       const std::size_t index = next++;
       Job& job = jobs[index];
       job.failure.clear();
+      job.over_time = false;
       const Clock::duration budget = ToDuration(job.request.limits.wall_seconds);
       if (Clock::now() - begin >= (job.retry ? 2 * budget : budget)) {
         job.failure = "not started: the imports before it used up their shared time of " +
@@ -383,18 +450,24 @@ void Run(std::vector<Job>& jobs) {
     }
     if (children.empty()) continue;
 
-    // Wait for output, an end or the nearest deadline, a tenth of a second at most.
+    // Wait for output, the nearest deadline, or a tenth of a second at most: a helper's end is
+    // looked for at every turn, since whatever it started may hold its pipe open.
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = now + kProgressInterval;
     std::vector<pollfd> ready;
     std::vector<std::size_t> owner;
     for (std::size_t i = 0; i < children.size(); ++i) {
-      wake = std::min(wake, children[i].deadline);
-      if (children[i].fd < 0) {
+      const Child& child = children[i];
+      if (child.killed) {
+        wake = std::min(wake, now + std::chrono::milliseconds(5));
+        continue;
+      }
+      wake = std::min(wake, child.deadline);
+      if (child.fd < 0) {
         wake = std::min(wake, now + std::chrono::milliseconds(1));
         continue;
       }
-      ready.push_back(pollfd{children[i].fd, POLLIN, 0});
+      ready.push_back(pollfd{child.fd, POLLIN, 0});
       owner.push_back(i);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
@@ -404,7 +477,10 @@ void Run(std::vector<Job>& jobs) {
       const std::string reason = std::string("cannot wait for the import helper: ") +
                                  std::strerror(errno);
       for (Child& child : children) {
-        End(child, true, false);
+        if (!child.killed) KillGroup(child.pid);
+        CloseFd(child.fd);
+        int status = 0;
+        if (::waitpid(child.pid, &status, WNOHANG) == 0) abandoned.push_back(child.pid);
         child.job->failure = reason;
       }
       finished += children.size();
@@ -424,36 +500,62 @@ void Run(std::vector<Job>& jobs) {
       }
     }
 
-    // Children whose pipe ended, whose output was refused, or whose time is up.
+    // Children that have ended, whose output was refused, or whose time is up.
     const Clock::time_point after = Clock::now();
     for (std::size_t i = 0; i < children.size();) {
       Child& child = children[i];
-      const bool refused = !child.refused.empty();
-      const bool late = after >= child.deadline;
-      if (!refused && !late) {
-        if (child.fd >= 0) {
-          ++i;
-          continue;
-        }
-        // The output has ended: the helper is exiting, or has.
-        int status = 0;
-        const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
-        if (done == 0 || (done < 0 && errno == EINTR)) {
-          ++i;
-          continue;
-        }
-        if (done < 0)
+      bool concluded = false;
+      if (child.killed) {
+        concluded = TryReap(child, after);
+      } else {
+        const int ended = child.refused.empty() ? HasEnded(child) : 0;
+        if (ended < 0) {
+          // Reaped elsewhere (SIGCHLD ignored): its pid may be another's by now, so it is not
+          // killed.
           child.job->failure =
               std::string("cannot wait for the import helper: ") + std::strerror(errno);
-        else
-          Conclude(child, status, false);
-      } else {
-        End(child, true, late && !refused);
+          CloseFd(child.fd);
+          concluded = true;
+        } else if (ended > 0) {
+          // The helper has gone, its answer is in the pipe. Whatever it started goes too.
+          if (child.fd >= 0) DrainRest(child, chunk);
+          KillGroup(child.pid);
+          CloseFd(child.fd);
+          int status = 0;
+          const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+          if (done == child.pid) {
+            Conclude(child, status);
+            concluded = true;
+          } else if (done == 0 || errno == EINTR) {
+            // Reaped at a later turn, as a killed child is.
+            child.killed = true;
+            child.killed_at = after;
+          } else {
+            child.job->failure =
+                std::string("cannot wait for the import helper: ") + std::strerror(errno);
+            concluded = true;
+          }
+        } else if (!child.refused.empty() || after >= child.deadline) {
+          Kill(child, child.refused.empty());
+          concluded = TryReap(child, after);
+          if (!concluded) {
+            // The files the helper did not reach need not wait until it is reaped.
+            child.job->failure = KilledReason(child);
+            child.job->over_time = child.timed_out;
+            child.followed_up = true;
+            follow_up(*child.job);
+          }
+        }
+      }
+      if (!concluded) {
+        ++i;
+        continue;
       }
       ++finished;
-      Job& ended = *child.job;
+      Job& ended_job = *child.job;
+      const bool followed_up = child.followed_up;
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-      follow_up(ended);
+      if (!followed_up) follow_up(ended_job);
     }
     if (after - last_progress >= kProgressInterval) {
       last_progress = after;

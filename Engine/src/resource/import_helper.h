@@ -17,12 +17,17 @@
 // The boundary:
 // - the helper is found beside the executable (/proc/self/exe), never through PATH or the
 //   working directory; when the executable's folder cannot be read, nothing is started;
-// - it is started with posix_spawn (no shell) and gets only descriptors 0 (/dev/null), 1 (the
-//   answer pipe) and 2 (this process's standard error), default signal handling, and a small
-//   fixed environment (HelperEnvironment): no loader or preload variables;
+// - it is started with posix_spawn (no shell) in a process group of its own and gets only
+//   descriptors 0 (/dev/null), 1 (the answer pipe) and 2 (this process's standard error),
+//   default signal handling, and a small fixed environment (HelperEnvironment): no loader or
+//   preload variables;
 // - it applies its memory, processor and core-file limits to itself before it reads anything,
-//   and refuses to work when one cannot be set;
-// - the caller kills it at its wall-clock limit; every failure to wait for it is a failure.
+//   and refuses to work when one cannot be set; it ends when this process does;
+// - the caller kills its whole process group at its wall-clock limit, and once it has ended
+//   (whatever it started goes with it, so nothing it left holding the answer pipe can delay the
+//   answer); every failure to wait for it is a failure;
+// - nothing here waits for it blocking: a helper that has not been reaped a second after it was
+//   killed (stuck in the kernel) is left to the system, and its job fails.
 //
 // The helper's command line is
 //   vorla_mesh_import <kind> <memory bytes> <cpu seconds> -- <arguments...>
@@ -78,11 +83,13 @@ class AnswerSink {
   virtual std::size_t Answered() const { return 0; }
   // The file being read, for progress reports (`label` when the sink takes one file).
   virtual std::string Reading(const std::string& label) const { return label; }
-  // Called once when the job's helper has ended, with the job's failure (empty when it went
-  // well): the jobs to run after it in the same Run, under the same shared time.
-  virtual std::vector<Job> Ended(const std::string& failure);
-  // After the Run: false for a sink of one file; otherwise true with one finished job per file
-  // whose outcome this job holds (an answer, or `failure` when the helper did not get past it).
+  // Called once when the job's helper has ended, or was killed, with the job's failure (empty
+  // when it went well; `over_time` when the helper ran out of its wall-clock or processor time):
+  // the jobs to run after it in the same Run, under the same shared time.
+  virtual std::vector<Job> Ended(const std::string& failure, bool over_time);
+  // After the Run, given the job's failure: false for a sink of one file; otherwise true with
+  // one finished job per file whose outcome this job holds (an answer, or `failure` when the
+  // helper did not get past it).
   virtual bool TakeParts(const std::string& failure, std::vector<Job>* parts);
 };
 
@@ -110,6 +117,8 @@ struct Job {
   // Set by Run: empty when the helper answered and the sink took the whole answer; otherwise
   // what went wrong, as a phrase ("the import took longer than 30 seconds").
   std::string failure;
+  // Set by Run with `failure` when the helper ran out of its wall-clock or processor time.
+  bool over_time = false;
 };
 
 // How a Run is going: told about every tenth of a second while helpers run, and once at its end
@@ -130,9 +139,13 @@ CallbackSet<const Progress&>& ProgressCallbacks();
 // ("not started: ..."), so that a Run never waits much longer than two limits, and usually one,
 // however many files loop. A helper's wall-clock limit restarts with every file it answers
 // (AnswerSink::Answered), never beyond two limits after the Run began; the jobs a failed batch
-// hands back are added to `jobs` and run in the same way. Waiting is a poll on the answer pipes;
-// ProgressCallbacks are fired meanwhile, so a GUI caller can keep its window painted.
+// hands back are added to `jobs` and run in the same way. Waiting is a poll on the answer pipes
+// (never a blocking wait for a process); ProgressCallbacks are fired meanwhile, so a GUI caller
+// can keep its window painted.
 void Run(std::vector<Job>& jobs);
+
+// How long a killed helper may take to be reaped before it is left to the system.
+inline constexpr double kReapSeconds = 1.0;
 
 // How many helpers run at once: the processor count, at least 2, at most 4.
 std::size_t Parallelism();

@@ -1,0 +1,263 @@
+// Starts the real editor, has it open a scene whose mesh makes the import helper loop, and acts on
+// its window through the X server while the load waits on that helper: real clicks and keys
+// (xdotool), and a close request as a window manager sends it. What the user does meanwhile must
+// reach nothing, then or later; a close request closes the window once the load is done, and the
+// process ends. The test ends the load itself by killing the looping helper.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "x_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QMap<QString, QStringList> ReadFacts(const QString& path) {
+  QMap<QString, QStringList> facts;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return facts;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    const int tab = line.indexOf('\t');
+    if (tab > 0) facts[line.left(tab)] << line.mid(tab + 1);
+  }
+  return facts;
+}
+
+std::string Joined(const QStringList& values) { return values.join('|').toStdString(); }
+
+// Waits up to `seconds` for `done`, looking every 50 ms.
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// The live child of `parent` whose command name starts with `name`, or 0.
+pid_t FindChild(qint64 parent, const QString& name) {
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile stat("/proc/" + entry + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(stat.readAll());
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    if (open < 0 || close < open) continue;
+    const QStringList rest = text.mid(close + 2).split(' ');
+    if (rest.size() < 2 || rest[0] == "Z" || rest[1].toLongLong() != parent) continue;
+    if (text.mid(open + 1, close - open - 1).startsWith(name)) return static_cast<pid_t>(pid);
+  }
+  return 0;
+}
+
+bool Alive(pid_t pid) {
+  QFile stat("/proc/" + QString::number(pid) + "/stat");
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QString text = QString::fromUtf8(stat.readAll());
+  return !text.mid(text.lastIndexOf(')') + 2).startsWith("Z");
+}
+
+
+// The test clicks at places on the screen: the editor gets an X server of its own, where no
+// other test's window can be in the way.
+class EditorLoadWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    server_.setStandardErrorFile(Path("xvfb.err"));
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server_.waitForStarted(10000)) << server_.errorString().toStdString();
+    ASSERT_TRUE(WaitFor(20, [this] {
+      server_.waitForReadyRead(100);
+      output_ += server_.readAllStandardOutput();
+      return output_.contains('\n') || server_.state() == QProcess::NotRunning;
+    }));
+    display_ = ":" + QString::fromUtf8(output_).trimmed();
+    ASSERT_NE(display_, ":") << "Xvfb did not start";
+
+    // The 16 bytes on which the mesh library reads for ever (a hostile sample).
+    const std::string loop = Path("loop.ply").toStdString();
+    std::ofstream(loop, std::ios::binary) << "ply\nformat ascii";
+    scene_ = Path("slow.yaml");
+    std::ofstream(scene_.toStdString())
+        << "Name: Slow\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n  Meshes:\n    Loop: "
+        << loop << "\nHierarchy:\n    Rock:\n        Components: {}\n";
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("QT_QPA_PLATFORM");  // the test's own, when it runs without a display
+    env.insert("LD_PRELOAD", VORLA_PROBE_LIB);
+    env.insert("VORLA_PROBE_OPEN", scene_);
+    env.insert("VORLA_PROBE_TARGETS", Path("targets.txt"));
+    env.insert("VORLA_PROBE_REPORT", Path("loaded.txt"));
+    env.insert("VORLA_PROBE_FINAL", Path("final.txt"));
+    if (VORLA_SANITIZED) {
+      // The probe is preloaded ahead of the sanitizer runtime.
+      env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
+    editor_.setProcessEnvironment(env);
+    editor_.setWorkingDirectory(folder_.path());
+    // Files, not pipes: nobody reads a pipe while the test waits.
+    editor_.setStandardOutputFile(Path("editor.out"));
+    editor_.setStandardErrorFile(Path("editor.err"));
+    editor_.start(VORLA_EDITOR_EXE, QStringList());
+    ASSERT_TRUE(editor_.waitForStarted(10000)) << editor_.errorString().toStdString();
+
+    // The load is waiting once the helper runs; the window's targets were written before.
+    ASSERT_TRUE(WaitFor(60, [this] {
+      helper_ = FindChild(editor_.processId(), "vorla_mesh_imp");
+      return helper_ != 0 || editor_.waitForFinished(0);
+    })) << Stderr();
+    ASSERT_NE(helper_, 0) << "the editor ended: " << Stderr();
+    const QMap<QString, QStringList> targets = ReadFacts(Path("targets.txt"));
+    ASSERT_EQ(targets["window"].size(), 1);
+    window_ = targets["window"].front().toULong();
+    for (const char* key : {"button", "menu"}) {
+      for (const QString& line : targets[key]) {
+        const QStringList parts = line.split('\t');
+        if (parts.size() == 3) places_[parts[0]] = QPoint(parts[1].toInt(), parts[2].toInt());
+      }
+    }
+    for (const char* name : {"Cube", "Sphere", "File"})
+      ASSERT_TRUE(places_.contains(name)) << name;
+    // The progress dialog is up after a second.
+    QThread::msleep(1500);
+  }
+
+  void TearDown() override {
+    if (helper_ != 0 && Alive(helper_)) ::kill(helper_, SIGKILL);
+    if (editor_.state() != QProcess::NotRunning) {
+      editor_.kill();
+      editor_.waitForFinished(10000);
+    }
+    if (server_.state() != QProcess::NotRunning) {
+      server_.terminate();
+      if (!server_.waitForFinished(10000)) server_.kill();
+    }
+  }
+
+  bool Xdotool(const QStringList& arguments) {
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start("xdotool", arguments);
+    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
+  }
+
+  // The X server moves the pointer before it clicks (no --sync: it waits for ever when the
+  // pointer is already there).
+  bool Click(const QPoint& at) {
+    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  }
+
+  bool RequestClose() { return XWindow::RequestClose(display_.toUtf8().constData(), window_); }
+  bool Viewable() { return XWindow::Viewable(display_.toUtf8().constData(), window_); }
+
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+  std::string Stderr() const {
+    QFile file(Path("editor.err"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).right(4000).toStdString();
+  }
+
+  // Ends the load: the looping helper is killed, and the file fails to import.
+  void EndTheLoad() {
+    ASSERT_TRUE(Alive(helper_)) << "the load ended before the test was done with it";
+    ASSERT_EQ(::kill(helper_, SIGKILL), 0);
+  }
+
+  QTemporaryDir folder_;
+  QProcess server_;
+  QByteArray output_;
+  QString display_;
+  QString scene_;
+  QProcess editor_;
+  pid_t helper_ = 0;
+  unsigned long window_ = 0;
+  QMap<QString, QPoint> places_;
+};
+
+// Clicks on the toolbar and a mode key made while the load waits create nothing and change
+// nothing, neither then nor after the load; the same clicks and key after the load do their
+// work, and the first object made is the first of its name.
+TEST_F(EditorLoadWait, InputDuringTheLoadReachesNothing) {
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::number(window_)}));
+  for (const char* button : {"Cube", "Cube", "Sphere"}) {
+    ASSERT_TRUE(Click(places_[button])) << button;
+    QThread::msleep(150);
+  }
+  ASSERT_TRUE(Xdotool({"key", "w"}));
+  QThread::msleep(700);
+  EndTheLoad();
+
+  // The report a second after the load, when anything held back would have come out.
+  ASSERT_TRUE(WaitFor(60, [this] { return QFile::exists(Path("loaded.txt.settled")); }))
+      << Stderr();
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::number(window_)}));
+  ASSERT_TRUE(Click(places_["Cube"]));
+  ASSERT_TRUE(Xdotool({"key", "w"}));
+  QThread::msleep(300);
+  ASSERT_TRUE(RequestClose());
+  ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
+  EXPECT_EQ(editor_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(editor_.exitCode(), 0);
+
+  // Every item of the hierarchy, by its path: an object made while another is selected goes
+  // under it.
+  const QMap<QString, QStringList> settled = ReadFacts(Path("loaded.txt.settled"));
+  EXPECT_EQ(Joined(settled["scene"]), "Slow");
+  EXPECT_EQ(Joined(settled["item"]), "Rock");
+  EXPECT_TRUE(settled["checked"].contains("Select")) << Joined(settled["checked"]);
+  const QMap<QString, QStringList> final_facts = ReadFacts(Path("final.txt"));
+  EXPECT_EQ(Joined(final_facts["scene"]), "Slow");
+  EXPECT_EQ(Joined(final_facts["item"]), "Rock|Cube 1");
+  EXPECT_TRUE(final_facts["checked"].contains("Translate")) << Joined(final_facts["checked"]);
+}
+
+// A close request during the load, then a click on the File menu: the window stays until the
+// load is done, then closes, and the process ends cleanly with nothing left behind.
+TEST_F(EditorLoadWait, ACloseRequestDuringTheLoadClosesOnceItIsDone) {
+  ASSERT_TRUE(RequestClose());
+  QThread::msleep(300);
+  ASSERT_TRUE(Click(places_["File"]));
+  QThread::msleep(700);
+  EXPECT_TRUE(Viewable()) << "the window went while the load was not done";
+  EXPECT_EQ(editor_.state(), QProcess::Running);
+  EndTheLoad();
+
+  ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit after the load";
+  EXPECT_EQ(editor_.exitStatus(), QProcess::NormalExit) << Stderr();
+  EXPECT_EQ(editor_.exitCode(), 0) << Stderr();
+  // The load was done and shown before the window closed.
+  EXPECT_EQ(Joined(ReadFacts(Path("loaded.txt"))["scene"]), "Slow");
+  EXPECT_EQ(Joined(ReadFacts(Path("final.txt"))["scene"]), "Slow");
+  EXPECT_FALSE(Alive(helper_));
+}
+
+}  // namespace
