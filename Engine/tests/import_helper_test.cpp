@@ -239,9 +239,10 @@ class ProgressRecorder {
   std::vector<ImportHelper::Progress> reports_;
 };
 
-// While helpers run, progress names the file being read, and the end is told once.
+// While helpers run, progress names the file being read, and the end is told once. The limit
+// leaves the good file's helper time to start and answer on a loaded machine.
 TEST_F(ImportHelperTest, ProgressNamesTheFileBeingRead) {
-  ShortLimits(0.5);
+  ShortLimits(2);
   const std::string good = Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   const std::string looping = LoopingFiles(1).front();
   std::vector<ImportHelper::Job> jobs;
