@@ -418,51 +418,22 @@ BENCHMARK(BM_NewScene)->Unit(benchmark::kMillisecond);
 // As the project's GL benchmark main, with one flag of its own: --with_100k adds the
 // 100,000-object ratio (a 55 MB file, some seconds per iteration) and the 60 MiB hostile file.
 int main(int argc, char** argv) {
-  bool with_100k = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--with_100k") == 0) {
-      with_100k = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  argc = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  argv = args.data();
-
-  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QGuiApplication app(argc, argv);
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-  QOffscreenSurface surface;
-  surface.setFormat(QSurfaceFormat::defaultFormat());
-  surface.create();
-  QOpenGLContext context;
-  context.setFormat(QSurfaceFormat::defaultFormat());
-  if (!context.create() || !context.makeCurrent(&surface)) {
-    std::fprintf(stderr, "no OpenGL context: run under xvfb-run\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
-      ->Arg(1000)
-      ->Arg(10000)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
-  auto* hostile = benchmark::RegisterBenchmark("BM_HostileLoad", BM_HostileLoad)->Arg(0)->Arg(8);
-  if (with_100k) hostile->Arg(60);
-  hostile->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-  if (with_100k) {
+  const bool with_100k = TakeFlag(argc, argv, "--with_100k");
+  return RunGLBenchmarks(argc, argv, [&] {
     benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
-        ->Arg(100000)
-        ->Iterations(1)
+        ->Arg(1000)
+        ->Arg(10000)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  context.doneCurrent();
-  return 0;
+    auto* hostile = benchmark::RegisterBenchmark("BM_HostileLoad", BM_HostileLoad)->Arg(0)->Arg(8);
+    if (with_100k) hostile->Arg(60);
+    hostile->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    if (with_100k) {
+      benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
+          ->Arg(100000)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
+    }
+  });
 }

@@ -45,70 +45,16 @@
 #include "support/gl_bench_main.h"
 #include "support/peak_sampler.h"
 #include "support/resident_memory.h"
+#include "test_curves.h"
 
 namespace {
 
 // 1 with --full, else 10: every file is that many times smaller than described above.
 std::size_t scale = 10;
 
-// A curve that keeps its keyframes and nothing else, so that the load's own memory shows.
-class PlainCurve : public CurveSampler {
- public:
-  float SampleAt(float) const override { return 0.0f; }
-  std::vector<Keyframe*> GetKeyframes() const override {
-    std::vector<Keyframe*> keys;
-    for (const auto& key : keys_) keys.push_back(key.get());
-    return keys;
-  }
-  unsigned int GetKeyframeCount() override { return static_cast<unsigned>(keys_.size()); }
-  void SetKeyframes(const std::vector<float>& t, const std::vector<float>& y) override {
-    keys_.clear();
-    for (std::size_t i = 0; i < t.size() && i < y.size(); ++i) {
-      keys_.push_back(std::make_unique<Key>(t[i], y[i]));
-    }
-  }
-  CurveType GetCurveType() override { return type_; }
-  void SetCurveType(CurveType type) override { type_ = type; }
-  bool GetWrap() override { return wrap_; }
-  void SetWrap(bool wrap) override { wrap_ = wrap; }
-
- private:
-  class Key : public Keyframe {
-   public:
-    Key(float t, float value) : Keyframe(t, value) {}
-    void Set(float t, float value) override {
-      t_ = t;
-      value_ = value;
-    }
-  };
-  std::vector<std::unique_ptr<Key>> keys_;
-  CurveType type_ = CurveType::Linear;
-  bool wrap_ = false;
-};
-
-class PlainCurves : public CurveSamplerFactory {
- public:
-  CurveSampler* CreateCurveSampler() override {
-    curves_.push_back(std::make_unique<PlainCurve>());
-    return curves_.back().get();
-  }
-  void DestroyCurveSampler(CurveSampler* sampler) override {
-    for (auto it = curves_.begin(); it != curves_.end(); ++it) {
-      if (it->get() == sampler) {
-        curves_.erase(it);
-        return;
-      }
-    }
-  }
-  void Clear() { curves_.clear(); }
-
- private:
-  std::vector<std::unique_ptr<PlainCurve>> curves_;
-};
-
 struct Fixture {
   GLSLShaderFactory shaders;
-  PlainCurves curves;
+  TestCurveFactory curves;
   SceneManager manager{shaders, curves};
 };
 
@@ -229,40 +175,12 @@ void BM_LoadPeakPerByte(benchmark::State& state) {
 // As the project's GL benchmark main, with one flag of its own: --full reads the files at the
 // sizes the comment above gives.
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0) {
-      scale = 1;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  argc = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  argv = args.data();
-
-  QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QGuiApplication app(argc, argv);
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-  QOffscreenSurface surface;
-  surface.setFormat(QSurfaceFormat::defaultFormat());
-  surface.create();
-  QOpenGLContext context;
-  context.setFormat(QSurfaceFormat::defaultFormat());
-  if (!context.create() || !context.makeCurrent(&surface)) {
-    std::fprintf(stderr, "no OpenGL context: run under xvfb-run\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
-      ->DenseRange(0, 3)
-      ->Iterations(1)
-      ->Repetitions(scale == 1 ? 3 : 1)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  context.doneCurrent();
-  return 0;
+  if (TakeFlag(argc, argv, "--full")) scale = 1;
+  return RunGLBenchmarks(argc, argv, [&] {
+    benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
+        ->DenseRange(0, 3)
+        ->Iterations(1)
+        ->Repetitions(scale == 1 ? 3 : 1)
+        ->Unit(benchmark::kMillisecond);
+  });
 }

@@ -34,33 +34,14 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
                         std::strerror(error));
 }
 
-// Writes all of `data`, retrying after interruptions and short writes; false with errno set on
-// failure.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Writes all of `data` at `offset` and on; `done` counts the bytes that reached the file, also
-// when the write fails part way. False with errno set on failure.
-bool WriteAllAt(int fd, const char* data, std::size_t size, std::size_t offset,
-                std::size_t& done) {
+// Calls `write(at, count)`, which writes up to `count` bytes from byte `at` on, until `size` bytes
+// are written, retrying after interruptions and short writes; `done` counts the bytes written,
+// also when it fails part way. False with errno set on failure.
+template <typename Write>
+bool WriteLoop(std::size_t size, std::size_t& done, Write write) {
   std::size_t at = 0;
   while (at < size) {
-    const ssize_t written =
-        ::pwrite(fd, data + at, size - at, static_cast<off_t>(offset + at));
+    const ssize_t written = write(at, size - at);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -73,6 +54,23 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, std::size_t offset,
     done += static_cast<std::size_t>(written);
   }
   return true;
+}
+
+// Writes all of `data` at the file's offset; false with errno set on failure.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  return WriteLoop(size, done, [&](std::size_t at, std::size_t count) {
+    return ::write(fd, data + at, count);
+  });
+}
+
+// Writes all of `data` at `offset` and on; `done` counts the bytes that reached the file, also
+// when the write fails part way. False with errno set on failure.
+bool WriteAllAt(int fd, const char* data, std::size_t size, std::size_t offset,
+                std::size_t& done) {
+  return WriteLoop(size, done, [&](std::size_t at, std::size_t count) {
+    return ::pwrite(fd, data + at, count, static_cast<off_t>(offset + at));
+  });
 }
 
 // Reads `size` bytes from the start of the file into `out`; fewer when the file is shorter.

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "file_io_exception.h"
+#include "in_child.h"
 
 namespace {
 
@@ -54,31 +55,6 @@ class FileWriterTest : public testing::Test {
     Write(path, text);
     EXPECT_EQ(::link(path.c_str(), (path + ".other").c_str()), 0);
     return path;
-  }
-
-  // Runs `work` in a child process and returns its result: what WriteToFile threw, "" when it
-  // returned, or a text starting "skip: " when the child could not set up its conditions.
-  // Limits and mounts made in the child end with it.
-  static std::string InChild(const std::function<std::string()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(channel[0]);
-      const std::string result = work();
-      const ssize_t written = ::write(channel[1], result.data(), result.size());
-      ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[512];
-    ssize_t count;
-    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) result.append(buffer, count);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
-    return result;
   }
 
   // What WriteToFile threw, or "".

@@ -16,6 +16,7 @@
 
 #include "file_io_exception.h"
 #include "file_writer.h"
+#include "in_child.h"
 #include "resource/asset_manager.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
@@ -67,34 +68,16 @@ class SceneManagerTest : public SceneManagerFixture {
   // Runs `work` in a child process that has given up root for nobody:nogroup. Returns what
   // `work` threw (its text), or "" when it returned.
   static std::string AsNobody(const std::function<void()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(channel[0]);
-      std::string result;
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
-        result = "could not become nobody";
-      } else {
-        try {
-          work();
-        } catch (const std::exception& error) {
-          result = error.what();
-        }
+    return InChild([&]() -> std::string {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+        return "could not become nobody";
+      try {
+        work();
+      } catch (const std::exception& error) {
+        return error.what();
       }
-      const ssize_t written = ::write(channel[1], result.data(), result.size());
-      ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t count;
-    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) result.append(buffer, count);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
-    return result;
+      return "";
+    });
   }
 
  public:
