@@ -50,6 +50,16 @@ class RunCounter {
 
 class ImageBatchTest : public testing::Test {
  protected:
+  // The texture imported from `path`, or null with the import's error in `error`.
+  static std::unique_ptr<Texture> Import(const std::string& path, std::string& error) {
+    try {
+      return Importers::ImportTexture("T", path);
+    } catch (const FileIOException& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
+
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
     previous_ = MeshImportProcess::GetLimits();
@@ -157,13 +167,8 @@ TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
     for (std::size_t i = 0; i < paths.size(); ++i) {
       SCOPED_TRACE(paths[i]);
-      std::unique_ptr<Texture> texture;
       std::string error;
-      try {
-        texture = Importers::ImportTexture("T", paths[i]);
-      } catch (const FileIOException& e) {
-        error = e.what();
-      }
+      std::unique_ptr<Texture> texture = Import(paths[i], error);
       if (c.files[i] == "png") {
         ASSERT_NE(texture, nullptr) << error;
         ExpectPicture(*texture, static_cast<int>(i));
@@ -186,13 +191,8 @@ TEST_F(ImageBatchTest, AFileFailedByItsNeighboursIsRetriedAlone) {
   ImportPrefetch prefetch(std::move(jobs));
   for (int i : {0, 2, 3}) {
     SCOPED_TRACE(paths[i]);
-    std::unique_ptr<Texture> texture;
     std::string error;
-    try {
-      texture = Importers::ImportTexture("T", paths[i]);
-    } catch (const FileIOException& e) {
-      error = e.what();
-    }
+    std::unique_ptr<Texture> texture = Import(paths[i], error);
     ASSERT_NE(texture, nullptr) << error;
     ExpectPicture(*texture, i);
   }
