@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "resource/asset_manager.h"
 #include "resource/material.h"
 #include "resource/mesh.h"
+#include "resource/mesh_arrays.h"
 #include "resource/mesh_import_process.h"
 #include "resource/shader_program.h"
 #include "resource/texture.h"
@@ -375,3 +378,46 @@ TEST_F(AssetManagerTest, MissingAssetFilesAreLoggedNotFatal) {
 }
 
 }  // namespace
+
+// The library's mesh files read ahead serve the library only while each is the file read: one
+// rewritten, one that appeared and one that went after the reading are taken as they are when
+// the library is built.
+TEST_F(AssetManagerTest, LibraryTakesMeshesReadAheadOnlyWhileTheirFilesAreUnchanged) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::filesystem::path root = folder.path().toStdString();
+  std::filesystem::copy(QCoreApplication::applicationDirPath().toStdString() + "/assets",
+                        root / "assets", std::filesystem::copy_options::recursive);
+  const auto write = [&root](const char* file, const std::string& text) {
+    std::ofstream out(root / file, std::ios::binary | std::ios::trunc);
+    out << text;
+  };
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  std::filesystem::rename(root / "assets/buddha.ply", root / "assets/buddha.kept");
+
+  AssetManager::ReadLibraryAhead(root.string());
+  AssetManager::FinishLibraryReadAhead();
+  write("assets/spikey.obj", triangle);                                          // rewritten
+  std::filesystem::rename(root / "assets/buddha.kept", root / "assets/buddha.ply");  // appeared
+  std::filesystem::remove(root / "assets/dragon.ply");                            // went
+
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  AssetManager& m = Manager();
+  ASSERT_NE(m.GetMesh("Spikey"), nullptr);
+  EXPECT_EQ(m.GetMesh("Spikey")->GetPositions().size(), 9u);
+  EXPECT_EQ(m.GetMesh("Spikey")->GetPath(), "assets/spikey.obj");
+  ASSERT_NE(m.GetMesh("Buddha"), nullptr);
+  EXPECT_EQ(m.GetMesh("Buddha")->GetPositions(),
+            MeshArraysImport::Import("assets/buddha.ply").positions);
+  ASSERT_NE(m.GetMesh("Teapot"), nullptr);
+  const MeshArrays teapot = MeshArraysImport::Import("assets/teapot.obj");
+  EXPECT_EQ(m.GetMesh("Teapot")->GetPositions(), teapot.positions);
+  EXPECT_EQ(m.GetMesh("Teapot")->GetTriangles(), teapot.triangles);
+  EXPECT_EQ(m.GetMesh("Teapot")->GetPath(), "assets/teapot.obj");
+  EXPECT_EQ(m.GetMesh("Dragon"), nullptr);
+  EXPECT_TRUE(Logged("Failed to import mesh \"assets/dragon.ply\": No such file or directory"));
+  for (const std::string& error : errors_) {
+    for (const char* name : {"Teapot", "Buddha", "Spikey", "teapot", "buddha", "spikey"})
+      EXPECT_EQ(error.find(name), std::string::npos) << error;
+  }
+}

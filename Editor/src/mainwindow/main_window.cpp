@@ -166,9 +166,14 @@ MainWindow::ReadingScope::~ReadingScope() {
 void MainWindow::InitializeContext() {
   // Lives for the whole run: every scene's asset manager compiles its
   // programs with a context current, and all contexts share one group.
-  auto* context = new QOpenGLContext();
-  context->setShareContext(QOpenGLContext::globalShareContext());
-  if (!context->create()) throw RenderingException("Unable to create MainWindow context");
+  // The process's shared context, which the application made already, serves; only without one
+  // is a context of the group made here.
+  QOpenGLContext* context = QOpenGLContext::globalShareContext();
+  if (context == nullptr || !context->isValid()) {
+    context = new QOpenGLContext();
+    context->setShareContext(QOpenGLContext::globalShareContext());
+    if (!context->create()) throw RenderingException("Unable to create MainWindow context");
+  }
   auto* surface = new QOffscreenSurface();
   surface->create();
   if (!surface->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");

@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +20,7 @@
 #include "resource/blinn_phong_source.h"
 #include "resource/builtin_meshes.h"
 #include "resource/importers.h"
+#include "resource/mesh_arrays.h"
 #include "resource/material.h"
 #include "resource/shader_factory.h"
 #include "resource/shader_program.h"
@@ -25,30 +28,105 @@
 
 namespace {
 
+// The library's imported meshes, by name and path below the folder that holds "assets".
+constexpr std::pair<const char*, const char*> kLibraryMeshFiles[] = {
+    {"Teapot", "assets/teapot.obj"},
+    {"Dragon", "assets/dragon.ply"},
+    {"Buddha", "assets/buddha.ply"},
+    {"Spikey", "assets/spikey.obj"}};
+
+// What identifies the contents of a file read: its device and inode, size and modification time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  time_t seconds = 0;
+  long nanos = 0;
+
+  static bool Take(const std::string& path, FileStamp* stamp) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    stamp->device = info.st_dev;
+    stamp->inode = info.st_ino;
+    stamp->size = info.st_size;
+    stamp->seconds = info.st_mtim.tv_sec;
+    stamp->nanos = info.st_mtim.tv_nsec;
+    return true;
+  }
+
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           seconds == other.seconds && nanos == other.nanos;
+  }
+};
+
 // The library's imported meshes are read from their files once per run; every new scene's mesh
 // then shares the arrays read (a write to one gives it arrays of its own), while the path names
 // the same file with the size and modification time it was read with, else the file is imported
 // again.
+// The files may be read ahead, on a thread of their own, while the program sets itself up; the
+// first import waits for that reading and takes the arrays of the file its path names, as long as
+// the file is still the one read. A file that could not be read ahead is imported as usual, so
+// that its failure is reported where the library is built.
 class LibraryMeshes {
  public:
-  std::unique_ptr<Mesh> Import(const std::string& name, const std::string& path) {
-    struct stat info;
-    const bool known = ::stat(path.c_str(), &info) == 0;
+  ~LibraryMeshes() {
+    if (ahead_.joinable()) ahead_.join();
+  }
+
+  void ReadAhead(const std::string& directory) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (read_ahead_ || directory.empty()) return;
+    read_ahead_ = true;
+    std::vector<std::string> paths;
+    for (const auto& file : kLibraryMeshFiles) paths.push_back(directory + "/" + file.second);
+    try {
+      ahead_ = std::thread([this, paths = std::move(paths)] {
+        // Only this thread touches ahead_read_ until it is joined.
+        for (const std::string& path : paths) {
+          Ahead ahead;
+          if (!FileStamp::Take(path, &ahead.stamp)) continue;
+          try {
+            ahead.arrays = MeshArraysImport::Import(path);
+          } catch (...) {
+            continue;
+          }
+          // A file changed while it was read is read again when the library is built.
+          FileStamp after;
+          if (!FileStamp::Take(path, &after) || !(after == ahead.stamp)) continue;
+          ahead_read_.push_back(std::move(ahead));
+        }
+      });
+    } catch (const std::exception&) {
+      // No thread to spare: the files are read when the library is first built.
+    }
+  }
+
+  void FinishReadAhead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ahead_.joinable()) ahead_.join();
+  }
+
+  std::unique_ptr<Mesh> Import(const std::string& name, const std::string& path) {
+    FileStamp stamp;
+    const bool known = FileStamp::Take(path, &stamp);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ahead_.joinable()) ahead_.join();
     auto it = read_.find(path);
-    if (known && it != read_.end() && it->second.device == info.st_dev &&
-        it->second.inode == info.st_ino && it->second.size == info.st_size &&
-        it->second.seconds == info.st_mtim.tv_sec && it->second.nanos == info.st_mtim.tv_nsec) {
+    if (known && it != read_.end() && it->second.stamp == stamp) {
       return Copy(name, *it->second.mesh);
     }
-    std::unique_ptr<Mesh> mesh = Importers::ImportMeshInProcess(name, path);
+    std::unique_ptr<Mesh> mesh;
+    for (auto ahead = ahead_read_.begin(); known && ahead != ahead_read_.end(); ++ahead) {
+      if (!(ahead->stamp == stamp)) continue;
+      mesh = Importers::MeshFromArrays(name, path, std::move(ahead->arrays));
+      ahead_read_.erase(ahead);
+      break;
+    }
+    if (mesh == nullptr) mesh = Importers::ImportMeshInProcess(name, path);
     if (known) {
       Entry& entry = read_[path];
-      entry.device = info.st_dev;
-      entry.inode = info.st_ino;
-      entry.size = info.st_size;
-      entry.seconds = info.st_mtim.tv_sec;
-      entry.nanos = info.st_mtim.tv_nsec;
+      entry.stamp = stamp;
       entry.mesh = Copy(name, *mesh);
     }
     return mesh;
@@ -56,12 +134,12 @@ class LibraryMeshes {
 
  private:
   struct Entry {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t seconds = 0;
-    long nanos = 0;
+    FileStamp stamp;
     std::unique_ptr<Mesh> mesh;
+  };
+  struct Ahead {
+    FileStamp stamp;
+    MeshArrays arrays;
   };
 
   static std::unique_ptr<Mesh> Copy(const std::string& name, const Mesh& source) {
@@ -73,8 +151,15 @@ class LibraryMeshes {
 
   std::mutex mutex_;
   std::map<std::string, Entry> read_;
+  bool read_ahead_ = false;
+  std::thread ahead_;
+  std::vector<Ahead> ahead_read_;
 };
 
+LibraryMeshes& Library() {
+  static LibraryMeshes library;
+  return library;
+}
 
 const char kDefaultTexture[] = "Default Texture";
 const char kDefaultShader[] = "Default Shader";
@@ -385,6 +470,12 @@ std::vector<ShaderProgram*> AssetManager::GetShaderPrograms() const {
   return List(shader_programs_);
 }
 
+void AssetManager::ReadLibraryAhead(const std::string& directory) {
+  Library().ReadAhead(directory);
+}
+
+void AssetManager::FinishLibraryReadAhead() { Library().FinishReadAhead(); }
+
 void AssetManager::BuildLibrary() {
   // 1-3: the defaults, held apart and never announced.
   const unsigned char magenta_black[16] = {255, 0, 255, 255, 0, 0, 0, 255,
@@ -411,14 +502,10 @@ void AssetManager::BuildLibrary() {
   arrow->Append(*pyramid, ComposeMatrix({0, 0, 0}, {180, 0, 0}, {0.07f, 0.07f, 0.07f}));
 
   // 8-11: imported meshes.
-  static LibraryMeshes library_meshes;
-  for (const auto& [name, path] : {std::pair<const char*, const char*>{"Teapot", "assets/teapot.obj"},
-                                   {"Dragon", "assets/dragon.ply"},
-                                   {"Buddha", "assets/buddha.ply"},
-                                   {"Spikey", "assets/spikey.obj"}}) {
+  for (const auto& [name, path] : kLibraryMeshFiles) {
     std::unique_ptr<Mesh> mesh;
     try {
-      mesh = library_meshes.Import(name, path);
+      mesh = Library().Import(name, path);
     } catch (const std::exception& e) {
       Debug::Log.WriteLine(e.what(), Priority::Error);
       continue;

@@ -37,6 +37,14 @@ class AssetManager {
   AssetManager(const AssetManager&) = delete;
   AssetManager& operator=(const AssetManager&) = delete;
 
+  // Starts reading the library's mesh files below `directory` (the folder that holds "assets")
+  // on a thread of their own, once per run, so that building the first library waits for that
+  // reading instead of doing it. What the library holds stays the same: a file it names that is
+  // not the one read ahead, or that could not be read, is imported when the library is built.
+  static void ReadLibraryAhead(const std::string& directory);
+  // Waits until that reading, if any, is done.
+  static void FinishLibraryReadAhead();
+
   // Each returns null, changing nothing, when the name is taken in its kind;
   // otherwise files the new asset, announces it and returns it. `internal`
   // sets both the not-saved and the hidden flag.

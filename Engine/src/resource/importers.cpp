@@ -104,3 +104,8 @@ std::unique_ptr<Mesh> Importers::ImportMeshInProcess(const std::string& name,
                                                      const std::string& path) {
   return MakeMesh(name, path, MeshArraysImport::Import(path));
 }
+
+std::unique_ptr<Mesh> Importers::MeshFromArrays(const std::string& name, const std::string& path,
+                                                MeshArrays&& arrays) {
+  return MakeMesh(name, path, std::move(arrays));
+}

@@ -10,6 +10,7 @@
 
 class Mesh;
 class Texture;
+struct MeshArrays;
 
 // Turns image files into textures (through ImageDecoder, Qt's image readers) and mesh files into
 // meshes (through Assimp).
@@ -48,6 +49,10 @@ std::unique_ptr<Mesh> ImportMesh(const std::string& name, const std::string& pat
 // The same import in this process, for the mesh files shipped with the editor, which are
 // trusted and must load within a new scene's time budget.
 std::unique_ptr<Mesh> ImportMeshInProcess(const std::string& name, const std::string& path);
+
+// The mesh ImportMeshInProcess makes of the arrays it read from `path`; they move into it.
+std::unique_ptr<Mesh> MeshFromArrays(const std::string& name, const std::string& path,
+                                     MeshArrays&& arrays);
 
 }  // namespace Importers
 
