@@ -57,7 +57,8 @@ class ImportProgressDialogTest : public MainWindowFileDialogTest {
 TEST_F(ImportProgressDialogTest, ALongLoadShowsTheFileBeingRead) {
   const MeshImportProcess::Limits previous = MeshImportProcess::GetLimits();
   MeshImportProcess::Limits limits = previous;
-  limits.wall_seconds = 2;  // the looping file ends here
+  // The looping file ends here: the dialog, shown after a second, is up for three more.
+  limits.wall_seconds = 4;
   limits.cpu_seconds = 30;
   MeshImportProcess::SetLimits(limits);
   const std::string loop = Write("loop.ply", "ply\nformat ascii");

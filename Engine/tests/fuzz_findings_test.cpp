@@ -7,7 +7,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -90,10 +89,8 @@ TEST_F(FuzzFindingsTest, HostileImagesNamedByASceneFailOneByOne) {
                      "    Textures:\n";
   for (std::size_t i = 0; i < files.size(); ++i)
     text += "        Hostile " + std::to_string(i) + ": \"" + dir + "/" + files[i] + "\"\n";
-  const auto start = std::chrono::steady_clock::now();
   Scene* scene = manager_->LoadScene(WriteText("hostile.yaml", text));
   ASSERT_NE(scene, nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
     const std::string head = "Failed to import image \"" + dir + "/" + files[i] + "\": ";

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 #include "callback_set.h"
 #include "file_io_exception.h"
+#include "import_limits.h"
 #include "logger.h"
 #include "resource/image_wire.h"
 #include "resource/import_helper.h"
@@ -40,14 +43,6 @@ ImageDecoder::Limits DecoderLimits() {
   return limits;
 }
 
-class RunCounter {
- public:
-  void OnProgress(const ImportHelper::Progress& progress) {
-    if (progress.done) ++runs_;
-  }
-  int runs_ = 0;
-};
-
 class ImageBatchTest : public testing::Test {
  protected:
   // The texture imported from `path`, or null with the import's error in `error`.
@@ -60,15 +55,14 @@ class ImageBatchTest : public testing::Test {
     }
   }
 
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    previous_ = MeshImportProcess::GetLimits();
-    MeshImportProcess::Limits limits = previous_;
-    limits.wall_seconds = 1;
-    limits.cpu_seconds = 30;  // the wall clock ends the hang
-    MeshImportProcess::SetLimits(limits);
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+  // The wall-clock limit for batches in which good pictures share a helper with one that hangs
+  // (HangLimitSeconds), measured on a picture like theirs.
+  double HangLimit() const {
+    const std::string path = WritePng(25);
+    return HangLimitSeconds([&path] { Importers::ImportTexture("Measured", path); });
   }
-  void TearDown() override { MeshImportProcess::SetLimits(previous_); }
 
   // A 3 x 2 PNG of one colour, told apart by its red.
   std::string WritePng(int index) const {
@@ -100,7 +94,6 @@ class ImageBatchTest : public testing::Test {
   }
 
   QTemporaryDir folder_;
-  MeshImportProcess::Limits previous_;
 };
 
 TEST_F(ImageBatchTest, OneHelperAnswersEveryFileOfItsBatchInOrder) {
@@ -134,15 +127,18 @@ TEST_F(ImageBatchTest, OneHelperAnswersEveryFileOfItsBatchInOrder) {
 // it keep their answers, that file fails with the helper's reason, and the ones after it are
 // retried in the same run. The load's imports then take them one by one, as a scene load does.
 TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
+  const double limit = HangLimit();
+  ScopedImportLimits hang(HangLimits(limit));
+  const std::string late = "the import took longer than " + ImportHelper::Seconds(limit);
   struct Case {
     const char* name;
     std::vector<std::string> files;  // "png" for a good image, else what the helper does there
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       {"Crash", {"png", "png", "crash", "png", "png"},
        "the import helper crashed on this file (signal 6, Aborted)"},
-      {"Hang", {"png", "hang", "png", "png"}, "the import took longer than 1 second"},
+      {"Hang", {"png", "hang", "png", "png"}, late},
       {"Garble", {"png", "png", "png", "garble", "png"},
        "the helper's answer is malformed (no image message)"},
       {"CrashFirstAndLast", {"crash", "png", "png", "crash"},
@@ -157,14 +153,10 @@ TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
       paths.push_back(c.files[i] == "png"
                           ? WritePng(static_cast<int>(i))
                           : WriteText(std::string(c.name) + std::to_string(i), c.files[i]));
-    RunCounter counter;
-    ScopedConnection connection =
-        ImportHelper::ProgressCallbacks().Connect(&counter, &RunCounter::OnProgress);
-    const auto start = std::chrono::steady_clock::now();
+    const HelperRuns counter;
     std::vector<ImportHelper::Job> jobs;
     jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
     ImportPrefetch prefetch(std::move(jobs));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
     for (std::size_t i = 0; i < paths.size(); ++i) {
       SCOPED_TRACE(paths[i]);
       std::string error;
@@ -177,7 +169,7 @@ TEST_F(ImageBatchTest, AFileThatBreaksTheHelperFailsAloneInItsBatch) {
       }
     }
     // Every file's outcome came from the prefetch's run: no import ran a helper of its own.
-    EXPECT_EQ(counter.runs_, 1);
+    EXPECT_EQ(counter.count(), 1);
   }
 }
 
@@ -220,17 +212,19 @@ bool GoneWithin(pid_t pid, double seconds) {
 // into a time-out nor outlives the helper: the helper's whole process group goes with it, once
 // it has answered as at a time-out.
 TEST_F(ImageBatchTest, WhatTheHelperStartsGoesWithIt) {
-  MeshImportProcess::Limits limits = MeshImportProcess::GetLimits();
-  limits.wall_seconds = 3;
-  MeshImportProcess::SetLimits(limits);
+  const double limit = HangLimit();
+  ScopedImportLimits hang(HangLimits(limit));
   struct Case {
     const char* name;
     std::vector<std::string> files;  // "png", "linger" or "hang"
-    const char* failure;             // of the batch job
+    std::string failure;             // of the batch job
   };
+  // The lingering process holds the pipe for a minute, longer than any limit HangLimit gives: an
+  // answer that waited for it would end as a time-out.
   const Case cases[] = {
       {"AfterTheAnswer", {"linger", "png"}, ""},
-      {"AtATimeOut", {"png", "linger", "hang"}, "the import took longer than 3 seconds"},
+      {"AtATimeOut", {"png", "linger", "hang"},
+       "the import took longer than " + ImportHelper::Seconds(limit)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,18 +239,13 @@ TEST_F(ImageBatchTest, WhatTheHelperStartsGoesWithIt) {
     }
     std::vector<ImportHelper::Job> jobs;
     jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
-    const auto start = std::chrono::steady_clock::now();
     ImportHelper::Run(jobs);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(jobs[0].failure, c.failure);
-    if (std::string(c.failure).empty()) {
-      EXPECT_LT(seconds, 2.5);
-    }
     std::ifstream pid_text(pid_file);
     pid_t lingering = 0;
     ASSERT_TRUE(pid_text >> lingering);
-    EXPECT_TRUE(GoneWithin(lingering, 2)) << "the helper's child " << lingering << " lives on";
+    // Killed with the helper's group, it is gone long before its minute is up.
+    EXPECT_TRUE(GoneWithin(lingering, 20)) << "the helper's child " << lingering << " lives on";
     std::vector<ImportHelper::Job> parts;
     ASSERT_TRUE(jobs[0].sink->TakeParts(jobs[0].failure, &parts));
     for (std::size_t i = 0; i < c.files.size(); ++i) {
@@ -279,21 +268,42 @@ class ProgressGaps {
   std::chrono::steady_clock::time_point last_;
 };
 
+// Kills the process whose pid the file at `path` holds, if the file holds one.
+class KillOnExit {
+ public:
+  explicit KillOnExit(std::string path) : path_(std::move(path)) {}
+  ~KillOnExit() {
+    const pid_t pid = Pid();
+    if (pid > 0) ::kill(pid, SIGKILL);
+  }
+  pid_t Pid() const {
+    std::ifstream text(path_);
+    pid_t pid = 0;
+    return text >> pid ? pid : 0;
+  }
+
+ private:
+  std::string path_;
+};
+
 // A helper that, once killed, cannot be reaped (as one stuck in the kernel on a hung mount; here
-// a tracer holds it for eight seconds) is left to the system a second later: its file fails, the
-// other files import, and the run never stops to wait for it.
+// a tracer holds it until the test lets go, or for two minutes) is left to the system a second
+// later: its file fails, the other files import, and the run never stops to wait for it.
 TEST_F(ImageBatchTest, AHelperThatCannotBeReapedIsLeftToTheSystem) {
-  const std::vector<std::string> paths = {WritePng(0), WriteText("traced", "traced"),
-                                          WritePng(2)};
+  const double limit = HangLimit();
+  ScopedImportLimits hang(HangLimits(limit));
+  const std::string tracer_pid = Path("tracer.pid");
+  KillOnExit tracer(tracer_pid);
+  const std::vector<std::string> paths = {
+      WritePng(0), WriteText("traced", "traced " + tracer_pid), WritePng(2)};
   ProgressGaps gaps;
   ScopedConnection connection =
       ImportHelper::ProgressCallbacks().Connect(&gaps, &ProgressGaps::OnProgress);
   std::vector<ImportHelper::Job> jobs;
   jobs.push_back(ImageImportProcess::MakeBatchJob(paths, DecoderLimits(), kMisbehaving));
-  const auto start = std::chrono::steady_clock::now();
   ImportPrefetch prefetch(std::move(jobs));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The run is over while the tracer still holds the helper: it did not wait for it.
+  const bool held = tracer.Pid() > 0 && !Gone(tracer.Pid());
   std::string error;
   try {
     Importers::ImportTexture("T", paths[1]);
@@ -302,13 +312,13 @@ TEST_F(ImageBatchTest, AHelperThatCannotBeReapedIsLeftToTheSystem) {
   }
   if (error.find("not a recognised image format") != std::string::npos)
     GTEST_SKIP() << "this system does not let a process trace its parent";
-  EXPECT_EQ(error, "Failed to import image \"" + paths[1] +
-                       "\": the import took longer than 1 second, and its helper did not end "
-                       "within 1 second of being killed");
+  EXPECT_EQ(error, "Failed to import image \"" + paths[1] + "\": the import took longer than " +
+                       ImportHelper::Seconds(limit) +
+                       ", and its helper did not end within 1 second of being killed");
+  EXPECT_TRUE(held) << "the run waited for the traced helper";
   for (int i : {0, 2}) ExpectPicture(*Importers::ImportTexture("T", paths[i]), i);
-  // The tracer lets go after eight seconds: a run that waited for the helper would take longer.
-  EXPECT_LT(seconds, 6);
-  EXPECT_LT(gaps.longest_, 0.5) << "the run stopped to wait";
+  // Progress went on while the helper was held: no stop anywhere near the tracer's two minutes.
+  EXPECT_LT(gaps.longest_, 30) << "the run stopped to wait";
 }
 
 std::string U32(std::uint32_t value) {

@@ -239,14 +239,14 @@ class ProgressRecorder {
   std::vector<ImportHelper::Progress> reports_;
 };
 
-// While helpers run, progress names the file being read, and the end is told once. The limit
-// leaves the good file's helper time to start and answer on a loaded machine.
+// While helpers run, progress names the file being read, and the end is told once. Only the
+// looping file has the short limit; the good one has the normal limits.
 TEST_F(ImportHelperTest, ProgressNamesTheFileBeingRead) {
-  ShortLimits(2);
   const std::string good = Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   const std::string looping = LoopingFiles(1).front();
   std::vector<ImportHelper::Job> jobs;
   jobs.push_back(MeshImportProcess::MakeJob(good));
+  ShortLimits(1);
   jobs.push_back(MeshImportProcess::MakeJob(looping));
   ProgressRecorder recorder;
   {

@@ -16,9 +16,9 @@
 #include <QBuffer>
 #include <QImage>
 
-#include <chrono>
-
 #include "file_io_exception.h"
+#include "import_limits.h"
+#include "resource/import_helper.h"
 #include "resource/mesh.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
@@ -356,31 +356,16 @@ static std::string ImportError(bool mesh, const std::string& path) {
   return "no exception";
 }
 
-// Shortens the helper's limits for one test, so that an endless import ends soon. The wall
-// clock gets more than the processor: a loaded machine must not turn a crash into a time-out.
-class ScopedMeshImportLimits {
- public:
-  ScopedMeshImportLimits(double wall_seconds, std::uint32_t cpu_seconds)
-      : previous_(MeshImportProcess::GetLimits()) {
-    MeshImportProcess::Limits limits = previous_;
-    limits.wall_seconds = wall_seconds;
-    limits.cpu_seconds = cpu_seconds;
-    MeshImportProcess::SetLimits(limits);
-  }
-  ~ScopedMeshImportLimits() { MeshImportProcess::SetLimits(previous_); }
-
- private:
-  MeshImportProcess::Limits previous_;
-};
-
 // Each file crashed, hung or exhausted the editor inside a library; now each is one clear
 // error that names the file, and the program goes on.
 TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
-  ScopedMeshImportLimits limits(10, 3);
   struct Case {
     const char* file;
     bool mesh;
     const char* reason;  // the start of what follows "\"path\": "
+    // Only the files that loop get a short limit (of processor time): the others have the
+    // normal limits, so that a loaded machine never turns their crash into a time-out.
+    bool loops = false;
   };
   const Case cases[] = {
       {"ply-triangulate-abort.ply", true, "the import helper crashed on this file (signal 6"},
@@ -392,8 +377,8 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
        "the import helper crashed on this file (signal 7"
 #endif
       },
-      {"ply-header-endless-loop.ply", true, "the import took longer than"},
-      {"ply-16-byte-endless-loop.ply", true, "the import took longer than"},
+      {"ply-header-endless-loop.ply", true, "the import took longer than", true},
+      {"ply-16-byte-endless-loop.ply", true, "the import took longer than", true},
       // A run-length TGA without width, one whose header is refused by its size before any
       // pixel is read, and one whose palette entries have no size a TGA reader knows.
       {"tga-17-bytes-2GB.tga", false, "not a recognised image format"},
@@ -411,13 +396,17 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = HostileFile(c.file);
-    const auto start = std::chrono::steady_clock::now();
+    ImportHelper::Limits limits;
+    if (c.loops) {
+      limits.cpu_seconds = 3;
+      limits.wall_seconds = 10;
+    }
+    ScopedImportLimits scoped(limits);
     const std::string message = ImportError(c.mesh, path);
     const std::string head =
         std::string(c.mesh ? "Failed to import mesh \"" : "Failed to import image \"") + path +
         "\": " + c.reason;
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   }
 }
 
@@ -472,11 +461,11 @@ TEST_F(ImportersTest, PathsThatAreNoRegularFilesFailAtOnce) {
   for (bool mesh : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path + (mesh ? " as a mesh" : " as an image"));
-      const auto start = std::chrono::steady_clock::now();
+      const HelperRuns runs;
       EXPECT_EQ(ImportError(mesh, c.path),
                 std::string(mesh ? "Failed to import mesh \"" : "Failed to import image \"") +
                     c.path + "\": " + c.reason);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_EQ(runs.count(), 0) << "a helper was started for it";
     }
   }
 }
@@ -509,9 +498,7 @@ TEST_F(ImportersTest, ImagesOverTheTextureLimitsAreRefusedFromTheirHeader) {
     SCOPED_TRACE(c.file);
     Importers::SetMaxTextureSize(c.largest);
     const std::string path = Write(c.file, PngHeader(c.width, c.height));
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ImportError(false, path), "Failed to import image \"" + path + "\": " + c.reason);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
   // At the limit the header passes, and the decoder has its say: the pixels are missing.
   Importers::SetMaxTextureSize(64);

@@ -2,7 +2,6 @@
 // the order of the file's entries, as one import after another would.
 #include "scene_manager_fixture.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -13,6 +12,7 @@
 #include <cstdint>
 #include <random>
 
+#include "import_limits.h"
 #include "resource/asset_manager.h"
 #include "resource/import_helper.h"
 #include "resource/importers.h"
@@ -24,35 +24,12 @@ namespace {
 
 class SceneLoadImportsTest : public SceneManagerFixture {
  protected:
-  void SetUp() override {
-    SceneManagerFixture::SetUp();
-    previous_ = MeshImportProcess::GetLimits();
-    MeshImportProcess::Limits limits = previous_;
-    limits.wall_seconds = 1;
-    limits.cpu_seconds = 30;  // the wall clock ends the loops
-    MeshImportProcess::SetLimits(limits);
-  }
-  void TearDown() override {
-    MeshImportProcess::SetLimits(previous_);
-    SceneManagerFixture::TearDown();
-  }
-
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const LogLine& line : log_)
       if (line.second == Priority::Error) errors.push_back(line.first);
     return errors;
   }
-
-  MeshImportProcess::Limits previous_;
-};
-
-class RunCounter {
- public:
-  void OnProgress(const ImportHelper::Progress& progress) {
-    if (progress.done) ++runs_;
-  }
-  int runs_ = 0;
 };
 
 // Three looping meshes and a good one: the load ends after about one helper limit, with the
@@ -64,19 +41,19 @@ TEST_F(SceneLoadImportsTest, MeshesOfOneLoadImportSideBySide) {
   const std::string b = WriteText("b.ply", loop);
   const std::string c = WriteText("c.ply", loop);
   const std::string good = WriteText("good.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const double limit = HangLimitSeconds([&good] { MeshImportProcess::Import(good); });
+  ScopedImportLimits hang(HangLimits(limit));
   const std::string scene = WriteText(
       "scene.yaml", "Name: Loops\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n  Meshes:\n"
                     "    C: " + c + "\n    A: " + a + "\n    Good: " + good + "\n    B: " + b +
                         "\nHierarchy: {}\n");
-  RunCounter counter;
-  ScopedConnection connection =
-      ImportHelper::ProgressCallbacks().Connect(&counter, &RunCounter::OnProgress);
+  const HelperRuns counter;
   Scene* loaded = manager_->LoadScene(scene);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(counter.runs_, 1);
+  EXPECT_EQ(counter.count(), 1);
   EXPECT_EQ(ImportHelper::PeakAliveOfLastRun(), 4u);
   // In the order of the file's entries.
-  const std::string late = "\": the import took longer than 1 second";
+  const std::string late = "\": the import took longer than " + ImportHelper::Seconds(limit);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Failed to import mesh \"" + c + late,
                                                 "Failed to import mesh \"" + a + late,
                                                 "Failed to import mesh \"" + b + late}));
@@ -90,15 +67,13 @@ TEST_F(SceneLoadImportsTest, MeshesOfOneLoadImportSideBySide) {
 // prefetch, and the second entry imports it again itself.
 TEST_F(SceneLoadImportsTest, OnlyUserFilesAreImportedAhead) {
   const std::string good = WriteText("good.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  RunCounter counter;
-  ScopedConnection connection =
-      ImportHelper::ProgressCallbacks().Connect(&counter, &RunCounter::OnProgress);
+  const HelperRuns counter;
   const std::string library = WriteText(
       "library.yaml", "Name: L\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n  Meshes:\n"
                       "    Teapot: assets/teapot.obj\n    Missing: " + PathOf("missing.obj") +
                           "\nHierarchy: {}\n");
   ASSERT_NE(manager_->LoadScene(library), nullptr);
-  EXPECT_EQ(counter.runs_, 0);
+  EXPECT_EQ(counter.count(), 0);
   EXPECT_EQ(Errors().size(), 1u);
 
   const std::string twice = WriteText(
@@ -106,27 +81,15 @@ TEST_F(SceneLoadImportsTest, OnlyUserFilesAreImportedAhead) {
                     "    One: " + good + "\n    Two: " + good + "\nHierarchy: {}\n");
   Scene* loaded = manager_->LoadScene(twice);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(counter.runs_, 2);  // the prefetch, then the second entry's own import
+  EXPECT_EQ(counter.count(), 2);  // the prefetch, then the second entry's own import
   EXPECT_NE(loaded->GetAssetManager().GetMesh("One"), nullptr);
   EXPECT_NE(loaded->GetAssetManager().GetMesh("Two"), nullptr);
 }
 
-// The processor time of this process's reaped children so far, in seconds.
-double ChildrenSeconds() {
-  struct rusage usage;
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Every image of a load has the whole processor-time limit of its own, however many share a
-// helper: under a limit of one second, a scene of pictures that each decode well within it, but
-// whose batches take half as long again, imports every one.
+// helper: under a limit several times what one picture costs, a scene of such pictures whose
+// batches take more than the limit each imports every one.
 TEST_F(SceneLoadImportsTest, EveryImageHasTheWholeProcessorTimeLimitOfItsOwn) {
-  MeshImportProcess::Limits limits = previous_;
-  limits.wall_seconds = 30;
-  limits.cpu_seconds = 1;
-  MeshImportProcess::SetLimits(limits);
   // Noise in 16 bits a channel: costly to decode for the memory its picture takes.
   constexpr int kSide = 1600;
   QImage noise(kSide, kSide, QImage::Format_RGBA64);
@@ -140,14 +103,28 @@ TEST_F(SceneLoadImportsTest, EveryImageHasTheWholeProcessorTimeLimitOfItsOwn) {
   writer.setCompression(1);
   ASSERT_TRUE(writer.write(noise)) << writer.errorString().toStdString();
 
-  // What one picture costs alone, helper and all.
-  const double before = ChildrenSeconds();
+  // What one picture costs alone, helper and all, under the normal limits, and what of that is
+  // its decoding (a picture of a few pixels costs the rest). Each picture then gets four times
+  // its whole cost, and each batch about two limits' worth of decoding.
+  QImage dot(2, 2, QImage::Format_RGB32);
+  dot.fill(Qt::white);
+  const std::string small = PathOf("dot.png");
+  ASSERT_TRUE(dot.save(QString::fromStdString(small), "png"));
+  double before = ChildrenSeconds();
+  ASSERT_NE(Importers::ImportTexture("Dot", small), nullptr);
+  const double start_up = ChildrenSeconds() - before;
+  before = ChildrenSeconds();
   ASSERT_NE(Importers::ImportTexture("Alone", first), nullptr);
   const double alone = ChildrenSeconds() - before;
-  ASSERT_LT(alone, 0.7) << "this machine decodes too slowly for the test";
-  // Enough pictures in each of the load's batches for about 1.6 seconds.
+  const double decoding = std::max(alone - start_up, 0.01);
+  MeshImportProcess::Limits limits;
+  limits.cpu_seconds = static_cast<std::uint32_t>(std::max(1.0, std::ceil(4 * alone)));
   const std::size_t per_batch = std::clamp<std::size_t>(
-      static_cast<std::size_t>(std::ceil(1.6 / std::max(alone, 0.05))), 3, 32);
+      static_cast<std::size_t>(std::ceil(2.2 * limits.cpu_seconds / decoding)), 3, 96);
+  // The wall clock must not end a batch first, however loaded the machine: a batch's limit
+  // restarts with every picture it answers, but ends two limits after the load began.
+  limits.wall_seconds = 300;
+  ScopedImportLimits scoped(limits);
   const std::size_t count = per_batch * ImportHelper::Parallelism();
   std::string scene = "Name: Noise\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n  Textures:\n";
   for (std::size_t i = 0; i < count; ++i) {
@@ -172,7 +149,8 @@ TEST_F(SceneLoadImportsTest, EveryImageHasTheWholeProcessorTimeLimitOfItsOwn) {
     EXPECT_EQ(texture->GetWidth(), static_cast<unsigned>(kSide));
   }
   // The batches did take more than the limit each.
-  EXPECT_GT(load_seconds / ImportHelper::Parallelism(), 1.2);
+  EXPECT_GT(load_seconds / ImportHelper::Parallelism(), 1.2 * limits.cpu_seconds)
+      << "one picture alone took " << alone << " s, " << decoding << " s of it decoding";
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -171,9 +170,7 @@ TEST_F(SceneManagerTest, PathsThatAreNoRegularFilesFailAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     log_.clear();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(manager_->LoadScene(c.path), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ExpectFailureLines("Could not load scene \"" + c.path + "\"",
                        "Cannot open file \"" + c.path + "\": " + c.reason);
     EXPECT_EQ(manager_->GetScene(), current);

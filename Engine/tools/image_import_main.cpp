@@ -91,12 +91,21 @@ bool Answer(const std::string& path, const ImageDecoder::Limits& limits) {
 //   crash, hang, garble: the helper aborts, waits for ever, or writes a broken answer and ends;
 //   linger <path>: it starts a process of its own that keeps the answer pipe open for a minute,
 //                  with its pid written to <path>;
-//   traced: it starts a process out of its group that traces it (so that, once killed, the
-//           helper cannot be reaped by the editor) for eight seconds, and waits for ever;
+//   traced <path>: it starts a process out of its group that traces it (so that, once killed,
+//                  the helper cannot be reaped by the editor) until it is killed itself, or for
+//                  two minutes, with its pid written to <path>, and waits for ever;
 //   poison: the helper aborts on the next file, as a fault a file leaves behind may make it.
 constexpr char kMisbehaving[] = "images-misbehaving";
 
 bool poisoned = false;
+
+// Writes this process's pid to the file at `path`, for the test to find it.
+void WritePid(const std::string& path) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0) return;
+  WriteAll(file, std::to_string(::getpid()));
+  ::close(file);
+}
 
 void Misbehave(const std::string& path) {
   if (poisoned) std::abort();
@@ -121,12 +130,7 @@ void Misbehave(const std::string& path) {
   }
   if (word == "linger") {
     if (::fork() == 0) {
-      const std::string pid = std::to_string(::getpid());
-      const int file = ::open(argument.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (file >= 0) {
-        WriteAll(file, pid);
-        ::close(file);
-      }
+      WritePid(argument);
       ::sleep(60);
       ::_exit(0);
     }
@@ -142,8 +146,9 @@ void Misbehave(const std::string& path) {
       for (int fd : {0, 1, 2}) ::close(fd);
       ::setpgid(0, 0);
       const char traced = ::ptrace(PTRACE_SEIZE, helper, nullptr, nullptr) == 0 ? 'y' : 'n';
+      WritePid(argument);
       WriteAll(ready[1], &traced, 1);
-      ::sleep(8);
+      ::sleep(120);
       ::_exit(0);
     }
     char traced = 'n';
