@@ -104,6 +104,9 @@ TEST(ImageWireTest, MalformedAnswersAreRefused) {
       {"WarningCut", "VIMG" + U32(1) + U32(2) + U32(10) + "short"},
       {"WarningOverTheCap",
        "VIMG" + U32(1) + U32(2) + U32(5000) + std::string(5000, 'x') + Message(1, 1, 4)},
+      {"ErrorWithANul", "VIMG" + U32(1) + U32(1) + U32(3) + std::string("\0ab", 3)},
+      {"WarningWithANul",
+       "VIMG" + U32(1) + U32(2) + U32(3) + std::string("a\0b", 3) + Message(1, 1, 4)},
       {"WarnedImageCut", "VIMG" + U32(1) + U32(2) + U32(1) + "w" + Message(2, 2, 15)},
   };
   for (const Case& c : cases) {

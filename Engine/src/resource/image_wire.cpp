@@ -150,6 +150,9 @@ bool DecodeAt(const std::string& bytes, std::size_t at, bool warned,
     if (bytes.size() - image_at < 12 || Get32(bytes, image_at + 8) != 0)
       return Problem(problem, "a warning without an image");
     if (!DecodeAt(bytes, image_at, true, limits, answer, problem)) return false;
+    // The texts are C strings at the helper's end: a NUL would cut what the user is shown.
+    if (std::memchr(bytes.data() + at + 16, '\0', length) != nullptr)
+      return Problem(problem, "warning text with a NUL byte");
     answer->warning = bytes.substr(at + 16, length);
     return true;
   }
@@ -159,6 +162,8 @@ bool DecodeAt(const std::string& bytes, std::size_t at, bool warned,
     if (length > kMaxErrorLength) return Problem(problem, "error text too long");
     if (size != 16 + std::size_t{length}) return Problem(problem, "wrong message size");
     if (length == 0) return Problem(problem, "empty error text");
+    if (std::memchr(bytes.data() + at + 16, '\0', length) != nullptr)
+      return Problem(problem, "error text with a NUL byte");
     answer->error = bytes.substr(at + 16);
     return true;
   }
