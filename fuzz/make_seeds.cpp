@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets: scene files saved by the engine, the project's
 // own meshes and profile trimmed to a few elements, tiny images in every format the image
-// reader takes, the project's shader stages and the mesh helper's answers. Run from the build's
-// bin folder (where "assets" is):
+// reader takes, the project's shader stages and the mesh and image helpers' answers. Run from
+// the build's bin folder (where "assets" is):
 //   make_fuzz_seeds <source>/fuzz/corpus <source>/assets
 
 #include "fuzz_support.h"
@@ -10,6 +10,8 @@
 #include "properties/group_property.h"
 #include "properties/vec3_property.h"
 #include "resource/asset_manager.h"
+#include "resource/image_decoder.h"
+#include "resource/image_wire.h"
 #include "resource/material.h"
 #include "resource/mesh_arrays.h"
 #include "scene/components/light.h"
@@ -408,6 +410,27 @@ void ImageSeeds() {
             std::string("\x01\xff\x00\x00\x00\xff\x00", 7));
 }
 
+// The image helper's answers: an image, one with the warning of a file that ended early, an
+// import error, and a batch's three answers in a row.
+void ImageWireSeeds() {
+  ImageDecoder::Image image;
+  image.width = 3;
+  image.height = 2;
+  image.pixels = QImage(3, 2, QImage::Format_RGBA8888);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      image.pixels.setPixelColor(x, y, QColor(40 * x, 90 * y, 200, 255));
+  const std::string plain = ImageWire::EncodeImage(image);
+  const std::string warned =
+      ImageWire::EncodeWarning("Image \"a.gif\" is incomplete") + ImageWire::EncodeImage(image);
+  const std::string error =
+      ImageWire::EncodeError("Failed to import image \"a.dds\": not a recognised image format");
+  Write("image_wire_fuzz", "image.vimg", plain);
+  Write("image_wire_fuzz", "warned-image.vimg", warned);
+  Write("image_wire_fuzz", "error.vimg", error);
+  Write("image_wire_fuzz", "batch-of-three.vimg", plain + error + warned);
+}
+
 // --- Profiles ---------------------------------------------------------------------------------
 
 void ProfileSeeds() {
@@ -453,6 +476,7 @@ int main(int argc, char** argv) {
   SceneSeeds();
   MeshSeeds();
   ImageSeeds();
+  ImageWireSeeds();
   ProfileSeeds();
   ShaderSeeds();
   return failures == 0 ? 0 : 1;

@@ -43,6 +43,8 @@ run_target() {
     options+=(-dict="$root/fuzz/yaml.dict" -close_fd_mask=2)
     cp -R "$build/bin/assets" "$work/assets"
   fi
+  # Every warned image it reads logs the warning.
+  if [ "$name" = image_wire_fuzz ]; then options+=(-close_fd_mask=2); fi
   # Like the tests, each target keeps its settings and caches (the GL driver's shader cache)
   # in folders of its own, and its HOME is the run's own home, which must stay empty.
   (cd "$work" && sh "$root/cmake/test_home.sh" "$run_home" "$build/home/$name" "$build/bin/$name" \

@@ -36,7 +36,7 @@ TEST(ImageWireTest, AnImageAndAnErrorReadBack) {
   EXPECT_TRUE(answer.error.empty());
   EXPECT_EQ(answer.width, 2u);
   EXPECT_EQ(answer.height, 3u);
-  EXPECT_EQ(ImageWire::MessageSize(bytes), bytes.size());
+  EXPECT_EQ(ImageWire::FrameSize(bytes.data(), bytes.size()), bytes.size());
   EXPECT_EQ(bytes.substr(ImageWire::kHeaderSize, 4), std::string("\x01\x02\x03\x04", 4));
 
   ASSERT_TRUE(ImageWire::Decode(ImageWire::EncodeError("Failed: why"), SmallLimits(), &answer,
@@ -62,7 +62,6 @@ TEST(ImageWireTest, AWarnedImageReadsBackWithItsWarning) {
   EXPECT_EQ(answer.height, 1u);
   EXPECT_EQ(answer.pixels_at, warning.size() + ImageWire::kHeaderSize);
   EXPECT_EQ(bytes.substr(answer.pixels_at), std::string("\x01\x02\x03\x04\x01\x02\x03\x04", 8));
-  EXPECT_EQ(ImageWire::MessageSize(bytes), bytes.size());
   EXPECT_EQ(ImageWire::FrameSize(bytes.data(), bytes.size()), bytes.size());
   // Until the image's header is there, the size is not known.
   EXPECT_EQ(ImageWire::FrameSize(bytes.data(), warning.size() + 19), 0u);
@@ -105,6 +104,9 @@ TEST(ImageWireTest, MalformedAnswersAreRefused) {
       {"WarningCut", "VIMG" + U32(1) + U32(2) + U32(10) + "short"},
       {"WarningOverTheCap",
        "VIMG" + U32(1) + U32(2) + U32(5000) + std::string(5000, 'x') + Message(1, 1, 4)},
+      {"ErrorWithANul", "VIMG" + U32(1) + U32(1) + U32(3) + std::string("\0ab", 3)},
+      {"WarningWithANul",
+       "VIMG" + U32(1) + U32(2) + U32(3) + std::string("a\0b", 3) + Message(1, 1, 4)},
       {"WarnedImageCut", "VIMG" + U32(1) + U32(2) + U32(1) + "w" + Message(2, 2, 15)},
   };
   for (const Case& c : cases) {

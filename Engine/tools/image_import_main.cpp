@@ -89,6 +89,7 @@ bool Answer(const std::string& path, const ImageDecoder::Limits& limits) {
 // a hostile file could make a decoder, or its library; any other file is decoded as in
 // "images". A file so named is then answered as any other file (it is no image).
 //   crash, hang, garble: the helper aborts, waits for ever, or writes a broken answer and ends;
+//   warnings: it writes 100,000 warnings one after another, for no image, and ends;
 //   linger <path>: it starts a process of its own that keeps the answer pipe open for a minute,
 //                  with its pid written to <path>;
 //   traced <path>: it starts a process out of its group that traces it (so that, once killed,
@@ -126,6 +127,12 @@ void Misbehave(const std::string& path) {
   }
   if (word == "garble") {
     WriteAll(1, std::string("VIMG\x01\0\0\0\x09\0\0\0", 12));
+    ::_exit(0);
+  }
+  if (word == "warnings") {
+    std::string chain;
+    for (int i = 0; i < 100000; ++i) chain += ImageWire::EncodeWarning("w");
+    WriteAll(1, chain);
     ::_exit(0);
   }
   if (word == "linger") {

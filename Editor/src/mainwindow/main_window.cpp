@@ -166,14 +166,11 @@ MainWindow::ReadingScope::~ReadingScope() {
 void MainWindow::InitializeContext() {
   // Lives for the whole run: every scene's asset manager compiles its
   // programs with a context current, and all contexts share one group.
-  // The process's shared context, which the application made already, serves; only without one
-  // is a context of the group made here.
-  QOpenGLContext* context = QOpenGLContext::globalShareContext();
-  if (context == nullptr || !context->isValid()) {
-    context = new QOpenGLContext();
-    context->setShareContext(QOpenGLContext::globalShareContext());
-    if (!context->create()) throw RenderingException("Unable to create MainWindow context");
-  }
+  // It is a context of its own in the group of the process's shared context: that one is Qt's,
+  // which composes the widgets' images with it, and is never made current here.
+  auto* context = new QOpenGLContext();
+  context->setShareContext(QOpenGLContext::globalShareContext());
+  if (!context->create()) throw RenderingException("Unable to create MainWindow context");
   auto* surface = new QOffscreenSurface();
   surface->create();
   if (!surface->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");

@@ -22,19 +22,29 @@ class ImageWireSink : public ImportHelper::AnswerSink {
       : limits_(limits), cap_(ImageWire::MaxMessageSize(limits)) {}
 
   bool Append(const char* data, std::size_t size, std::string* problem) override {
-    if (size > cap_ - bytes_.size()) {
-      *problem = "more bytes than any image within the limits";
-      return false;
-    }
     try {
-      bytes_.append(data, size);
       if (!sized_) {
-        const std::size_t expected = ImageWire::MessageSize(bytes_);
+        // The head first, up to where its size is known: bytes that cannot start a message are
+        // refused as they come, whatever follows them.
+        const std::size_t head = std::min(size, ImageWire::kMaxHeadSize - bytes_.size());
+        bytes_.append(data, head);
+        data += head;
+        size -= head;
+        const std::size_t expected = ImageWire::FrameSize(bytes_.data(), bytes_.size(), problem);
+        if (expected == SIZE_MAX) return false;
         if (expected > 0) {
           sized_ = true;
           if (expected > bytes_.capacity()) bytes_.reserve(std::min(expected, cap_));
+        } else if (bytes_.size() == ImageWire::kMaxHeadSize) {
+          *problem = "a message header longer than any message's";
+          return false;
         }
       }
+      if (size > cap_ - bytes_.size()) {
+        *problem = "more bytes than any image within the limits";
+        return false;
+      }
+      bytes_.append(data, size);
     } catch (const std::bad_alloc&) {
       *problem = "out of memory while taking the image";
       return false;
@@ -79,12 +89,15 @@ class BatchSink : public ImportHelper::AnswerSink {
       ImportHelper::AnswerSink& sink = *parts_[current_].sink;
       if (expected_ == 0) {
         // The header a byte at a time: an error message may be shorter than an image's header.
+        // Each look at it takes constant time, and it gives a size or a refusal within
+        // kMaxHeadSize bytes, so the head stays as small as that.
         head_.push_back(*data++);
         --size;
-        const std::size_t frame = ImageWire::FrameSize(head_.data(), head_.size());
-        if (frame == 0) continue;
-        if (frame == SIZE_MAX) {
-          *problem = "no image message";
+        const std::size_t frame = ImageWire::FrameSize(head_.data(), head_.size(), problem);
+        if (frame == SIZE_MAX) return false;
+        if (frame == 0) {
+          if (head_.size() < ImageWire::kMaxHeadSize) continue;
+          *problem = "a message header longer than any message's";
           return false;
         }
         if (frame > cap_) {

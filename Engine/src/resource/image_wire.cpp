@@ -14,10 +14,30 @@ void Put32(std::string& out, std::uint32_t value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
+std::uint32_t Read32(const char* bytes, std::size_t at) {
   std::uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
+  std::memcpy(&value, bytes + at, sizeof value);
   return value;
+}
+
+std::uint32_t Get32(const std::string& bytes, std::size_t at) { return Read32(bytes.data(), at); }
+
+// Reads the "VIMG" | version | status start of a message at `at`: 0 while fewer than 12 bytes
+// are there, SIZE_MAX (with `problem` set) when they cannot start one, 1 with `status` set.
+std::size_t StartAt(const char* bytes, std::size_t size, std::size_t at, std::uint32_t* status,
+                    const char** problem) {
+  const std::size_t have = std::min<std::size_t>(size - at, sizeof kMagic);
+  if (std::memcmp(bytes + at, kMagic, have) != 0) {
+    *problem = "no image message";
+    return SIZE_MAX;
+  }
+  if (size - at < 12) return 0;
+  if (Read32(bytes, at + 4) != kVersion) {
+    *problem = "wrong message version";
+    return SIZE_MAX;
+  }
+  *status = Read32(bytes, at + 8);
+  return 1;
 }
 
 std::string Header(std::uint32_t status) {
@@ -47,49 +67,43 @@ std::string EncodeImage(const ImageDecoder::Image& image) {
   return out;
 }
 
-std::size_t MessageSize(const std::string& first_bytes) {
-  std::size_t at = 0;
-  if (first_bytes.size() >= 16 && Get32(first_bytes, 8) == kWarningStatus) {
-    const std::uint32_t length = Get32(first_bytes, 12);
-    if (length > kMaxErrorLength) return 0;
-    at = 16 + std::size_t{length};
-  }
-  if (first_bytes.size() < at + kHeaderSize || Get32(first_bytes, at + 8) != 0) return 0;
-  return at + kHeaderSize +
-         std::size_t{Get32(first_bytes, at + 12)} * Get32(first_bytes, at + 16) * 4;
-}
-
-std::size_t FrameSize(const char* first_bytes, std::size_t size) {
-  // A warning is one message with the image after it.
-  if (size >= 12 && std::memcmp(first_bytes, kMagic, sizeof kMagic) == 0) {
-    const std::string header(first_bytes, std::min<std::size_t>(size, 16));
-    if (Get32(header, 4) == kVersion && Get32(header, 8) == kWarningStatus) {
-      if (size < 16) return 0;
-      const std::uint32_t length = Get32(header, 12);
-      if (length == 0 || length > kMaxErrorLength) return SIZE_MAX;
-      const std::size_t warning = 16 + std::size_t{length};
-      if (size <= warning) return 0;
-      const std::size_t image = FrameSize(first_bytes + warning, size - warning);
-      if (image == 0 || image == SIZE_MAX) return image;
-      // Only an image may follow a warning.
-      if (Get32(std::string(first_bytes + warning, 12), 8) != 0) return SIZE_MAX;
-      return image > SIZE_MAX - warning ? SIZE_MAX : warning + image;
-    }
-  }
-  const std::size_t check = std::min<std::size_t>(size, 8);
-  std::string start(first_bytes, check);
-  if (std::memcmp(start.data(), kMagic, std::min<std::size_t>(check, sizeof kMagic)) != 0)
+std::size_t FrameSize(const char* first_bytes, std::size_t size, std::string* problem) {
+  // At most two starts are read, a warning's and its image's, each in constant time: the size
+  // is known, or the bytes refused, within the first kMaxHeadSize bytes.
+  const char* refusal = nullptr;
+  const auto refuse = [&](const char* text) {
+    if (problem != nullptr) *problem = text;
     return SIZE_MAX;
-  if (size < 12) return 0;
-  const std::string header(first_bytes, std::min<std::size_t>(size, kHeaderSize));
-  if (Get32(header, 4) != kVersion) return SIZE_MAX;
-  const std::uint32_t status = Get32(header, 8);
-  if (status == 1) return size < 16 ? 0 : 16 + std::size_t{Get32(header, 12)};
-  if (status != 0) return SIZE_MAX;
-  if (size < kHeaderSize) return 0;
-  const std::uint64_t pixels = std::uint64_t{Get32(header, 12)} * Get32(header, 16);
-  if (pixels > (SIZE_MAX - kHeaderSize) / 4) return SIZE_MAX;
-  return kHeaderSize + static_cast<std::size_t>(pixels) * 4;
+  };
+  std::uint32_t status = 0;
+  std::size_t read = StartAt(first_bytes, size, 0, &status, &refusal);
+  if (read != 1) return read == 0 ? 0 : refuse(refusal);
+  std::size_t at = 0;
+  if (status == kWarningStatus) {
+    if (size < 16) return 0;
+    const std::uint32_t length = Read32(first_bytes, 12);
+    if (length == 0) return refuse("empty warning text");
+    if (length > kMaxErrorLength) return refuse("warning text too long");
+    at = 16 + std::size_t{length};
+    if (size <= at) return 0;
+    // Only an image may follow a warning, so one warning at most goes before it.
+    read = StartAt(first_bytes, size, at, &status, &refusal);
+    if (read != 1) return read == 0 ? 0 : refuse(refusal);
+    if (status == kWarningStatus) return refuse("more than one warning before an image");
+    if (status != 0) return refuse("a warning without an image");
+  }
+  if (status == 1) {
+    if (size < 16) return 0;
+    const std::uint32_t length = Read32(first_bytes, 12);
+    if (length > kMaxErrorLength) return refuse("error text too long");
+    return 16 + std::size_t{length};
+  }
+  if (status != 0) return refuse("unknown status");
+  if (size < at + kHeaderSize) return 0;
+  const std::uint64_t pixels =
+      std::uint64_t{Read32(first_bytes, at + 12)} * Read32(first_bytes, at + 16);
+  if (pixels > (SIZE_MAX - kMaxHeadSize) / 4) return refuse("image size out of range");
+  return at + kHeaderSize + static_cast<std::size_t>(pixels) * 4;
 }
 
 std::string EncodeError(const std::string& message) {
@@ -136,6 +150,9 @@ bool DecodeAt(const std::string& bytes, std::size_t at, bool warned,
     if (bytes.size() - image_at < 12 || Get32(bytes, image_at + 8) != 0)
       return Problem(problem, "a warning without an image");
     if (!DecodeAt(bytes, image_at, true, limits, answer, problem)) return false;
+    // The texts are C strings at the helper's end: a NUL would cut what the user is shown.
+    if (std::memchr(bytes.data() + at + 16, '\0', length) != nullptr)
+      return Problem(problem, "warning text with a NUL byte");
     answer->warning = bytes.substr(at + 16, length);
     return true;
   }
@@ -145,6 +162,8 @@ bool DecodeAt(const std::string& bytes, std::size_t at, bool warned,
     if (length > kMaxErrorLength) return Problem(problem, "error text too long");
     if (size != 16 + std::size_t{length}) return Problem(problem, "wrong message size");
     if (length == 0) return Problem(problem, "empty error text");
+    if (std::memchr(bytes.data() + at + 16, '\0', length) != nullptr)
+      return Problem(problem, "error text with a NUL byte");
     answer->error = bytes.substr(at + 16);
     return true;
   }

@@ -28,14 +28,16 @@ std::string EncodeError(const std::string& message);
 // The warning that goes before an image's header (the image's message follows it at once).
 std::string EncodeWarning(const std::string& message);
 
-// The size of the whole message, once its first bytes (at least 20) are there; 0 before.
-std::size_t MessageSize(const std::string& first_bytes);
+// The most bytes a message may need before its size is known: a warning of the longest text
+// and the image header after it.
+inline constexpr std::size_t kMaxHeadSize = 16 + kMaxErrorLength + kHeaderSize;
 
 // The size of the message that starts `first_bytes` (an image's or an error's), once enough of
 // it is there (20 bytes for an image, 16 for an error, a warning and 20 bytes for a warned
-// image); 0 before; SIZE_MAX when the bytes cannot start a message. An announced image size is
-// not checked against any limit here.
-std::size_t FrameSize(const char* first_bytes, std::size_t size);
+// image); 0 before; SIZE_MAX, with `problem` set when given, when the bytes cannot start a
+// message. It takes constant time, and gives a size or SIZE_MAX once kMaxHeadSize bytes are
+// there. An announced image size is not checked against any limit here.
+std::size_t FrameSize(const char* first_bytes, std::size_t size, std::string* problem = nullptr);
 
 // The largest message an image within `limits` can make.
 std::size_t MaxMessageSize(const ImageDecoder::Limits& limits);
