@@ -21,7 +21,9 @@
 YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth);
 
 // The same document, and the same refusals, as a YamlTree, built as YamlTreeBuilder builds one
-// from `max_nodes` and `root_keys`. Its nodes carry no marks either.
+// from `max_nodes` and `root_keys`. Its nodes carry no marks either, but for the line of the
+// document map's own keys and values. Also refuses a key that the document's map holds twice
+// and a text of more than one document.
 YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
                           std::vector<std::string_view> root_keys);
 
