@@ -150,11 +150,12 @@ Scene* SceneManager::LoadScene(const std::string& path) {
       try {
         TextBuffer buffer(text);
         std::istream input(&buffer);
-        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys());
+        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys(), true);
       } catch (const YAML::DeepRecursion&) {
         // The library's parser recurses and stops at a fixed depth, far short of the object
         // nesting a scene may have; such a text is read again by the reader that does not.
-        document = LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys());
+        document =
+            LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys(), true);
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
     check_log();

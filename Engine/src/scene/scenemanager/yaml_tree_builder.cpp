@@ -213,14 +213,16 @@ class TreeEvents : public YAML::EventHandler {
 }  // namespace
 
 YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
-                      std::vector<std::string_view> root_keys) {
+                      std::vector<std::string_view> root_keys, bool whole) {
   YamlTreeBuilder builder(max_nodes, std::move(root_keys));
-  builder.RefuseRepeatedRootKeys();
+  if (whole) builder.RefuseRepeatedRootKeys();
   YAML::Parser parser(input);
   TreeEvents events(builder);
   parser.HandleNextDocument(events);
-  SecondDocument second;
-  parser.HandleNextDocument(second);
+  if (whole) {
+    SecondDocument second;
+    parser.HandleNextDocument(second);
+  }
   return builder.Finish();
 }
 

@@ -80,10 +80,11 @@ std::string MoreThanOneDocument(int line);
 // The one document of `input` read by yaml-cpp's own parser, into a tree with the values,
 // marks, aliases and nulls that YAML::Load gives (an alias may refer to a collection still open,
 // making a node that contains itself). Throws what YAML::Load throws for the same text, and
-// std::runtime_error past `max_nodes`, for a key that the document's map holds twice and for a
-// text of more than one document.
+// std::runtime_error past `max_nodes`; when `whole` is set, also for a key that the document's
+// map holds twice and for a text of more than one document, whose content would otherwise be
+// dropped without a word.
 YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
-                      std::vector<std::string_view> root_keys);
+                      std::vector<std::string_view> root_keys, bool whole = false);
 
 // The tree of a node of yaml-cpp's own, shared nodes shared again. Meant for records of a few
 // nodes: finding shared nodes costs the square of their number.
