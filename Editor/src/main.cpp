@@ -32,6 +32,9 @@ int main(int argc, char* argv[]) {
   // started from a script piped into `head`), a write must fail with EPIPE, which the log
   // handles, instead of ending the program with unsaved work.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a save past the file size limit (ulimit -f) must fail with EFBIG, which the save
+  // reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The built-in meshes are read while Qt and the window set themselves up.
   AssetManager::ReadLibraryAhead(ExecutableDirectory());
   QSurfaceFormat::setDefaultFormat(DefaultSurfaceFormat());

@@ -1,9 +1,12 @@
 #include "file_writer.h"
 
 #include "file_io_exception.h"
+#include "safe_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <new>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,9 +28,21 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
   throw FileIOException("Cannot open file " + Quoted(path) + ": " + std::strerror(error));
 }
 
+// The system's text for `error`; for a file that grew past the process's file size limit, with
+// that limit.
+std::string Reason(int error) {
+  std::string reason = std::strerror(error);
+  struct rlimit limit;
+  if (error == EFBIG && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    reason += " (the file size limit of this process is " + std::to_string(limit.rlim_cur) +
+              " bytes)";
+  }
+  return reason;
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
   throw FileIOException("Error occurred while writing to file " + Quoted(path) + ": " +
-                        std::strerror(error));
+                        Reason(error));
 }
 
 [[noreturn]] void ThrowTemporaryError(const std::string& folder, int error) {
@@ -187,6 +203,73 @@ class TemporaryFile {
   int fd_ = -1;
 };
 
+// The names in a list that listxattr gives (each ends in a zero byte).
+std::vector<std::string> AttributeNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return names;
+}
+
+// Calls `get(buffer, size)` (a listxattr or getxattr) until the buffer holds its whole answer;
+// false with errno set on failure.
+template <typename Get>
+bool GetAttributeText(std::string& out, Get get) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t got = get(&out[0], out.size());
+    if (got >= 0) {
+      out.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+  errno = ERANGE;
+  return false;
+}
+
+// Gives the file open at `fd` the extended attributes of the file at `target`, POSIX ACLs and
+// security labels included, and none other. False when any of them cannot be given (or read):
+// the file would lose what the user had set.
+bool CopyAttributes(const std::string& target, int fd) {
+  std::string list;
+  if (!GetAttributeText(list, [&](char* buffer, std::size_t size) {
+        return ::listxattr(target.c_str(), buffer, size);
+      })) {
+    // A file system without extended attributes has none to keep.
+    return errno == ENOTSUP;
+  }
+  const std::vector<std::string> names = AttributeNames(list);
+  for (const std::string& name : names) {
+    std::string value;
+    if (!GetAttributeText(value, [&](char* buffer, std::size_t size) {
+          return ::getxattr(target.c_str(), name.c_str(), buffer, size);
+        })) {
+      return false;
+    }
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  // What the new file got from its folder (a default ACL) and the old one did not have.
+  std::string own;
+  if (!GetAttributeText(own, [&](char* buffer, std::size_t size) {
+        return ::flistxattr(fd, buffer, size);
+      })) {
+    return false;
+  }
+  for (const std::string& name : AttributeNames(own)) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) return false;
+  }
+  return true;
+}
+
 // Closes a descriptor however the write ends, unless the write closed it itself.
 class Descriptor {
  public:
@@ -222,6 +305,14 @@ void WriteInPlace(const std::string& path, const std::string& target,
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowWriteError(path, errno);
+  // The old text is held in memory: no more of it than a scene file may be.
+  if (info.st_size < 0 ||
+      static_cast<unsigned long long>(info.st_size) > SafeFile::kMaxSceneSize) {
+    throw FileIOException("Error occurred while writing to file " + Quoted(path) +
+                          ": the file is " + std::to_string(info.st_size) +
+                          " bytes, larger than the " + std::to_string(SafeFile::kMaxSceneSize) +
+                          " bytes that a save in place can keep to put back");
+  }
 
   const std::size_t length = contents.size() + 1;
   std::string old;
@@ -257,7 +348,7 @@ void WriteInPlace(const std::string& path, const std::string& target,
     back = back && ::ftruncate(fd, old_size) == 0 && ::fsync(fd) == 0;
     if (!back) {
       throw FileIOException("Error occurred while writing to file " + Quoted(path) + ": " +
-                            std::strerror(error) + "; the old text could not be put back: " +
+                            Reason(error) + "; the old text could not be put back: " +
                             std::strerror(errno));
     }
     ThrowWriteError(path, error);
@@ -332,6 +423,12 @@ void WriteToFile(const std::string& path, const std::string& contents) {
       return;
     }
     if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowWriteError(path, errno);
+    // After the mode, which an access ACL would otherwise lose its mask to.
+    if (!CopyAttributes(target, fd)) {
+      // Attributes that this process cannot give: they stay only when written where they are.
+      WriteInPlace(path, target, contents);
+      return;
+    }
   }
   if (!WriteAll(fd, contents.data(), contents.size()) || !WriteAll(fd, "\n", 1)) {
     ThrowWriteError(path, errno);

@@ -7,9 +7,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +21,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "file_io_exception.h"
+#include "safe_file.h"
 #include "in_child.h"
 
 namespace {
@@ -85,6 +90,12 @@ class FileWriterTest : public testing::Test {
     return "Error occurred while writing to file \"" + path + "\": " + std::strerror(error);
   }
 
+  // The error of a write stopped by a file-size limit of `limit` bytes, which it names.
+  static std::string LimitError(const std::string& path, rlim_t limit) {
+    return WriteError(path, EFBIG) + " (the file size limit of this process is " +
+           std::to_string(limit) + " bytes)";
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -115,7 +126,7 @@ TEST_F(FileWriterTest, AnInPlaceWriteThatCannotBeReservedLeavesTheOldText) {
   const std::string path = Linked("reserved.yaml", old_text);
   const std::string result = SaveUnderLimit(path, std::string(4000, 'n'), 1000);
   ASSERT_EQ(result.rfind("skip: ", 0), std::string::npos) << result;
-  EXPECT_EQ(result, WriteError(path, EFBIG));
+  EXPECT_EQ(result, LimitError(path, 1000));
   EXPECT_EQ(Read(path), old_text);
   EXPECT_EQ(Read(path + ".other"), old_text);
 }
@@ -139,7 +150,7 @@ TEST_F(FileWriterTest, AnInPlaceWriteCutShortPutsTheOldTextBack) {
     for (std::size_t i = 0; i < c.old_size; ++i) old_text += static_cast<char>('a' + i % 26);
     const std::string path = Linked(std::string("cut_") + c.label, old_text);
     EXPECT_EQ(SaveUnderLimit(path, std::string(c.new_size, 'n'), c.limit),
-              WriteError(path, EFBIG));
+              LimitError(path, c.limit));
     EXPECT_EQ(Read(path), old_text);
     EXPECT_EQ(Read(path + ".other"), old_text);
   }
@@ -174,6 +185,94 @@ TEST_F(FileWriterTest, AnInPlaceWriteOntoAFullDiskLeavesTheOldText) {
   });
   if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result;
   EXPECT_EQ(result, WriteError(path, ENOSPC) + "\n" + old_text + "\n" + old_text);
+}
+
+// The binary form of an access ACL (as the kernel keeps it in "system.posix_acl_access"): the
+// owner, one more user with read and write, the group, the mask and the others.
+std::string AccessAcl(std::uint32_t user) {
+  std::string acl;
+  const auto add = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  add(2, 4);  // version
+  const struct {
+    std::uint32_t tag, permissions, id;
+  } entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 6, user}, {0x04, 4, UINT32_MAX},
+                 {0x10, 6, UINT32_MAX}, {0x20, 4, UINT32_MAX}};
+  for (const auto& entry : entries) {
+    add(entry.tag, 2);
+    add(entry.permissions, 2);
+    add(entry.id, 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string("missing: ") + std::strerror(errno)
+                  : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A save replaces the file with a new one, which gets the old one's extended attributes: a
+// user's own attribute and an ACL entry that gives a colleague write access. The new file gets
+// nothing of its own beside them (a default ACL of the folder).
+TEST_F(FileWriterTest, ASaveKeepsTheExtendedAttributesAndAclsOfTheFile) {
+  const std::string path = (dir_ / "attributes.yaml").string();
+  Write(path, "old");
+  if (::setxattr(path.c_str(), "user.origin", "scanner", 7, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+  }
+  const std::string acl = AccessAcl(4321);
+  if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no POSIX ACLs on this file system: " << std::strerror(errno);
+  }
+  // Files made in the folder get the colleague by default; the old file was made before.
+  const std::string default_acl = AccessAcl(9876);
+  ASSERT_EQ(::setxattr(dir_.c_str(), "system.posix_acl_default", default_acl.data(),
+                       default_acl.size(), 0),
+            0);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  ASSERT_EQ(Save(path, "new"), "");
+  EXPECT_EQ(Read(path), "new\n");
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(Attribute(path, "user.origin"), "scanner");
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+  char names[512];
+  const ssize_t size = ::listxattr(path.c_str(), names, sizeof names);
+  ASSERT_GE(size, 0);
+  std::vector<std::string> listed;
+  for (const char* name = names; name < names + size; name += std::strlen(name) + 1) {
+    listed.emplace_back(name);
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"system.posix_acl_access", "user.origin"}));
+}
+
+// The old text of a file written in place is held in memory: an old file larger than a scene file
+// may be is refused before a byte of it changes.
+TEST_F(FileWriterTest, AnInPlaceWriteOverALargerFileThanASceneIsRefused) {
+  const std::string path = Linked("huge.yaml", "start");
+  // Sparse: no disk space taken.
+  const off_t size = static_cast<off_t>(SafeFile::kMaxSceneSize) + 1;
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+  EXPECT_EQ(Save(path, "new"), "Error occurred while writing to file \"" + path +
+                                   "\": the file is " + std::to_string(size) +
+                                   " bytes, larger than the " +
+                                   std::to_string(SafeFile::kMaxSceneSize) +
+                                   " bytes that a save in place can keep to put back");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, size);
+  std::ifstream in(path, std::ios::binary);
+  std::string start(5, ' ');
+  in.read(&start[0], 5);
+  EXPECT_EQ(start, "start");
 }
 
 }  // namespace

@@ -457,6 +457,41 @@ TEST_F(SceneFileAssetsTest, ASceneReachedThroughALinkedFolderKeepsItsFiles) {
   }
 }
 
+// A scene file opened or saved through a symbolic link to the file itself (from another folder,
+// through a second link too) names and finds its files from the real file's folder, so that the
+// file names the same files however it is opened.
+TEST_F(SceneFileAssetsTest, ASceneOpenedThroughALinkToItsFileReadsPathsFromTheRealFolder) {
+  const std::string real = PathOf("project/scenes");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(real + "/inside")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf("elsewhere/deeper"))));
+  ASSERT_TRUE(WriteImage(real + "/inside/inside.png"));
+  const std::string file = real + "/scene.yaml";
+  std::ofstream(file) << "Name: Before\n";
+  const std::string link = PathOf("elsewhere/deeper/scene.yaml");
+  const std::string second = PathOf("elsewhere/second.yaml");
+  ASSERT_EQ(::symlink("../../project/scenes/scene.yaml", link.c_str()), 0);
+  ASSERT_EQ(::symlink("deeper/scene.yaml", second.c_str()), 0);
+
+  for (const std::string& saved_through : {link, second, file}) {
+    for (const std::string& opened_through : {link, second, file}) {
+      SCOPED_TRACE(saved_through + " then " + opened_through);
+      Scene* scene = manager_->NewScene("Linked");
+      ASSERT_TRUE(scene->GetAssetManager().LoadTexture("inside", real + "/inside/inside.png"));
+      ASSERT_TRUE(manager_->SaveScene("Linked", saved_through, *scene));
+      EXPECT_EQ(YAML::LoadFile(file)["Assets"]["Textures"]["inside"].as<std::string>(),
+                "./inside/inside.png");
+
+      log_.clear();
+      scene = manager_->LoadScene(opened_through);
+      ASSERT_NE(scene, nullptr);
+      EXPECT_TRUE(LinesAt(Priority::Error).empty()) << LinesAt(Priority::Error).front();
+      ASSERT_NE(scene->GetAssetManager().GetTexture("inside"), nullptr);
+      EXPECT_EQ(RealFile(scene->GetAssetManager().GetTexture("inside")->GetPath()),
+                RealFile(real + "/inside/inside.png"));
+    }
+  }
+}
+
 // An asset renamed or imported onto the name of an entry that failed to import takes that name:
 // the entry is forgotten, and the file names the live asset.
 TEST_F(SceneFileAssetsTest, ALiveAssetTakesTheNameOfAnEntryThatFailedToImport) {

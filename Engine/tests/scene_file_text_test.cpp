@@ -1,9 +1,14 @@
-// The text of scene files: a large file opens whatever UTF-8 it holds, and every node of the text
-// the writer makes takes a byte of it.
+// The text of scene files: a large file opens whatever UTF-8 it holds, every node of the text
+// the writer makes takes a byte of it, every name the writer writes reads back at any depth, and
+// a file that holds more than its one document map is refused.
 #include <gtest/gtest.h>
 
+#include <yaml.h>
+
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "every_component_scene.h"
 #include "scene/scene.h"
@@ -14,7 +19,173 @@
 
 namespace {
 
-class SceneFileTextTest : public SceneManagerFixture {};
+class SceneFileTextTest : public SceneManagerFixture {
+ protected:
+  // A chain of `depth - 1` objects with one object per name at its end; returns that end's
+  // parent (the root for depth 1).
+  static SceneObject* Chain(Scene& scene, std::size_t depth,
+                            const std::vector<std::string>& names) {
+    SceneObject* parent = scene.GetSceneRoot();
+    for (std::size_t level = 1; level < depth; ++level) {
+      SceneObject* link = scene.CreateSceneObject("Link");
+      link->SetParent(*parent);
+      parent = link;
+    }
+    for (const std::string& name : names) scene.CreateSceneObject(name)->SetParent(*parent);
+    return parent;
+  }
+
+  // The names of the objects at the end of such a chain in a loaded scene.
+  static std::vector<std::string> NamesAt(Scene& scene, std::size_t depth) {
+    SceneObject* parent = scene.GetSceneRoot();
+    for (std::size_t level = 1; level < depth && !parent->GetChildren().empty(); ++level) {
+      parent = parent->GetChildren().front();
+    }
+    std::vector<std::string> names;
+    for (const SceneObject* child : parent->GetChildren()) names.push_back(child->GetName());
+    return names;
+  }
+
+  // What libyaml's parser says of the text: empty when it reads it to its end.
+  static std::string StrictProblem(const std::string& text) {
+    yaml_parser_t parser;
+    if (yaml_parser_initialize(&parser) == 0) return "no parser";
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                                 text.size());
+    std::string problem;
+    for (bool end = false; !end;) {
+      yaml_event_t event;
+      if (yaml_parser_parse(&parser, &event) == 0) {
+        problem = std::string(parser.problem != nullptr ? parser.problem : "error") +
+                  " at line " + std::to_string(parser.problem_mark.line + 1);
+        break;
+      }
+      end = event.type == YAML_STREAM_END_EVENT;
+      yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+    return problem;
+  }
+
+  std::string LoggedErrors() const {
+    std::string all;
+    for (const LogLine& line : log_) all += line.first + "\n";
+    return all;
+  }
+};
+
+// Names with every kind of character that YAML escapes, long ones, and ones that need no escape,
+// at the top, past the depth where children are written in flow style, and past the depth where
+// the second reader takes over: each comes back as it was, and the text is strict YAML.
+TEST_F(SceneFileTextTest, EveryNameReadsBackAtEveryDepthFromStrictYaml) {
+  const std::vector<std::string> names = {
+      "a\rb",                          // carriage return
+      "a\x7f" "b",                     // DEL
+      "c0 \x01\x1b[31m\x1f",         // C0 controls
+      "nel \xC2\x85 c1 \xC2\x9B",      // NEL and another C1 control
+      "ls \xE2\x80\xA8 ps \xE2\x80\xA9", // line and paragraph separators
+      "nonchars \xEF\xBF\xBE \xEF\xBF\xBF",
+      "line\nfeed and\ttab",
+      "quote \" backslash \\ \r",
+      std::string(1500, 'n'),           // a long key
+      std::string(1100, 'e') + "\r",    // a long key with an escape
+      "Caf\xC3\xA9 \xF0\x9F\x8C\xB3",     // needs no escape: kept byte for byte
+      "- dash: colon, [flow] {map} #",
+      "Same",
+      "Same",                           // siblings of one name
+  };
+  for (const std::size_t depth : {std::size_t{1}, std::size_t{70}, std::size_t{300}}) {
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    Scene* scene = manager_->NewScene("Names");
+    Chain(*scene, depth, names);
+    const std::string path = PathOf("names" + std::to_string(depth) + ".yaml");
+    ASSERT_TRUE(manager_->SaveScene("Names \r\xC2\x85", path, *scene)) << LoggedErrors();
+    const std::string text = ReadText(path);
+    EXPECT_EQ(StrictProblem(text), "");
+    EXPECT_NE(text.find("Caf\xC3\xA9 \xF0\x9F\x8C\xB3"), std::string::npos);
+    Scene* loaded = manager_->LoadScene(path);
+    ASSERT_NE(loaded, nullptr) << LoggedErrors();
+    EXPECT_EQ(loaded->GetName(), "Names \r\xC2\x85");
+    EXPECT_EQ(NamesAt(*loaded, depth), names);
+  }
+}
+
+// No YAML file holds bytes that are not UTF-8 as they are: such a name fails the save, which
+// names the object and leaves the previous file.
+TEST_F(SceneFileTextTest, NamesThatAreNotUtf8FailTheSaveBeforeAnythingIsWritten) {
+  const struct {
+    const char* label;
+    std::string name;
+    const char* shown;
+  } cases[] = {
+      {"stray byte", "bad\xFF", "bad\\xFF"},
+      {"overlong", "slash\xC0\xAF", "slash\\xC0\\xAF"},
+      {"surrogate", "half\xED\xA0\x80", "half\\xED\\xA0\\x80"},
+      {"cut short", "euro\xE2\x82", "euro\\xE2\\x82"},
+  };
+  for (const std::size_t depth : {std::size_t{1}, std::size_t{70}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + " at depth " + std::to_string(depth));
+      const std::string path = WriteText("previous.yaml", "previous text");
+      Scene* scene = manager_->NewScene("Bytes");
+      Chain(*scene, depth, {"Fine", c.name});
+      log_.clear();
+      EXPECT_FALSE(manager_->SaveScene("Bytes", path, *scene));
+      EXPECT_EQ(ReadText(path), "previous text");
+      EXPECT_NE(LoggedErrors().find("The scene file cannot hold the name of the object \"" +
+                                    std::string(c.shown) + "\": it is not UTF-8 text"),
+                std::string::npos)
+          << LoggedErrors();
+    }
+  }
+}
+
+// A key twice at the top, or a second document, would be dropped without a word: the file is
+// refused with the key or the second document and its line, on both reading paths, and the
+// current scene stays. Two children of one name are the format's own and read back.
+TEST_F(SceneFileTextTest, TopLevelKeysTwiceAndSecondDocumentsAreRefused) {
+  // A chain nested past the first reader's depth, for the second reader.
+  std::string deep = "{Components: {}}";
+  for (int level = 0; level < 300; ++level) deep = "{Components: {}, Children: {L: " + deep + "}}";
+  const std::string head = "Name: Text\nAnimation Length: 5\nAnimation FPS: 24\n";
+  const struct {
+    const char* label;
+    std::string text;
+    std::string message;  // before the line
+    int line;
+  } cases[] = {
+      {"hierarchy twice",
+       head + "Hierarchy:\n    A:\n        Components: {}\nHierarchy:\n    B: {Components: {}}\n",
+       "The scene file holds the key \"Hierarchy\" twice at its top level (line ", 7},
+      {"name twice", head + "Name: Other\nHierarchy: {}\n",
+       "The scene file holds the key \"Name\" twice at its top level (line ", 4},
+      {"a key nobody reads twice", head + "Notes: 1\nNotes: 2\nHierarchy: {}\n",
+       "The scene file holds the key \"Notes\" twice at its top level (line ", 5},
+      {"second document", head + "Hierarchy: {}\n---\nName: Second\n",
+       "The scene file holds more than one document (the second starts on line ", 5},
+      {"empty second document", head + "Hierarchy: {}\n...\n---\n",
+       "The scene file holds more than one document (the second starts on line ", 6},
+  };
+  for (const bool deep_first : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (deep_first ? ", second reader" : ", first reader"));
+      // A first line nested too deep for the first reader hands the text to the second.
+      const std::string text = (deep_first ? "Deep: " + deep + "\n" : "") + c.text;
+      const std::string message = c.message + std::to_string(c.line + (deep_first ? 1 : 0)) + ")";
+      Scene* current = manager_->NewScene("Current");
+      log_.clear();
+      EXPECT_EQ(manager_->LoadScene(WriteText("twice.yaml", text)), nullptr);
+      EXPECT_EQ(manager_->GetScene(), current);
+      EXPECT_NE(LoggedErrors().find(message), std::string::npos) << LoggedErrors();
+    }
+  }
+
+  const std::string siblings =
+      head + "Hierarchy:\n    Twin:\n        Components: {}\n    Twin:\n        Components: {}\n";
+  Scene* loaded = manager_->LoadScene(WriteText("siblings.yaml", siblings));
+  ASSERT_NE(loaded, nullptr) << LoggedErrors();
+  EXPECT_EQ(loaded->GetSceneRoot()->GetChildren().size(), 2u);
+}
 
 // Files of 4 MiB and more have their long ignored values cut out before they are parsed; the cut
 // counts bytes, whatever UTF-8 comes before it: a byte-order mark, letters of several bytes.

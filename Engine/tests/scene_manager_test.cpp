@@ -283,7 +283,7 @@ TEST_F(SceneManagerTest, FailedSavesKeepThePreviousFileAndName) {
        ""},
       {"write cut short", PathOf("too_large.yaml"),
        "Error occurred while writing to file \"" + PathOf("too_large.yaml") + "\": " +
-           std::strerror(EFBIG),
+           std::strerror(EFBIG) + " (the file size limit of this process is 16 bytes)",
        PathOf("too_large.yaml")},
   };
   Scene* scene = manager_->NewScene("Keep Me");

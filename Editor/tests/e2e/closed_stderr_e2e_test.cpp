@@ -1,6 +1,8 @@
 // Starts the real editor with its standard error a pipe whose reader has already closed it, has
 // it open a scene whose names carry terminal escape sequences, and checks that the editor keeps
 // running to a clean exit and that its console shows those names escaped.
+#include "probed_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,18 +12,10 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,20 +38,7 @@ TEST(EditorWithClosedStandardError, KeepsRunningAndEscapesNamesFromFiles) {
                           "    Plain:\n        Components:\n"
                           "            \"Odd\\e[31m\\e]0;title\\a\": {}\n";
 
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
-  variables.push_back(std::string("LD_PRELOAD=") + VORLA_PROBE_LIB);
-  variables.push_back("VORLA_PROBE_REPORT=" + report);
-  variables.push_back("VORLA_PROBE_OPEN=" + scene);
-  if (VORLA_SANITIZED) {
-    // The probe is preloaded ahead of the sanitizer runtime.
-    const char* options = std::getenv("ASAN_OPTIONS");
-    variables.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
-                        ":verify_asan_link_order=0");
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(&variable[0]);
-  envp.push_back(nullptr);
+  ProbedEditor probed({"VORLA_PROBE_REPORT=" + report, "VORLA_PROBE_OPEN=" + scene});
 
   // The pipe's reader is closed before the editor starts: its first log line already meets it.
   int ends[2];
@@ -78,27 +59,12 @@ TEST(EditorWithClosedStandardError, KeepsRunningAndEscapesNamesFromFiles) {
   char program[] = VORLA_EDITOR_EXE;
   char* argv[] = {program, nullptr};
   pid_t editor = 0;
-  ASSERT_EQ(posix_spawn(&editor, program, &actions, &attributes, argv, envp.data()), 0);
+  ASSERT_EQ(posix_spawn(&editor, program, &actions, &attributes, argv, probed.Environment()), 0);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);
 
-  int status = 0;
-  pid_t waited = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while ((waited = waitpid(editor, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (waited == 0) {
-    kill(editor, SIGKILL);
-    waitpid(editor, &status, 0);
-    FAIL() << "the editor did not exit after its window was closed";
-  }
-  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " ("
-                                    << strsignal(WTERMSIG(status)) << ")";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(ProbedEditor::Wait(editor), "");
 
   const QString report_path = QString::fromStdString(report);
   EXPECT_EQ(ReportValues(report_path, "scene"), QStringList{"Escapes"});

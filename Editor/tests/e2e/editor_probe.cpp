@@ -3,7 +3,8 @@
 // VORLA_PROBE_REPORT (one "key<TAB>value" line per fact), saves a picture of
 // the window beside it, and closes the window the way a user would.
 // With VORLA_PROBE_OPEN set, it first opens that scene file through the
-// "Open Scene" action and its file dialog, as a user would.
+// "Open Scene" action and its file dialog, as a user would; with VORLA_PROBE_SAVE
+// set too, it then saves it again through "Save Scene".
 // With VORLA_PROBE_TARGETS set, it leaves the window to the test instead:
 // before opening it writes into that file where the window's toolbar buttons
 // and menus are on the screen ("window<TAB>id", "button<TAB>text<TAB>x<TAB>y",
@@ -167,6 +168,11 @@ void StartProbe() {
     }
     const QString scene = qEnvironmentVariable("VORLA_PROBE_OPEN");
     if (!scene.isEmpty()) OpenScene(window, scene);
+    if (!scene.isEmpty() && !qEnvironmentVariableIsEmpty("VORLA_PROBE_SAVE")) {
+      for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text().remove('&') == "Save Scene") action->trigger();
+      }
+    }
     Report(window, report, targets.isEmpty());
     if (targets.isEmpty()) {
       window->close();

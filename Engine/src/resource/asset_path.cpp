@@ -131,8 +131,28 @@ std::string Absolute(const std::string& path, const std::string& base) {
   return Join(Parts(full));
 }
 
+namespace {
+
+// `path` with the symbolic links that the file itself is followed (a link to a link too); the
+// folders on the way stay as they are named.
+std::string LinkedFile(const std::string& path) {
+  std::string file = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(file.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    const std::string named(target, static_cast<std::size_t>(length));
+    file = IsAbsolute(named) ? named : FolderOf(file) + "/" + named;
+  }
+  return file;
+}
+
+}  // namespace
+
 std::string SceneFolder(const std::string& scene_path) {
-  const std::string folder = FolderOf(scene_path);
+  const std::string folder = FolderOf(LinkedFile(scene_path));
   if (IsAbsolute(folder)) return folder;
   return folder == "." ? WorkingDirectory() : WorkingDirectory() + "/" + folder;
 }

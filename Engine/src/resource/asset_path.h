@@ -26,8 +26,10 @@ std::string FolderOf(const std::string& path);
 // without "." or ".." parts or repeated slashes.
 std::string Absolute(const std::string& path, const std::string& base);
 
-// The folder of the scene file at `scene_path`, absolute. Its ".." parts are left for the system
-// to follow, as it does when the file is opened.
+// The folder of the scene file at `scene_path`, absolute; where the file is a symbolic link, the
+// folder of the file it links to, so that the file names the same files however it is opened.
+// Its ".." parts, and links among its folders, are left for the system to follow, as it does
+// when the file is opened.
 std::string SceneFolder(const std::string& scene_path);
 
 // True for a path of the scene-relative form: one that starts with "./".

@@ -11,6 +11,7 @@
 #include "scene/scene.h"
 #include "scene/scenemanager/kept_material_records.h"
 #include "scene/scenemanager/yaml_deep_reader.h"
+#include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_tree.h"
 #include "scene/scenemanager/yaml_tree_builder.h"
@@ -95,16 +96,17 @@ void CheckReadable(const SceneFileCount& count, std::size_t size) {
   }
 }
 
-// Restores the emitter pointer however the save ends.
-class EmitterScope {
+// Points a member at an object of the save for as long as the save lasts.
+template <typename T>
+class SaveScope {
  public:
-  EmitterScope(YAML::Emitter*& slot, YAML::Emitter& emitter) : slot_(slot) { slot_ = &emitter; }
-  ~EmitterScope() { slot_ = nullptr; }
-  EmitterScope(const EmitterScope&) = delete;
-  EmitterScope& operator=(const EmitterScope&) = delete;
+  SaveScope(T*& slot, T& object) : slot_(slot) { slot_ = &object; }
+  ~SaveScope() { slot_ = nullptr; }
+  SaveScope(const SaveScope&) = delete;
+  SaveScope& operator=(const SaveScope&) = delete;
 
  private:
-  YAML::Emitter*& slot_;
+  T*& slot_;
 };
 
 }  // namespace
@@ -148,11 +150,12 @@ Scene* SceneManager::LoadScene(const std::string& path) {
       try {
         TextBuffer buffer(text);
         std::istream input(&buffer);
-        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys());
+        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys(), true);
       } catch (const YAML::DeepRecursion&) {
         // The library's parser recurses and stops at a fixed depth, far short of the object
         // nesting a scene may have; such a text is read again by the reader that does not.
-        document = LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys());
+        document =
+            LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys(), true);
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
     check_log();
@@ -185,7 +188,9 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
   emitter.SetMapFormat(YAML::Block);
   emitter.SetSeqFormat(YAML::Flow);
   emitter.SetBoolFormat(YAML::TrueFalseBool);
-  EmitterScope scope(emitter_, emitter);
+  SaveScope<YAML::Emitter> scope(emitter_, emitter);
+  YamlEscapes escapes;
+  SaveScope<YamlEscapes> escapes_scope(escapes_, escapes);
   // Paths of files other than the shipped ones are written from the file's folder.
   save_folder_ = AssetPath::SceneFolder(path);
   save_count_ = SceneFileCount();
@@ -194,9 +199,11 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
     if (!emitter.good()) {
       throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
     }
+    const std::string text = escapes.Apply(std::string(emitter.c_str(), emitter.size()));
+    YamlEscapes::CheckText(text);
     // With its newline.
-    CheckReadable(save_count_, emitter.size() + 1);
-    WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
+    CheckReadable(save_count_, text.size() + 1);
+    WriteToFile(path, text);
   } catch (const std::exception& error) {
     save_folder_.clear();
     LogFailure("Could not save scene to " + Quoted(path), error);

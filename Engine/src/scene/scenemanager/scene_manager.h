@@ -32,6 +32,7 @@ class Sphere;
 class SphereCollider;
 class SurfaceOfRevolution;
 class Transform;
+class YamlEscapes;
 class YamlNode;
 
 namespace YAML {
@@ -94,7 +95,9 @@ class SceneManager {
   // name-changed listeners are called every time) and true is returned. A failure is logged and
   // returns false: the previous file and the scene's name are kept. A scene whose file the reader
   // would refuse (larger than SafeFile::kMaxSceneSize, or past one of the caps above) is refused
-  // before anything is written, with the cap named.
+  // before anything is written, with the cap named; so is a scene with a text that is not UTF-8,
+  // which no YAML file holds, with what holds it named. Characters that YAML escapes are
+  // written escaped (YamlEscapes), so that strict YAML readers take every file written.
   bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 
   // Document and asset sections.
@@ -183,6 +186,8 @@ class SceneManager {
   CurveSamplerFactory& curve_factory_;
   std::unique_ptr<Scene> scene_;
   YAML::Emitter* emitter_ = nullptr;
+  // During a save: the texts that the emitter is given stand-ins for (see YamlEscapes).
+  YamlEscapes* escapes_ = nullptr;
   // The curves made, and the keyframes read, by the load in progress; a failed load destroys
   // its curves.
   std::vector<CurveSampler*> loaded_curves_;

@@ -24,6 +24,7 @@
 #include "scene/scenemanager/kept_material_records.h"
 #include "scene/scenemanager/mesh_record.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_tree.h"
@@ -75,7 +76,7 @@ const char* BuiltinStageKey(ShaderType type) {
 template <typename T>
 void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T*>& assets,
                     AssetType type, const AssetManager& manager, const std::string& folder,
-                    const std::vector<const Mesh*>& kept) {
+                    const std::vector<const Mesh*>& kept, YamlEscapes* escapes) {
   std::map<std::string, std::string> entries;
   for (T* asset : assets) {
     if (asset->IsNotSaved()) continue;
@@ -94,7 +95,8 @@ void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T
   }
   emitter << YAML::Key << key << YAML::Value << YAML::BeginMap;
   for (const auto& [name, path] : entries) {
-    emitter << YAML::Key << name << YAML::Value << path;
+    emitter << YAML::Key << YamlEscapes::Of(escapes, name, "the name of the asset", name)
+            << YAML::Value << YamlEscapes::Of(escapes, path, "the path of the asset", name);
   }
   emitter << YAML::EndMap;
 }
@@ -343,7 +345,8 @@ void KeepWhatTheProgramLacks(KeptMaterialRecords& kept, const Material& material
 void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& name,
                                      Scene& scene) {
   emitter << YAML::BeginMap;
-  emitter << YAML::Key << "Name" << YAML::Value << name;
+  emitter << YAML::Key << "Name" << YAML::Value
+          << YamlEscapes::Of(escapes_, name, "the name of the scene", name);
   emitter << YAML::Key << "Animation Length" << YAML::Value << scene.GetAnimationLength();
   emitter << YAML::Key << "Animation FPS" << YAML::Value << scene.GetFPS();
   emitter << YAML::Key << "Assets" << YAML::Value << YAML::BeginMap;
@@ -410,19 +413,21 @@ void SceneManager::SerializeAssets(YAML::Emitter& emitter, AssetManager& assets)
 
 void SceneManager::SerializeTextures(YAML::Emitter& emitter, AssetManager& assets) {
   SerializePaths(emitter, "Textures", assets.GetTextures(), AssetType::Texture, assets,
-                 save_folder_, {});
+                 save_folder_, {}, escapes_);
 }
 
 void SceneManager::SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets) {
   SerializePaths(emitter, "Meshes", assets.GetMeshes(), AssetType::Mesh, assets, save_folder_,
-                 kept_meshes_);
+                 kept_meshes_, escapes_);
 }
 
 void SceneManager::SerializeMeshData(YAML::Emitter& emitter,
                                      const std::vector<const Mesh*>& meshes) {
   emitter << YAML::Key << "Mesh Data" << YAML::Value << YAML::BeginMap;
   for (const Mesh* mesh : meshes) {
-    emitter << YAML::Key << mesh->GetName() << YAML::Value;
+    emitter << YAML::Key
+            << YamlEscapes::Of(escapes_, mesh->GetName(), "the name of the mesh", mesh->GetName())
+            << YAML::Value;
     MeshRecord::Write(emitter, *mesh);
     save_count_.mesh_numbers += mesh->GetPositions().size() + mesh->GetNormals().size() +
                                 mesh->GetColors().size() + mesh->GetUVs().size() +
@@ -444,10 +449,15 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
         material->GetShaderProgram() == nullptr
             ? nullptr
             : kept_materials_->Find(material->GetUID(), program->GetUID());
-    emitter << YAML::Key << material->GetName() << YAML::Value << YAML::BeginMap;
+    emitter << YAML::Key
+            << YamlEscapes::Of(escapes_, material->GetName(), "the name of the material",
+                               material->GetName())
+            << YAML::Value << YAML::BeginMap;
     emitter << YAML::Key << "Shader" << YAML::Value
-            << (kept != nullptr && !kept->shader_name.empty() ? kept->shader_name
-                                                              : program->GetName());
+            << YamlEscapes::Of(escapes_,
+                               kept != nullptr && !kept->shader_name.empty() ? kept->shader_name
+                                                                             : program->GetName(),
+                               "the shader program name of the material", material->GetName());
     emitter << YAML::Key << "Uniforms" << YAML::Value << YAML::BeginMap;
     if (material->GetShaderProgram() != nullptr) {
       for (const ShaderInput& input : program->GetShaderInputs()) {
@@ -483,12 +493,16 @@ void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager&
   emitter << YAML::Key << "ShaderPrograms" << YAML::Value << YAML::BeginMap;
   for (ShaderProgram* program : assets.GetShaderPrograms()) {
     if (program->IsNotSaved()) continue;
-    emitter << YAML::Key << program->GetName() << YAML::Value << YAML::BeginMap;
+    emitter << YAML::Key
+            << YamlEscapes::Of(escapes_, program->GetName(), "the name of the shader program",
+                               program->GetName())
+            << YAML::Value << YAML::BeginMap;
     for (const StageKey& stage : kStageKeys) {
       const std::string stage_path = program->GetShaderPath(stage.type);
       if (!stage_path.empty()) {
         emitter << YAML::Key << stage.key << YAML::Value
-                << AssetPath::ForSceneFile(stage_path, save_folder_);
+                << YamlEscapes::Of(escapes_, AssetPath::ForSceneFile(stage_path, save_folder_),
+                                   "a stage path of the shader program", program->GetName());
       }
     }
     for (const StageKey& stage : kStageKeys) {

@@ -41,6 +41,7 @@
 #include "scene/scenemanager/property_record.h"
 #include "scene/scenemanager/scene_file_count.h"
 #include "scene/scenemanager/yaml_entry.h"
+#include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_number.h"
@@ -299,7 +300,8 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
 // Writes the record of one property with its current value; an asset reference only when set; a
 // file's path as a scene file in `folder` names it (AssetPath::ForSceneFile). Returns whether it
 // wrote one.
-bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string& folder) {
+bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, YamlEscapes* escapes,
+                const std::string& folder) {
   Property* property = entry.property;
   if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
     SerializeProperty(out, property, real->Get());
@@ -312,7 +314,9 @@ bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string&
   } else if (auto* boolean = dynamic_cast<BooleanProperty*>(property)) {
     SerializeProperty(out, property, boolean->Get());
   } else if (auto* file = dynamic_cast<FileProperty*>(property)) {
-    SerializeProperty(out, property, AssetPath::ForSceneFile(file->Get(), folder));
+    SerializeProperty(out, property,
+                      YamlEscapes::Of(escapes, AssetPath::ForSceneFile(file->Get(), folder),
+                                      "the file path of the property", property->GetName()));
   } else if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
     SerializeProperty(out, property, vector->Get());
   } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
@@ -324,9 +328,13 @@ bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, const std::string&
   } else if (auto* reference = dynamic_cast<ResourcePropertyBase*>(property)) {
     // A name the file gave an asset that the scene lacks is written back.
     if (!reference->GetMissingName().empty()) {
-      SerializeProperty(out, property, reference->GetMissingName());
+      SerializeProperty(out, property,
+                        YamlEscapes::Of(escapes, reference->GetMissingName(),
+                                        "the asset name of the property", property->GetName()));
     } else if (reference->GetAsset() != nullptr) {
-      SerializeProperty(out, property, reference->GetAsset()->GetName());
+      SerializeProperty(out, property,
+                        YamlEscapes::Of(escapes, reference->GetAsset()->GetName(),
+                                        "the asset name of the property", property->GetName()));
     } else {
       return false;
     }
@@ -360,12 +368,13 @@ void CountCurves(Property* property, SceneFileCount& count) {
 // paths of its files as a scene file in `folder` names them (only components that hold a file
 // need it).
 void WriteRecord(YAML::Emitter& out, const char* key, Component& component,
-                 SceneFileCount& count, const std::string& folder = std::string()) {
+                 SceneFileCount& count, YamlEscapes* escapes,
+                 const std::string& folder = std::string()) {
   ++count.components;
   ++count.record_nodes;
   out << YAML::Key << key << YAML::Value << YAML::BeginMap;
   for (const RecordEntry& entry : RecordEntries(component)) {
-    if (!WriteValue(out, entry, folder)) continue;
+    if (!WriteValue(out, entry, escapes, folder)) continue;
     ++count.properties;
     ++count.record_nodes;
     CountCurves(entry.property, count);
@@ -399,7 +408,10 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
       throw std::runtime_error("Scene objects are nested deeper than " +
                                std::to_string(kMaxObjectDepth) + " levels");
     }
-    emitter << YAML::Key << current.GetName() << YAML::Value << YAML::BeginMap;
+    emitter << YAML::Key
+            << YamlEscapes::Of(escapes_, current.GetName(), "the name of the object",
+                               current.GetName())
+            << YAML::Value << YAML::BeginMap;
     if (!current.IsEnabled()) emitter << YAML::Key << "Enabled" << YAML::Value << false;
     if (current.IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
     emitter << YAML::Key << "Components" << YAML::Value << YAML::BeginMap;
@@ -448,77 +460,77 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
 
 void SceneManager::Serialize(Transform* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Transform", *component, save_count_);
+  WriteRecord(*emitter_, "Transform", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Geometry* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Geometry", *component, save_count_);
+  WriteRecord(*emitter_, "Geometry", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(MeshRenderer* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "MeshRenderer", *component, save_count_);
+  WriteRecord(*emitter_, "MeshRenderer", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(PointLight* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "PointLight", *component, save_count_);
+  WriteRecord(*emitter_, "PointLight", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(DirectionalLight* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "DirectionalLight", *component, save_count_);
+  WriteRecord(*emitter_, "DirectionalLight", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(SurfaceOfRevolution* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "SurfaceOfRevolution", *component, save_count_, save_folder_);
+  WriteRecord(*emitter_, "SurfaceOfRevolution", *component, save_count_, escapes_, save_folder_);
 }
 
 void SceneManager::Serialize(Plane* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Plane", *component, save_count_);
+  WriteRecord(*emitter_, "Plane", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Sphere* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Sphere", *component, save_count_);
+  WriteRecord(*emitter_, "Sphere", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Cylinder* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Cylinder", *component, save_count_);
+  WriteRecord(*emitter_, "Cylinder", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Cone* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Cone", *component, save_count_);
+  WriteRecord(*emitter_, "Cone", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Ring* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Ring", *component, save_count_);
+  WriteRecord(*emitter_, "Ring", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(Camera* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "Camera", *component, save_count_);
+  WriteRecord(*emitter_, "Camera", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(ParticleSystem* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "ParticleSystem", *component, save_count_);
+  WriteRecord(*emitter_, "ParticleSystem", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(SphereCollider* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "SphereCollider", *component, save_count_);
+  WriteRecord(*emitter_, "SphereCollider", *component, save_count_, escapes_);
 }
 
 void SceneManager::Serialize(PlaneCollider* component) {
   assert(emitter_ != nullptr);
-  WriteRecord(*emitter_, "PlaneCollider", *component, save_count_);
+  WriteRecord(*emitter_, "PlaneCollider", *component, save_count_, escapes_);
 }
 
 void SceneManager::Deserialize(const std::string& name, const YAML::Node& record, Scene& scene,

@@ -196,9 +196,10 @@ YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth) {
 }
 
 YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
-                          std::vector<std::string_view> root_keys) {
+                          std::vector<std::string_view> root_keys, bool whole) {
   Parser parser(text);
   YamlTreeBuilder builder(max_nodes, std::move(root_keys));
+  if (whole) builder.RefuseRepeatedRootKeys();
   // The anchor of every collection open, and the complete anchored nodes.
   std::vector<std::string> open_anchors;
   std::map<std::string, std::uint32_t> anchors;
@@ -213,14 +214,26 @@ YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::s
     const yaml_event_t& e = event.get();
     switch (e.type) {
       case YAML_STREAM_END_EVENT:
-      case YAML_DOCUMENT_END_EVENT:
         return builder.Finish();
+      case YAML_DOCUMENT_END_EVENT: {
+        if (!whole) return builder.Finish();
+        Event next;
+        parser.Next(next.get());
+        if (next.get().type == YAML_DOCUMENT_START_EVENT) {
+          throw std::runtime_error(MoreThanOneDocument(static_cast<int>(next.get().start_mark.line)));
+        }
+        return builder.Finish();
+      }
       case YAML_SCALAR_EVENT: {
         const std::string name = AnchorOf(e.data.scalar.anchor);
+        // Only the nodes of the document's map carry their line, for the refusal of a key
+        // that it holds twice.
+        const int line =
+            whole && builder.Depth() == 1 ? static_cast<int>(e.start_mark.line) : -1;
         const std::uint32_t node =
             IsNullScalar(e)
-                ? builder.Null(-1, -1, !name.empty())
-                : builder.Scalar(-1, -1,
+                ? builder.Null(line, -1, !name.empty())
+                : builder.Scalar(line, -1,
                                  std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
                                                   e.data.scalar.length),
                                  !name.empty());

@@ -21,9 +21,11 @@
 YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth);
 
 // The same document, and the same refusals, as a YamlTree, built as YamlTreeBuilder builds one
-// from `max_nodes` and `root_keys`. Its nodes carry no marks either.
+// from `max_nodes` and `root_keys`. Its nodes carry no marks either. When `whole` is set, it also
+// refuses a key that the document's map holds twice and a text of more than one document, as
+// LoadYamlTree does, and the document map's own keys and values carry their line for that.
 YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
-                          std::vector<std::string_view> root_keys);
+                          std::vector<std::string_view> root_keys, bool whole = false);
 
 // `text` without the flow collections that are the values of keys of the document's map other
 // than `root_keys`, where such a value is at least `least` bytes long and holds no anchor: each

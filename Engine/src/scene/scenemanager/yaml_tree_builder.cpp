@@ -44,9 +44,20 @@ void YamlTreeBuilder::Attach(std::uint32_t node) {
     return;
   }
   pending_.push_back(node);
+  const bool root_key = frames_.size() == 1 && top.is_map && (pending_.size() - top.start) % 2 == 1;
+  if (root_key && refuse_repeated_root_keys_ && node != kNone &&
+      tree_.items_[node].kind == YamlTree::Kind::Scalar) {
+    const YamlTree::Item& key = tree_.items_[node];
+    const std::string_view text = tree_.Text(key);
+    if (!root_keys_seen_.emplace(text).second) {
+      throw std::runtime_error("The scene file holds the key \"" + std::string(text) +
+                               "\" twice at its top level" +
+                               (key.line >= 0 ? " (line " + std::to_string(key.line + 1) + ")"
+                                              : std::string()));
+    }
+  }
   // A key of the document's map that no reader looks up: the entry goes, its value is skipped.
-  if (frames_.size() == 1 && top.is_map && !root_keys_.empty() &&
-      (pending_.size() - top.start) % 2 == 1) {
+  if (root_key && !root_keys_.empty()) {
     const YamlTree::Item& key = tree_.items_[node];
     const bool kept =
         key.kind == YamlTree::Kind::Sequence || key.kind == YamlTree::Kind::Map ||
@@ -131,7 +142,31 @@ YamlTree YamlTreeBuilder::Finish() {
   return std::move(tree_);
 }
 
+std::string MoreThanOneDocument(int line) {
+  return "The scene file holds more than one document (the second starts on line " +
+         std::to_string(line + 1) + ")";
+}
+
 namespace {
+
+// Refuses the start of a second document.
+class SecondDocument : public YAML::EventHandler {
+ public:
+  void OnDocumentStart(const YAML::Mark& mark) override {
+    throw std::runtime_error(MoreThanOneDocument(mark.line));
+  }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                       YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
 
 // yaml-cpp's events into a builder; anchors by the numbers the parser gives them. As in
 // yaml-cpp's own loader, an anchor names its node from the node's first event on.
@@ -178,11 +213,16 @@ class TreeEvents : public YAML::EventHandler {
 }  // namespace
 
 YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
-                      std::vector<std::string_view> root_keys) {
+                      std::vector<std::string_view> root_keys, bool whole) {
   YamlTreeBuilder builder(max_nodes, std::move(root_keys));
+  if (whole) builder.RefuseRepeatedRootKeys();
   YAML::Parser parser(input);
   TreeEvents events(builder);
   parser.HandleNextDocument(events);
+  if (whole) {
+    SecondDocument second;
+    parser.HandleNextDocument(second);
+  }
   return builder.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class YamlTreeBuilder {
   std::uint32_t Close();
   // Collections open.
   std::size_t Depth() const { return frames_.size(); }
+  // From now on a scalar key that the document's map holds a second time throws
+  // std::runtime_error with the key and its line (when the node has one).
+  void RefuseRepeatedRootKeys() { refuse_repeated_root_keys_ = true; }
 
   // The tree of the nodes added; the root is the first node added at the top, a null node when
   // there was none.
@@ -66,14 +70,21 @@ class YamlTreeBuilder {
   std::vector<Frame> frames_;
   std::vector<std::uint32_t> pending_;
   bool have_root_ = false;
+  bool refuse_repeated_root_keys_ = false;
+  std::set<std::string, std::less<>> root_keys_seen_;
 };
 
-// The first document of `input` read by yaml-cpp's own parser, into a tree with the values,
+// The text of the refusal of a second document that starts on `line` (counted from 0).
+std::string MoreThanOneDocument(int line);
+
+// The one document of `input` read by yaml-cpp's own parser, into a tree with the values,
 // marks, aliases and nulls that YAML::Load gives (an alias may refer to a collection still open,
 // making a node that contains itself). Throws what YAML::Load throws for the same text, and
-// std::runtime_error past `max_nodes`.
+// std::runtime_error past `max_nodes`; when `whole` is set, also for a key that the document's
+// map holds twice and for a text of more than one document, whose content would otherwise be
+// dropped without a word.
 YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
-                      std::vector<std::string_view> root_keys);
+                      std::vector<std::string_view> root_keys, bool whole = false);
 
 // The tree of a node of yaml-cpp's own, shared nodes shared again. Meant for records of a few
 // nodes: finding shared nodes costs the square of their number.

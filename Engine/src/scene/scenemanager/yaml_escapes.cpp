@@ -1,0 +1,193 @@
+#include "scene/scenemanager/yaml_escapes.h"
+
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+// Texts longer than this are written as explicit keys.
+constexpr std::size_t kMaxSimpleKey = 1024;
+
+// The length of the UTF-8 sequence at `at` with its code point in `code`, or 0 for a byte that
+// starts none (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t Decode(const std::string& text, std::size_t at, std::uint32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  std::uint32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The characters that YAML escapes and that no file may hold raw.
+bool NeedsEscape(std::uint32_t code) {
+  return (code < 0x20 && code != '\t' && code != '\n') || (code >= 0x7F && code <= 0x9F) ||
+         code == 0x2028 || code == 0x2029 || code == 0xFFFE || code == 0xFFFF;
+}
+
+std::string Hex(std::uint32_t value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(value));
+  return buffer;
+}
+
+std::string LineOf(const std::string& text, std::size_t at) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n' ? 1 : 0;
+  return "line " + std::to_string(line);
+}
+
+}  // namespace
+
+YamlEscapes::YamlEscapes() {
+  std::random_device random;
+  const std::uint64_t number = (std::uint64_t{random()} << 32) ^ random();
+  base_ = "vorlaText" + Hex(static_cast<std::uint32_t>(number >> 32), 8) +
+          Hex(static_cast<std::uint32_t>(number), 8) + "n";
+}
+
+std::string YamlEscapes::operator()(const std::string& text, const char* what,
+                                    const std::string& whose) {
+  bool escape = text.size() > kMaxSimpleKey;
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = Decode(text, at, code);
+    if (length == 0) {
+      throw std::runtime_error("The scene file cannot hold " + std::string(what) + " \"" +
+                               Shown(whose) + "\": it is not UTF-8 text");
+    }
+    escape = escape || NeedsEscape(code);
+    at += length;
+  }
+  if (!escape) return text;
+  quoted_.push_back(Quote(text));
+  return Word(quoted_.size() - 1, quoted_.back().size());
+}
+
+std::string YamlEscapes::Word(std::size_t index, std::size_t length) const {
+  std::string word = base_ + std::to_string(index) + "z";
+  // The same length as the quoted text, so that the emitter writes it as the same kind of key.
+  if (word.size() < length) word.append(length - word.size(), 'z');
+  return word;
+}
+
+std::string YamlEscapes::Apply(const std::string& emitted) const {
+  if (quoted_.empty()) return emitted;
+  std::string out;
+  out.reserve(emitted.size() + quoted_.size());
+  std::vector<bool> found(quoted_.size(), false);
+  std::size_t from = 0;
+  for (std::size_t at = emitted.find(base_); at != std::string::npos;
+       at = emitted.find(base_, from)) {
+    std::size_t end = at + base_.size();
+    std::size_t index = 0;
+    const std::size_t digits = end;
+    while (end < emitted.size() && emitted[end] >= '0' && emitted[end] <= '9' &&
+           end - digits < 12) {
+      index = index * 10 + static_cast<std::size_t>(emitted[end++] - '0');
+    }
+    if (end == digits || index >= quoted_.size() || found[index] || end >= emitted.size() ||
+        emitted[end] != 'z') {
+      throw std::runtime_error("The scene holds a text that the writer uses for itself");
+    }
+    while (end < emitted.size() && emitted[end] == 'z') ++end;
+    found[index] = true;
+    out.append(emitted, from, at - from);
+    // The emitter writes a long key in flow style right after its "?", which needs a space.
+    if (at > 0 && emitted[at - 1] == '?') out += ' ';
+    out += quoted_[index];
+    from = end;
+  }
+  out.append(emitted, from, std::string::npos);
+  for (const bool one : found) {
+    if (!one) throw std::runtime_error("The scene holds a text that the writer uses for itself");
+  }
+  return out;
+}
+
+void YamlEscapes::CheckText(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = Decode(text, at, code);
+    if (length == 0) {
+      throw std::runtime_error("The scene file would not be UTF-8 text (" + LineOf(text, at) +
+                               ")");
+    }
+    if (NeedsEscape(code)) {
+      throw std::runtime_error("The scene file would hold the character U+" + Hex(code, 4) +
+                               " unescaped (" + LineOf(text, at) + ")");
+    }
+    at += length;
+  }
+}
+
+std::string YamlEscapes::Quote(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    std::size_t length = Decode(text, at, code);
+    if (length == 0) {
+      // Not reached for texts that operator() let through; a byte stands for its own value.
+      code = static_cast<unsigned char>(text[at]);
+      length = 1;
+    }
+    switch (code) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (code <= 0xFF && NeedsEscape(code)) {
+          out += "\\x" + Hex(code, 2);
+        } else if (NeedsEscape(code)) {
+          out += "\\u" + Hex(code, 4);
+        } else {
+          out.append(text, at, length);
+        }
+    }
+    at += length;
+  }
+  return out + "\"";
+}
+
+std::string YamlEscapes::Shown(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = Decode(text, at, code);
+    if (length == 0) {
+      out += "\\x" + Hex(static_cast<unsigned char>(text[at]), 2);
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace YAML {
+class Emitter;
+}
+
+// The texts of one save that yaml-cpp's emitter would not write in a form that every YAML reader
+// takes back: those holding characters that YAML escapes (C0 controls other than tab and line
+// feed, DEL, C1 controls, U+2028, U+2029, U+FFFE, U+FFFF), which the emitter writes raw or
+// turns into U+FFFD, and those longer than 1024 bytes, which it writes as explicit keys that
+// lack their space in flow style.
+//
+// Such a text is handed to the emitter as a stand-in: a plain word of the same length, made
+// of a number unique to the save and the text's index. Once the document is emitted, Apply puts
+// the text in the stand-in's place, double-quoted with its escapes. Every other text goes to the
+// emitter as it is and keeps its bytes.
+class YamlEscapes {
+ public:
+  YamlEscapes();
+
+  // What to give the emitter for `text`: the text itself, or its stand-in. Throws
+  // std::runtime_error naming what the text is, `what` and `whose` (such as "the name of the
+  // object" and the name), when it is not UTF-8, which no YAML file can hold byte for byte.
+  std::string operator()(const std::string& text, const char* what, const std::string& whose);
+
+  // The same through `escapes`, or `text` itself when it is null (no save in progress).
+  static std::string Of(YamlEscapes* escapes, const std::string& text, const char* what,
+                        const std::string& whose) {
+    return escapes != nullptr ? (*escapes)(text, what, whose) : text;
+  }
+
+  // The emitted document with every stand-in replaced; throws std::runtime_error when the
+  // stand-ins are not found exactly once each (a text of the scene that held one).
+  std::string Apply(const std::string& emitted) const;
+
+  // Throws std::runtime_error, with the line, when `text` is not UTF-8 or holds one of the
+  // characters above raw: the last check of a save, so that no file is written that a strict
+  // reader refuses.
+  static void CheckText(const std::string& text);
+
+  // `text` double-quoted, with YAML's escapes for the characters above, quotes and backslashes.
+  static std::string Quote(const std::string& text);
+
+  // `text` with every byte that is not part of UTF-8 shown as \xNN, for a log line.
+  static std::string Shown(const std::string& text);
+
+ private:
+  std::string Word(std::size_t index, std::size_t length) const;
+
+  std::string base_;  // the stand-ins' common start
+  std::vector<std::string> quoted_;
+};
