@@ -1,12 +1,15 @@
 // Numbers typed key by key into the inspector's editors, bound to their properties the way the
 // inspector binds them: the text being typed is never rewritten by the echo of its own
 // keystrokes, and once editing ends the property holds the number typed (rounded only to its own
-// precision and the editors' 5 decimals) and the field shows it.
+// precision and the editors' 5 decimals) and the field shows it. A number means what it says in
+// every locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTest>
 #include <QVBoxLayout>
@@ -14,9 +17,12 @@
 
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "properties/double_property.h"
@@ -212,6 +218,65 @@ TEST_P(TypedNumbersTest, AChangeMadeElsewhereShowsWhileTheFieldHasFocus) {
   QTest::keyClicks(field, "-4");
   static_cast<IntProperty&>(*property_).Set(99);
   EXPECT_EQ(FieldText(field), "99");
+}
+
+// Typed key by key or pasted over the whole field, in locales with a decimal comma and with a
+// decimal point: a point is always a decimal point, the locale's comma is one too, and a
+// separator that groups digits is never taken. A text that is not one number is refused: the
+// property keeps the value it had before the edit (also after keystrokes on the way sent
+// numbers) and the field shows it, in the locale's writing.
+TEST_P(TypedNumbersTest, ANumberMeansWhatItSaysInEveryLocale) {
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  struct Text {
+    const char* text;
+    double with_point;  // what it means where the decimal separator is a point
+    double with_comma;  // ... and where it is a comma
+  };
+  const Text texts[] = {
+      {"2.5", 2.5, 2.5},           {"3.75", 3.75, 3.75},
+      {"0.1", 0.1, 0.1},           {"-12.25", -12.25, -12.25},
+      {"1,5", kRefused, 1.5},      {"1.234,5", kRefused, kRefused},
+      {"1,234.5", kRefused, kRefused},
+  };
+  // The editors' values before the edit: 1, the vector's Y 2, the slider 0.5.
+  const std::pair<const Editor*, double> editors[] = {{&kDouble, 1.0}, {&kVector, 2.0},
+                                                      {&kSlider, 0.5}};
+  // The default locale is put back however the test ends.
+  struct DefaultLocaleKept {
+    QLocale saved;
+    ~DefaultLocaleKept() { QLocale::setDefault(saved); }
+  } locale_guard;
+  for (const char* name : {"de_DE", "fr_FR", "en_US"}) {
+    const QLocale locale(name);
+    QLocale::setDefault(locale);
+    const QChar decimal = locale.decimalPoint();
+    for (const Text& t : texts) {
+      const double meant = decimal == QLatin1Char(',') ? t.with_comma : t.with_point;
+      for (const auto& [editor, before] : editors) {
+        for (const bool pasted : {false, true}) {
+          SCOPED_TRACE(std::string(name) + " " + editor->name + (pasted ? " pasting " : " typing ") +
+                       t.text);
+          QWidget* field = Bind(*editor);
+          ASSERT_TRUE(field->hasFocus());
+          QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+          const QString text(t.text);
+          if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+          } else {
+            QTest::keyClicks(field, text);
+          }
+          // Nothing of the text is dropped while it is entered.
+          ASSERT_EQ(FieldText(field), text);
+          FinishEditing(field);
+          const double held = std::isnan(meant) ? before : editor->kept(meant);
+          EXPECT_EQ(editor->held(*property_), held);
+          EXPECT_EQ(FieldText(field),
+                    QString::number(std::isnan(meant) ? before : meant).replace('.', decimal));
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndOfEdit, TypedNumbersTest, ::testing::Bool(),

@@ -1,13 +1,73 @@
 #include "widgets/double_edit.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
+
+#include <cmath>
 
 namespace {
 
 // The largest finite single-precision value.
 constexpr double kFloatMax = 3.4028234663852886e38;
+
+struct Reading {
+  QValidator::State state;
+  double value;
+};
+
+// Reads `text` as one number: an optional sign, then digits with at most one decimal separator,
+// a point or the locale's own. Separators that group digits, and a second decimal separator,
+// make a text that is not one number; such a text, like an empty one or a lone sign, may be on
+// its way to a number and is Intermediate. Characters no number has, and more than `decimals`
+// digits after the separator, are Invalid.
+Reading ReadNumber(const QString& text, const QLocale& locale, int decimals) {
+  const QString trimmed = text.trimmed();
+  const QChar decimal = locale.decimalPoint();
+  const QChar zero = locale.zeroDigit();
+  QString plain;  // the number as QString::toDouble reads it, whatever the locale
+  int digits = 0;
+  int fraction = -1;  // digits after the separator; -1 before any separator
+  bool one_number = true;
+  for (int i = 0; i < trimmed.size(); ++i) {
+    const QChar c = trimmed.at(i);
+    const int locale_digit = c.unicode() - zero.unicode();
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      plain += c;
+    } else if (locale_digit >= 0 && locale_digit <= 9) {
+      plain += QChar('0' + locale_digit);
+    } else if (c == QLatin1Char('-') || c == locale.negativeSign() || c == QChar(0x2212)) {
+      if (i != 0) one_number = false;
+      plain += QLatin1Char('-');
+      continue;
+    } else if (c == QLatin1Char('+') || c == locale.positiveSign()) {
+      if (i != 0) one_number = false;
+      continue;
+    } else if (c == QLatin1Char('.') || c == decimal) {
+      if (fraction >= 0) one_number = false;
+      fraction = 0;
+      plain += QLatin1Char('.');
+      continue;
+    } else if (c == QLatin1Char(',') || c == locale.groupSeparator() || c.isSpace()) {
+      one_number = false;
+      continue;
+    } else {
+      return {QValidator::Invalid, 0.0};
+    }
+    if (fraction >= 0) {
+      ++fraction;
+    } else {
+      ++digits;
+    }
+  }
+  if (fraction > decimals) return {QValidator::Invalid, 0.0};
+  if (!one_number || digits + std::max(fraction, 0) == 0) return {QValidator::Intermediate, 0.0};
+  bool ok = false;
+  const double value = plain.toDouble(&ok);
+  if (!ok || !(std::fabs(value) <= kFloatMax)) return {QValidator::Intermediate, 0.0};
+  return {QValidator::Acceptable, value};
+}
 
 }  // namespace
 
@@ -21,6 +81,7 @@ DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
   connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &DoubleEdit::OnChanged);
   connect(this, &QAbstractSpinBox::editingFinished, this, &DoubleEdit::OnEditingFinished);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &DoubleEdit::OnTextChanged);
   OnSetValue(value);
 }
 
@@ -36,7 +97,23 @@ QString DoubleEdit::textFromValue(double value) const {
   return text;
 }
 
+double DoubleEdit::valueFromText(const QString& text) const {
+  const Reading reading = ReadNumber(text, locale(), decimals());
+  return reading.state == QValidator::Acceptable ? reading.value : value();
+}
+
+QValidator::State DoubleEdit::validate(QString& text, int& /*position*/) const {
+  return ReadNumber(text, locale(), decimals()).state;
+}
+
+void DoubleEdit::fixup(QString& /*text*/) const {}
+
+void DoubleEdit::OnTextChanged(const QString& text) {
+  text_refused_ = ReadNumber(text, locale(), decimals()).state != QValidator::Acceptable;
+}
+
 void DoubleEdit::OnChanged(double value) {
+  sent_during_edit_ = true;
   // The property and then this edit's own show function run inside: what is shown meanwhile is
   // the echo of this edit.
   const bool was_editing = editing_;
@@ -50,7 +127,12 @@ void DoubleEdit::OnSetValue(double value) {
   value_ = value;
   // Showing the echo of a keystroke would rewrite the text being typed ("2." would become "2",
   // and a property that keeps less precision would change the digits under the caret).
-  if (!editing_) ShowValue();
+  if (!editing_) {
+    // A value from elsewhere replaces what was being typed: an edit from here on starts at it.
+    before_edit_ = value;
+    sent_during_edit_ = false;
+    ShowValue();
+  }
   redraw_.Invoke();
   blockSignals(was_blocked);
 }
@@ -65,6 +147,11 @@ void DoubleEdit::ShowValue() {
 }
 
 void DoubleEdit::OnEditingFinished() {
+  // The spin box has put back the last number the edit read; what the edit sent on the way to a
+  // text that is no number is taken back too.
+  if (text_refused_ && sent_during_edit_) value_changed_.Invoke(before_edit_);
+  before_edit_ = value_;
+  sent_during_edit_ = false;
   // The property's value, which the field may not have shown while it was typed.
   ShowValue();
   // The text may still be what was typed ("2." or "02" for 2): show the value's own text.
