@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -261,8 +260,9 @@ TEST_P(TypedNumbersTest, ANumberMeansWhatItSaysInEveryLocale) {
           QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
           const QString text(t.text);
           if (pasted) {
-            QApplication::clipboard()->setText(text);
-            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            // What a paste does once it has read the clipboard, without the X server's
+            // clipboard, which tests running beside this one share.
+            field->findChild<QLineEdit*>()->insert(text);
           } else {
             QTest::keyClicks(field, text);
           }
