@@ -5,70 +5,12 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include <algorithm>
-#include <cmath>
+#include "widgets/number_text.h"
 
 namespace {
 
 // The largest finite single-precision value.
 constexpr double kFloatMax = 3.4028234663852886e38;
-
-struct Reading {
-  QValidator::State state;
-  double value;
-};
-
-// Reads `text` as one number: an optional sign, then digits with at most one decimal separator,
-// a point or the locale's own. Separators that group digits, and a second decimal separator,
-// make a text that is not one number; such a text, like an empty one or a lone sign, may be on
-// its way to a number and is Intermediate. Characters no number has, and more than `decimals`
-// digits after the separator, are Invalid.
-Reading ReadNumber(const QString& text, const QLocale& locale, int decimals) {
-  const QString trimmed = text.trimmed();
-  const QChar decimal = locale.decimalPoint();
-  const QChar zero = locale.zeroDigit();
-  QString plain;  // the number as QString::toDouble reads it, whatever the locale
-  int digits = 0;
-  int fraction = -1;  // digits after the separator; -1 before any separator
-  bool one_number = true;
-  for (int i = 0; i < trimmed.size(); ++i) {
-    const QChar c = trimmed.at(i);
-    const int locale_digit = c.unicode() - zero.unicode();
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      plain += c;
-    } else if (locale_digit >= 0 && locale_digit <= 9) {
-      plain += QChar('0' + locale_digit);
-    } else if (c == QLatin1Char('-') || c == locale.negativeSign() || c == QChar(0x2212)) {
-      if (i != 0) one_number = false;
-      plain += QLatin1Char('-');
-      continue;
-    } else if (c == QLatin1Char('+') || c == locale.positiveSign()) {
-      if (i != 0) one_number = false;
-      continue;
-    } else if (c == QLatin1Char('.') || c == decimal) {
-      if (fraction >= 0) one_number = false;
-      fraction = 0;
-      plain += QLatin1Char('.');
-      continue;
-    } else if (c == QLatin1Char(',') || c == locale.groupSeparator() || c.isSpace()) {
-      one_number = false;
-      continue;
-    } else {
-      return {QValidator::Invalid, 0.0};
-    }
-    if (fraction >= 0) {
-      ++fraction;
-    } else {
-      ++digits;
-    }
-  }
-  if (fraction > decimals) return {QValidator::Invalid, 0.0};
-  if (!one_number || digits + std::max(fraction, 0) == 0) return {QValidator::Intermediate, 0.0};
-  bool ok = false;
-  const double value = plain.toDouble(&ok);
-  if (!ok || !(std::fabs(value) <= kFloatMax)) return {QValidator::Intermediate, 0.0};
-  return {QValidator::Acceptable, value};
-}
 
 }  // namespace
 
@@ -99,7 +41,7 @@ QString DoubleEdit::textFromValue(double value) const {
 }
 
 double DoubleEdit::valueFromText(const QString& text) const {
-  const Reading reading = ReadNumber(text, locale(), decimals());
+  const NumberReading reading = ReadNumber(text, locale(), decimals());
   return reading.state == QValidator::Acceptable ? reading.value : value();
 }
 
