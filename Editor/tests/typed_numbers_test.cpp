@@ -108,10 +108,13 @@ const Editor kInt{
     [](double value) { return value; },
     true};
 
-// The spin boxes outside the inspector, over a range wide enough that only the reading of the
-// text decides what they take.
+// The spin boxes outside the inspector, over a range (and for a real number, decimals) wide
+// enough that only the reading of the text decides what they take.
 QWidget* Widened(QAbstractSpinBox* box, QFormLayout& form) {
-  if (auto* real = qobject_cast<QDoubleSpinBox*>(box)) real->setRange(-1e6, 1e6);
+  if (auto* real = qobject_cast<QDoubleSpinBox*>(box)) {
+    real->setRange(-1e6, 1e6);
+    real->setDecimals(5);
+  }
   if (auto* whole = qobject_cast<QSpinBox*>(box)) whole->setRange(-1000000, 1000000);
   box->setEnabled(true);
   form.addRow(box);
@@ -129,7 +132,7 @@ const Editor kFilterWeight{
       return Widened(dialog.GetForm().a_spinbox, form);
     },
     [](double value, QChar decimal) {
-      return QString::number(value, 'f', 2).replace('.', decimal);
+      return QString::number(value, 'f', 5).replace('.', decimal);
     }};
 const Editor kFilterIterations{
     "filter iterations", nullptr, [](QWidget* field) { return field; }, nullptr,

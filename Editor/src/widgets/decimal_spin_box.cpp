@@ -13,6 +13,10 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
     QString copy = text;
     text_refused_ = validate(copy, position) != QValidator::Acceptable;
   });
+  // A value set while the user is not in the field is where the next edit starts.
+  connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+    if (!hasFocus()) before_edit_ = value();
+  });
 }
 
 double DecimalSpinBox::valueFromText(const QString& text) const {

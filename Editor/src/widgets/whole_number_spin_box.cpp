@@ -14,6 +14,10 @@ WholeNumberSpinBox::WholeNumberSpinBox(QWidget* parent) : QSpinBox(parent) {
     QString copy = text;
     text_refused_ = validate(copy, position) != QValidator::Acceptable;
   });
+  // A value set while the user is not in the field is where the next edit starts.
+  connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+    if (!hasFocus()) before_edit_ = value();
+  });
 }
 
 int WholeNumberSpinBox::valueFromText(const QString& text) const {
