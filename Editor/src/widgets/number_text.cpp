@@ -85,3 +85,12 @@ WholeNumberReading ReadWholeNumber(const QString& text, const QLocale& locale) {
   if (!ok) return {QValidator::Intermediate, 0};
   return {QValidator::Acceptable, value};
 }
+
+QValidator::State WholeNumberState(const QString& text, const QLocale& locale, int64_t bottom,
+                                   int64_t top) {
+  const WholeNumberReading reading = ReadWholeNumber(text, locale);
+  if (reading.state == QValidator::Acceptable && (reading.value < bottom || reading.value > top)) {
+    return QValidator::Intermediate;
+  }
+  return reading.state;
+}

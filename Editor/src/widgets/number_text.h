@@ -31,3 +31,8 @@ NumberReading ReadNumber(const QString& text, const QLocale& locale, int decimal
 
 // A whole number: a decimal separator makes a text that is not one.
 WholeNumberReading ReadWholeNumber(const QString& text, const QLocale& locale);
+
+// ReadWholeNumber's state for a field whose range is [bottom, top]: a number outside it is
+// Intermediate.
+QValidator::State WholeNumberState(const QString& text, const QLocale& locale, int64_t bottom,
+                                   int64_t top);

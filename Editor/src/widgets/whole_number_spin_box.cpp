@@ -28,12 +28,7 @@ int WholeNumberSpinBox::valueFromText(const QString& text) const {
 }
 
 QValidator::State WholeNumberSpinBox::validate(QString& text, int& /*position*/) const {
-  const WholeNumberReading reading = ReadWholeNumber(text, locale());
-  if (reading.state == QValidator::Acceptable &&
-      (reading.value < minimum() || reading.value > maximum())) {
-    return QValidator::Intermediate;
-  }
-  return reading.state;
+  return WholeNumberState(text, locale(), minimum(), maximum());
 }
 
 void WholeNumberSpinBox::fixup(QString& /*text*/) const {}

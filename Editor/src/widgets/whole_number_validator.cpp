@@ -15,12 +15,7 @@ QValidator::State WholeNumberValidator::validate(QString& text, int& /*position*
                         trimmed.startsWith(QLocale().negativeSign()))) {
     return QValidator::Invalid;
   }
-  const WholeNumberReading reading = ReadWholeNumber(text, QLocale());
-  if (reading.state == QValidator::Acceptable &&
-      (reading.value < bottom() || reading.value > top())) {
-    return QValidator::Intermediate;
-  }
-  return reading.state;
+  return WholeNumberState(text, QLocale(), bottom(), top());
 }
 
 void WholeNumberValidator::fixup(QString& /*text*/) const {}
