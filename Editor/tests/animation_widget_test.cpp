@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -715,6 +716,46 @@ TEST_F(AnimationWidgetTest, LengthAndFpsDialogsTakeOneToSixty) {
     EXPECT_EQ(panel_->GetAnimationLength(), c.length);
     EXPECT_EQ(plot_->GetFPS(), c.fps);
     EXPECT_EQ(plot_->GetAnimationLength(), c.length);
+  }
+}
+
+// In a locale whose group separator is a point, a typed "2.5" or "1.0" is not one whole number
+// (Qt's own spin box takes it as 25 or 10): the dialog keeps the value it showed.
+TEST_F(AnimationWidgetTest, LengthAndFpsDialogsTakeOnlyAWholeNumber) {
+  struct DefaultLocaleKept {
+    QLocale saved;
+    ~DefaultLocaleKept() { QLocale::setDefault(saved); }
+  } locale_guard;
+  QLocale::setDefault(QLocale("de_DE"));
+  struct Case {
+    const char* action;
+    const char* typed;
+    unsigned fps;
+    unsigned length;
+  };
+  const Case cases[] = {
+      {"Set FPS", "2.5", 30, 10},  {"Set FPS", "1.0", 30, 10},    {"Set FPS", "2,5", 30, 10},
+      {"Set FPS", "12", 12, 10},   {"Set Length", "2.5", 12, 10}, {"Set Length", "1.0", 12, 10},
+      {"Set Length", "7", 12, 7},
+  };
+  panel_->SetFPS(30);
+  panel_->SetAnimationLength(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " typing " + c.typed);
+    RunOnNextModal([&c](QDialog& dialog) {
+      auto* spin = dialog.findChild<QSpinBox*>();
+      ASSERT_NE(spin, nullptr);
+      QApplication::setActiveWindow(&dialog);
+      spin->setFocus();
+      QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(spin, c.typed);
+      EXPECT_EQ(spin->text(), QString(c.typed));
+      QTest::keyClick(spin, Qt::Key_Return);
+      if (dialog.isVisible()) dialog.accept();
+    });
+    Action(c.action)->trigger();
+    EXPECT_EQ(panel_->GetFPS(), c.fps);
+    EXPECT_EQ(panel_->GetAnimationLength(), c.length);
   }
 }
 

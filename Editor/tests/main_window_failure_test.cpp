@@ -1,5 +1,5 @@
-// Failed file commands are shown where the user looks, through the real window: the status bar
-// names the failure and the Console comes to the front of the Animation tab it shares.
+// Failed commands are shown where the user looks, through the real window: the status bar names
+// the failure and the Console comes to the front of the Animation tab it shares.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -27,6 +28,11 @@
 #include "logger.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
+#include "renderwindow/movie_frame_name.h"
+#include "renderwindow/render_window.h"
+#include "resource/asset_manager.h"
+#include "scene/components/camera.h"
+#include "scene/components/component.h"
 #include "scene/components/surface_of_revolution.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
@@ -194,6 +200,112 @@ TEST_F(MainWindowFailure, AFailedSaveOrOpenIsNamedInTheStatusBarWithTheConsoleIn
     EXPECT_TRUE(ConsoleInFront());
   }
 
+}
+
+// Imports, the movie export and any other command that logs an error name it as Save and Open do.
+TEST_F(MainWindowFailure, AFailedImportExportOrOtherCommandIsNamedInTheStatusBar) {
+  Camera* lens = nullptr;
+  auto make_camera = [&] {
+    if (lens != nullptr) return;
+    SceneObject* camera = window_->GetScene()->CreateCamera("Shot");
+    lens = camera->GetComponent<Camera>(ComponentType::Camera);
+    lens->render_width_.Set(16);
+    lens->render_height_.Set(16);
+  };
+  window_->GetAnimationWidget().SetAnimationLength(1);
+  window_->GetAnimationWidget().SetFPS(2);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string failure;  // the start of what is logged and shown
+  };
+  const Case cases[] = {
+      {"Import Mesh of a file that is no mesh",
+       [&] {
+         std::ofstream(PathOf("broken.obj").toStdString()) << "\x01\x02 no mesh here\n";
+         Pick("Import Mesh", PathOf("broken.obj"));
+       },
+       ""},
+      {"Import Texture of a file that is no image",
+       [&] {
+         std::ofstream(PathOf("broken.png").toStdString()) << "no image here\n";
+         Pick("Texture", PathOf("broken.png"));
+       },
+       ""},
+      {"Save Movie Frames without a camera", [&] { Pick("Save Movie Frames", PathOf("walk")); },
+       "Cannot save movie frames. No Render Cam found."},
+      {"Save Movie Frames at width 0",
+       [&] {
+         make_camera();
+         lens->render_width_.Set(0);
+         Pick("Save Movie Frames", PathOf("walk"));
+         lens->render_width_.Set(16);
+       },
+       "Cannot save movie frames. Width or Height cannot be 0."},
+      {"Save Movie Frames at height 0",
+       [&] {
+         make_camera();
+         lens->render_height_.Set(0);
+         Pick("Save Movie Frames", PathOf("walk"));
+         lens->render_height_.Set(16);
+       },
+       "Cannot save movie frames. Width or Height cannot be 0."},
+      {"Save Movie Frames into a missing folder",
+       [&] {
+         make_camera();
+         Pick("Save Movie Frames", PathOf("missing/walk"));
+       },
+       "Cannot save movie frames. Could not write \"" +
+           MovieFrameName(PathOf("missing/walk").toStdString(), 0) + "\"."},
+      {"Cube after its mesh was unloaded",
+       [&] {
+         window_->GetScene()->GetAssetManager().UnloadMesh("Cube");
+         window_->GetActions()["Cube"]->trigger();
+       },
+       "Mesh \"Cube\" not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowAnimationTab();
+    log_.clear();
+    c.run();
+    const QString failure = LoggedFailure();
+    ASSERT_FALSE(failure.isEmpty());
+    EXPECT_TRUE(failure.startsWith(QString::fromStdString(c.failure))) << failure.toStdString();
+    EXPECT_EQ(Status(), failure);
+    EXPECT_TRUE(ConsoleInFront());
+  }
+  EXPECT_FALSE(QFileInfo::exists(PathOf("walk_00000.png")));
+}
+
+// An export stopped by closing its window says how far it came and where the frames are; the
+// frames written stay.
+TEST_F(MainWindowFailure, AStoppedMovieExportSaysHowManyFramesWereWrittenAndWhere) {
+  SceneObject* camera = window_->GetScene()->CreateCamera("Shot");
+  auto* lens = camera->GetComponent<Camera>(ComponentType::Camera);
+  lens->render_width_.Set(16);
+  lens->render_height_.Set(16);
+  window_->GetAnimationWidget().SetAnimationLength(2);
+  window_->GetAnimationWidget().SetFPS(24);
+  auto* render_window = window_->findChild<RenderWindow*>();
+  ASSERT_NE(render_window, nullptr);
+  // Closed once the title reports the third frame (index 2).
+  const QMetaObject::Connection closing = QObject::connect(
+      render_window, &QWidget::windowTitleChanged, render_window,
+      [render_window](const QString& title) {
+        if (title.startsWith("Saving frames (2 of ")) render_window->close();
+      });
+  Pick("Save Movie Frames", PathOf("walk"));
+  QObject::disconnect(closing);
+
+  const std::string base = PathOf("walk").toStdString();
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(MovieFrameName(base, frame)))) << frame;
+  }
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(MovieFrameName(base, 3))));
+  EXPECT_EQ(Status().toStdString(), "Saving movie frames stopped: 3 of 48 frames written, from \"" +
+                                        MovieFrameName(base, 0) + "\" to \"" +
+                                        MovieFrameName(base, 2) + "\".");
 }
 
 // A failure shown is cleared by the next command that succeeds, and only then.

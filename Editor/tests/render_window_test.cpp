@@ -149,13 +149,15 @@ class RenderWindowTest : public ::testing::Test {
                      });
   }
 
-  std::vector<std::pair<std::string, Priority>> Errors() const {
-    std::vector<std::pair<std::string, Priority>> errors;
+  // The lines logged at `priority`.
+  std::vector<std::pair<std::string, Priority>> Logged(Priority priority) const {
+    std::vector<std::pair<std::string, Priority>> lines;
     for (const auto& line : log_) {
-      if (line.second == Priority::Error) errors.push_back(line);
+      if (line.second == priority) lines.push_back(line);
     }
-    return errors;
+    return lines;
   }
+  std::vector<std::pair<std::string, Priority>> Errors() const { return Logged(Priority::Error); }
 
   OffscreenContext context_;
   ProgramDirectory directory_;
@@ -195,6 +197,8 @@ TEST_F(RenderWindowTest, WritesOneImagePerFrameThroughTheRenderCamera) {
   EXPECT_EQ(particles_at_end, 16u);
   EXPECT_EQ(window_->windowTitle(), QString("Saving frames (47 of 48)"));
   EXPECT_TRUE(Errors().empty());
+  // A finished export has no stop to report.
+  EXPECT_TRUE(Logged(Priority::Status).empty());
   // Afterwards: hidden, no longer running, the simulation stopped and cleared, the view detached.
   EXPECT_FALSE(window_->isVisible());
   EXPECT_FALSE(window_->IsRunning());
@@ -348,6 +352,12 @@ TEST_F(RenderWindowTest, EscapeOrCloseStopsAfterTheCurrentFrame) {
     EXPECT_FALSE(sparks->IsSimulating());
     EXPECT_TRUE(sparks->GetParticles().empty());
     EXPECT_TRUE(Errors().empty());
+    // The frames written stay, and the status line says how many and where.
+    const auto status = Logged(Priority::Status);
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0].first, "Saving movie frames stopped: 3 of 48 frames written, from \"" +
+                                   MovieFrameName(Base(), 0) + "\" to \"" +
+                                   MovieFrameName(Base(), 2) + "\".");
     for (const QString& name : Files()) QFile::remove(frames_dir_.filePath(name));
   }
 }

@@ -1,12 +1,16 @@
 // Numbers typed key by key into the inspector's editors, bound to their properties the way the
 // inspector binds them: the text being typed is never rewritten by the echo of its own
 // keystrokes, and once editing ends the property holds the number typed (rounded only to its own
-// precision and the editors' 5 decimals) and the field shows it.
+// precision and the editors' 5 decimals) and the field shows it. A number means what it says in
+// every locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
 #include <QString>
 #include <QTest>
 #include <QVBoxLayout>
@@ -14,21 +18,27 @@
 
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "animation/ui_animation_widget.h"
 #include "properties/double_property.h"
 #include "properties/int_property.h"
 #include "properties/property.h"
 #include "properties/range_property.h"
 #include "properties/vec3_property.h"
 #include "widgets/double_edit.h"
+#include "widgets/filter_dialog.h"
 #include "widgets/inspectable_item.h"
 #include "widgets/inspector.h"
 #include "widgets/int_edit.h"
 #include "widgets/slider.h"
+#include "widgets/ui_filter_dialog.h"
 #include "widgets/vec3_edit.h"
 
 namespace {
@@ -59,6 +69,14 @@ struct Editor {
   std::function<double(const Property&)> held;
   // What the property keeps of a number: the editors' 5 decimals, then its own precision.
   std::function<double(double)> kept;
+  bool whole = false;  // a field of whole numbers
+  // A number field outside the inspector, with no property: puts it in the form and returns
+  // it; what it holds is its own value.
+  std::function<QWidget*(QFormLayout&)> place = {};
+  // The text the field shows for a value, in a locale with the given decimal separator.
+  std::function<QString(double, QChar)> written = [](double value, QChar decimal) {
+    return QString::number(value).replace('.', decimal);
+  };
 };
 
 double FiveDecimals(double value) { return QString::number(value, 'f', 5).toDouble(); }
@@ -87,7 +105,49 @@ const Editor kInt{
     "IntEdit", [] { return std::make_unique<IntProperty>("Count", false, 3); },
     [](QWidget* row) { return row; },
     [](const Property& p) { return static_cast<double>(static_cast<const IntProperty&>(p).Get()); },
-    [](double value) { return value; }};
+    [](double value) { return value; },
+    true};
+
+// The spin boxes outside the inspector, over a range (and for a real number, decimals) wide
+// enough that only the reading of the text decides what they take.
+QWidget* Widened(QAbstractSpinBox* box, QFormLayout& form) {
+  if (auto* real = qobject_cast<QDoubleSpinBox*>(box)) {
+    real->setRange(-1e6, 1e6);
+    real->setDecimals(5);
+  }
+  if (auto* whole = qobject_cast<QSpinBox*>(box)) whole->setRange(-1000000, 1000000);
+  box->setEnabled(true);
+  form.addRow(box);
+  return box;
+}
+double SpinBoxValue(QWidget* field) {
+  if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) return real->value();
+  return static_cast<QSpinBox*>(field)->value();
+}
+const Editor kFilterWeight{
+    "filter weight", nullptr, [](QWidget* field) { return field; }, nullptr,
+    [](double value) { return value; }, false,
+    [](QFormLayout& form) {
+      FilterDialog dialog;
+      return Widened(dialog.GetForm().a_spinbox, form);
+    },
+    [](double value, QChar decimal) {
+      return QString::number(value, 'f', 5).replace('.', decimal);
+    }};
+const Editor kFilterIterations{
+    "filter iterations", nullptr, [](QWidget* field) { return field; }, nullptr,
+    [](double value) { return value; }, true, [](QFormLayout& form) {
+      FilterDialog dialog;
+      return Widened(dialog.GetForm().it_spinbox, form);
+    }};
+const Editor kFrame{
+    "animation frame", nullptr, [](QWidget* field) { return field; }, nullptr,
+    [](double value) { return value; }, true, [](QFormLayout& form) {
+      QWidget panel;
+      Ui_AnimationWidget ui;
+      ui.setupUi(&panel);
+      return Widened(ui.frame_display, form);
+    }};
 
 struct Case {
   const Editor* editor;
@@ -134,11 +194,16 @@ class TypedNumbersTest : public ::testing::TestWithParam<bool> {
   // in the field.
   QWidget* Bind(const Editor& editor) {
     item_.reset();
-    property_ = editor.make();
+    property_.reset();
     item_ = std::make_unique<FormItem>();
-    Inspector::AddProperty(item_->form(), property_.get(), *item_);
-    QWidget* row = item_->form().itemAt(0, QFormLayout::FieldRole)->widget();
-    QWidget* field = editor.field(row);
+    QWidget* field = nullptr;
+    if (editor.place) {
+      field = editor.place(item_->form());
+    } else {
+      property_ = editor.make();
+      Inspector::AddProperty(item_->form(), property_.get(), *item_);
+      field = editor.field(item_->form().itemAt(0, QFormLayout::FieldRole)->widget());
+    }
     QWidget* page = item_->GetWidget();
     page->show();
     // Without a window manager the X focus may sit elsewhere; Qt's own active window decides
@@ -155,6 +220,11 @@ class TypedNumbersTest : public ::testing::TestWithParam<bool> {
     } else {
       item_->elsewhere()->setFocus();
     }
+  }
+
+  // What the field's property holds, or the field itself where it has none.
+  double Held(const Editor& editor, QWidget* field) const {
+    return property_ ? editor.held(*property_) : SpinBoxValue(field);
   }
 
   bool finish_with_return_ = true;
@@ -212,6 +282,77 @@ TEST_P(TypedNumbersTest, AChangeMadeElsewhereShowsWhileTheFieldHasFocus) {
   QTest::keyClicks(field, "-4");
   static_cast<IntProperty&>(*property_).Set(99);
   EXPECT_EQ(FieldText(field), "99");
+}
+
+// Typed key by key or pasted over the whole field, in locales with a decimal comma and with a
+// decimal point: a point is always a decimal point, the locale's comma is one too, and a
+// separator that groups digits is never taken; a field of whole numbers takes digits with a
+// sign only. A text that is not one number is refused: the property (or the field, where it has
+// none) keeps the value it had before the edit (also after keystrokes on the way sent numbers)
+// and the field shows it, in the locale's writing.
+TEST_P(TypedNumbersTest, ANumberMeansWhatItSaysInEveryLocale) {
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  struct Text {
+    const char* text;
+    double with_point;  // what it means where the decimal separator is a point
+    double with_comma;  // ... and where it is a comma
+    double whole;       // ... and in a field of whole numbers
+  };
+  const Text texts[] = {
+      {"2.5", 2.5, 2.5, kRefused},
+      {"3.75", 3.75, 3.75, kRefused},
+      {"0.1", 0.1, 0.1, kRefused},
+      {"-12.25", -12.25, -12.25, kRefused},
+      {"1,5", kRefused, 1.5, kRefused},
+      {"1.234,5", kRefused, kRefused, kRefused},
+      {"1,234.5", kRefused, kRefused, kRefused},
+      {"-12", -12, -12, -12},
+      {"2.000", 2, 2, kRefused},
+      {"2,000", kRefused, 2, kRefused},
+  };
+  // The fields' values before the edit: 1, the vector's Y 2, the slider 0.5, the integer 3, the
+  // filter's weight 0.5 and iterations 1, the first frame 0.
+  const std::pair<const Editor*, double> editors[] = {
+      {&kDouble, 1.0},          {&kVector, 2.0},          {&kSlider, 0.5}, {&kInt, 3.0},
+      {&kFilterWeight, 0.5},    {&kFilterIterations, 1.0}, {&kFrame, 0.0}};
+  // The default locale is put back however the test ends.
+  struct DefaultLocaleKept {
+    QLocale saved;
+    ~DefaultLocaleKept() { QLocale::setDefault(saved); }
+  } locale_guard;
+  for (const char* name : {"de_DE", "fr_FR", "en_US"}) {
+    const QLocale locale(name);
+    QLocale::setDefault(locale);
+    const QChar decimal = locale.decimalPoint();
+    for (const Text& t : texts) {
+      for (const auto& [editor, before] : editors) {
+        const double meant =
+            editor->whole ? t.whole : decimal == QLatin1Char(',') ? t.with_comma : t.with_point;
+        for (const bool pasted : {false, true}) {
+          SCOPED_TRACE(std::string(name) + " " + editor->name + (pasted ? " pasting " : " typing ") +
+                       t.text);
+          QWidget* field = Bind(*editor);
+          ASSERT_TRUE(field->hasFocus());
+          QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+          const QString text(t.text);
+          if (pasted) {
+            // What a paste does once it has read the clipboard, without the X server's
+            // clipboard, which tests running beside this one share.
+            auto* line = qobject_cast<QLineEdit*>(field);
+            (line != nullptr ? line : field->findChild<QLineEdit*>())->insert(text);
+          } else {
+            QTest::keyClicks(field, text);
+          }
+          // Nothing of the text is dropped while it is entered.
+          ASSERT_EQ(FieldText(field), text);
+          FinishEditing(field);
+          const double held = std::isnan(meant) ? before : editor->kept(meant);
+          EXPECT_EQ(Held(*editor, field), held);
+          EXPECT_EQ(FieldText(field), editor->written(std::isnan(meant) ? before : meant, decimal));
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndOfEdit, TypedNumbersTest, ::testing::Bool(),

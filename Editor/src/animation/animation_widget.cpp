@@ -15,12 +15,12 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "widgets/menu_tool_button.h"
+#include "widgets/whole_number_dialog.h"
 
 #include <qcustomplot.h>
 
 #include <QAction>
 #include <QEvent>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
@@ -481,17 +481,17 @@ void AnimationWidget::OnRectangleSelect(const QRect& rect, QMouseEvent* /*event*
 
 void AnimationWidget::OnSetAnimationLength() {
   bool accepted = false;
-  const int length = QInputDialog::getInt(
+  const int length = WholeNumberDialog::GetNumber(
       this, tr("Animation Length"), tr("Length of Animation in Seconds"),
-      static_cast<int>(std::min<unsigned int>(length_, INT_MAX)), 1, 60, 1, &accepted,
+      static_cast<int>(std::min<unsigned int>(length_, INT_MAX)), 1, 60, &accepted,
       kDialogFlags);
   if (accepted) SetAnimationLength(static_cast<unsigned int>(length));
 }
 
 void AnimationWidget::OnSetFPS() {
   bool accepted = false;
-  const int fps = QInputDialog::getInt(this, tr("FPS"), tr("Animation Frames Per Second"),
-                                       static_cast<int>(std::min<unsigned int>(fps_, INT_MAX)),
-                                       1, 60, 1, &accepted, kDialogFlags);
+  const int fps = WholeNumberDialog::GetNumber(
+      this, tr("FPS"), tr("Animation Frames Per Second"),
+      static_cast<int>(std::min<unsigned int>(fps_, INT_MAX)), 1, 60, &accepted, kDialogFlags);
   if (accepted) SetFPS(static_cast<unsigned int>(fps));
 }

@@ -1,6 +1,7 @@
 #include "animation/ui_animation_widget.h"
 
 #include "animation/curves_plot.h"
+#include "widgets/whole_number_spin_box.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ void Ui_AnimationWidget::setupUi(QWidget* form) {
   seekbar->setOrientation(Qt::Horizontal);
   seekbar->setTickPosition(QSlider::TicksAbove);
   playback_layout->addWidget(seekbar);
-  frame_display = new QSpinBox(form);
+  frame_display = new WholeNumberSpinBox(form);
   frame_display->setObjectName(QStringLiteral("frame_display"));
   frame_display->setEnabled(false);
   frame_display->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "animation/curves_plot.h"
+#include "log_watch.h"
 #include "mainwindow/ui_main_window.h"
 #include "opengl/gl_renderer.h"
 #include "rendering_exception.h"
@@ -217,6 +218,7 @@ void MainWindow::LogCallback(std::string message, Priority priority) {
 }
 
 void MainWindow::ShowFailure(const QString& text) {
+  ++failures_shown_;
   failure_shown_ = text;
   ui_->statusBar->showMessage(text);
   ui_->consoleDock->show();
@@ -228,6 +230,23 @@ void MainWindow::ClearFailure() {
     ui_->statusBar->clearMessage();
   }
   failure_shown_.clear();
+}
+
+void MainWindow::ShowOutcome(const LogWatch& watch) {
+  if (watch.SawError()) {
+    ShowFailure(QString::fromStdString(watch.LastError()));
+  } else {
+    ClearFailure();
+  }
+}
+
+void MainWindow::RunCommand(const std::function<void()>& command) {
+  const LogWatch watch(Debug::Log);
+  const int shown = failures_shown_;
+  command();
+  if (watch.SawError() && failures_shown_ == shown) {
+    ShowFailure(QString::fromStdString(watch.LastError()));
+  }
 }
 
 void MainWindow::customEvent(QEvent* event) {

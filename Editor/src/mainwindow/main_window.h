@@ -2,9 +2,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "action_manager.h"
@@ -21,6 +22,7 @@
 #include "widgets/inspectable_item.h"
 #include "widgets/inspector.h"
 
+class QAction;
 class QCloseEvent;
 class QSplitter;
 class QWidget;
@@ -29,6 +31,7 @@ class SceneObject;
 class SceneWindow;
 class Ui_MainWindow;
 class ImportProgressDialog;
+class LogWatch;
 
 // The editor's one top-level window. It holds the panels, the scene manager,
 // the dialogs, the action registry and the viewports; it creates the hidden
@@ -101,6 +104,12 @@ class MainWindow : public QMainWindow {
  private:
   // A file command succeeded: a failure still named in the status bar is no longer news.
   void ClearFailure();
+  // The end of a file command that watched the log: the last error it logged is shown as its
+  // failure, and without one a failure shown before is cleared.
+  void ShowOutcome(const LogWatch& watch);
+  // Runs the handler of a menu or toolbar command. An error it logged without showing a failure
+  // itself is shown as its failure: nothing a command fails at is left to the console alone.
+  void RunCommand(const std::function<void()>& command);
 
   // Held by the commands that read files (opening a scene, importing an asset) for as long as
   // they run: user input made meanwhile reaches nothing, then or later (the progress dialog
@@ -142,6 +151,8 @@ class MainWindow : public QMainWindow {
   void UpdateFilterAction();
 
   // Actions, toolbar and menus.
+  // Connects `action` to run `handler` through RunCommand.
+  void ConnectCommand(QAction* action, void (MainWindow::*handler)());
   void CreateFileActions();
   void CreateViewActions();
   void CreateAssetsActions();
@@ -189,4 +200,5 @@ class MainWindow : public QMainWindow {
   bool close_requested_ = false;  // ... and a close request came meanwhile
   long long console_dropped_ = 0;  // lines the console has let go of
   QString failure_shown_;  // the failure the status bar was last given
+  int failures_shown_ = 0;  // ShowFailure calls so far
 };

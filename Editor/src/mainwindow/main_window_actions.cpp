@@ -45,8 +45,13 @@ void MainWindow::CreateFileActions() {
     if (!a.shortcut.isEmpty()) action->setShortcut(a.shortcut);
     if (a.tooltip != nullptr) action->setToolTip(tr(a.tooltip));
     addAction(action);
-    connect(action, &QAction::triggered, this, a.handler);
+    ConnectCommand(action, a.handler);
   }
+}
+
+void MainWindow::ConnectCommand(QAction* action, void (MainWindow::*handler)()) {
+  connect(action, &QAction::triggered, this,
+          [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
 }
 
 void MainWindow::CreateViewActions() {
@@ -55,11 +60,13 @@ void MainWindow::CreateViewActions() {
   split->setCheckable(true);
   addAction(split);
   connect(split, &QAction::toggled, this, [this](bool checked) {
-    if (checked) {
-      ShowSplit();
-    } else {
-      HideSplit();
-    }
+    RunCommand([this, checked] {
+      if (checked) {
+        ShowSplit();
+      } else {
+        HideSplit();
+      }
+    });
   });
 
   QAction* normals = action_manager_.CreateAction("Show Normals");
@@ -86,17 +93,22 @@ void MainWindow::CreateViewActions() {
 }
 
 void MainWindow::CreateAssetsActions() {
-  connect(action_manager_.CreateAction("Material"), &QAction::triggered, this,
-          &MainWindow::CreateMaterial);
-  connect(action_manager_.CreateAction("Shader Program"), &QAction::triggered, this,
-          &MainWindow::CreateShaderProgram);
-  connect(action_manager_.CreateAction("Mesh", "Import Mesh"), &QAction::triggered, this,
-          &MainWindow::ImportMesh);
-  connect(action_manager_.CreateAction("Texture"), &QAction::triggered, this,
-          &MainWindow::ImportTexture);
-  QAction* filter = action_manager_.CreateAction("Filter Selected");
-  filter->setEnabled(false);
-  connect(filter, &QAction::triggered, this, &MainWindow::FilterSelected);
+  struct AssetAction {
+    const char* text;
+    const char* name;
+    void (MainWindow::*handler)();
+  };
+  const AssetAction asset_actions[] = {
+      {"Material", "", &MainWindow::CreateMaterial},
+      {"Shader Program", "", &MainWindow::CreateShaderProgram},
+      {"Mesh", "Import Mesh", &MainWindow::ImportMesh},
+      {"Texture", "", &MainWindow::ImportTexture},
+      {"Filter Selected", "", &MainWindow::FilterSelected},
+  };
+  for (const AssetAction& a : asset_actions) {
+    ConnectCommand(action_manager_.CreateAction(a.text, a.name), a.handler);
+  }
+  action_manager_["Filter Selected"]->setEnabled(false);
 }
 
 template <typename Create>
@@ -110,7 +122,7 @@ void MainWindow::AddCreationAction(const char* text, const char* prefix, const c
   connect(action, &QAction::triggered, this, [this, counter, name_prefix, create] {
     if (scene_ == nullptr) return;
     const std::string name = name_prefix + std::to_string(++*counter);
-    CreatedObject(create(*scene_, name));
+    RunCommand([&] { CreatedObject(create(*scene_, name)); });
   });
 }
 

@@ -140,10 +140,12 @@ void MainWindow::ImportMesh() {
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
   const ReadingScope reading(*this);
+  const LogWatch watch(Debug::Log);
   // Inside the working directory relative to it, like the built-in assets; elsewhere absolute,
   // and a scene file then names it relative to its own folder.
   scene_->GetAssetManager().LoadMesh(QFileInfo(path).baseName().toStdString(),
                                      AssetPath::ForImport(path.toStdString()));
+  ShowOutcome(watch);
 }
 
 void MainWindow::ImportTexture() {
@@ -153,8 +155,10 @@ void MainWindow::ImportTexture() {
   if (path.isEmpty()) return;
   FilePicker::LastPath = QFileInfo(path).path();
   const ReadingScope reading(*this);
+  const LogWatch watch(Debug::Log);
   scene_->GetAssetManager().LoadTexture(QFileInfo(path).baseName().toStdString(),
                                         AssetPath::ForImport(path.toStdString()));
+  ShowOutcome(watch);
 }
 
 void MainWindow::FilterSelected() {
@@ -189,7 +193,11 @@ void MainWindow::SaveMovieFrames() {
   // The grid is an editor aid, not part of the movie.
   const bool grid_shown = grid_ != nullptr && grid_->IsEnabled();
   if (grid_ != nullptr) grid_->SetEnabled(false);
+  const LogWatch watch(Debug::Log);
+  // A refusal and a frame that could not be written are logged as errors; an export the user
+  // stopped says so on the status line itself.
   render_window_.exec(*scene_, settings);
+  ShowOutcome(watch);
   if (grid_ != nullptr) grid_->SetEnabled(grid_shown);
   // Ran or refused, the scene shows the cursor's time again (an export leaves it at its last
   // frame).

@@ -43,6 +43,21 @@ class CurrentContextRestorer {
   QSurface* surface_;
 };
 
+// An export the user stopped by closing the dialog: the status bar says how far it came and where
+// the frames written, which stay, are.
+void ReportStop(const std::string& base, uint64_t written, uint64_t frames) {
+  std::string text = "Saving movie frames stopped: ";
+  if (written == 0) {
+    text += "none of the " + std::to_string(frames) + " frames written.";
+  } else {
+    text += std::to_string(written) + " of " + std::to_string(frames) + " frames written, ";
+    text += written == 1 ? "\"" + MovieFrameName(base, 0) + "\"."
+                         : "from \"" + MovieFrameName(base, 0) + "\" to \"" +
+                               MovieFrameName(base, written - 1) + "\".";
+  }
+  Debug::Log.WriteLine(text, Priority::Status);
+}
+
 }  // namespace
 
 RenderWindow::RenderWindow(QWidget* parent)
@@ -92,6 +107,7 @@ int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
   const double step = 1.0 / settings.fps;
   double time = 0.0;
   Result result = Ran;
+  uint64_t written = 0;
   for (uint64_t i = 0; i < frames && running_; ++i) {
     scene.UpdatePrepass();
     scene.Update(static_cast<float>(time), static_cast<float>(step));
@@ -104,6 +120,7 @@ int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
       result = WriteFailed;
       break;
     }
+    ++written;
     setWindowTitle(QString("Saving frames (%1 of %2)").arg(i).arg(frames));
     time += step;
   }
@@ -113,6 +130,7 @@ int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
   scene.Reset();
   render_view_.SetSource(nullptr, nullptr);
   hide();
+  if (result == Ran && written < frames) ReportStop(settings.base_path, written, frames);
   return result;
 }
 

@@ -16,6 +16,8 @@ struct AnimationSettings;
 //
 // The export runs synchronously on the GUI thread; the only events processed during it are those
 // of each frame's save, so closing the dialog or pressing Escape stops it after the current frame.
+// A stopped export keeps the frames written and says on the status line (Priority::Status) how
+// many of how many were written, and where.
 // While IsRunning() is true the export alone steps the scene: playback must not update it.
 class RenderWindow : public QDialog {
   Q_OBJECT

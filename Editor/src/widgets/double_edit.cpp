@@ -1,8 +1,11 @@
 #include "widgets/double_edit.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
+
+#include "widgets/number_text.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
   connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &DoubleEdit::OnChanged);
   connect(this, &QAbstractSpinBox::editingFinished, this, &DoubleEdit::OnEditingFinished);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &DoubleEdit::OnTextChanged);
   OnSetValue(value);
 }
 
@@ -36,7 +40,23 @@ QString DoubleEdit::textFromValue(double value) const {
   return text;
 }
 
+double DoubleEdit::valueFromText(const QString& text) const {
+  const NumberReading reading = ReadNumber(text, locale(), decimals());
+  return reading.state == QValidator::Acceptable ? reading.value : value();
+}
+
+QValidator::State DoubleEdit::validate(QString& text, int& /*position*/) const {
+  return ReadNumber(text, locale(), decimals()).state;
+}
+
+void DoubleEdit::fixup(QString& /*text*/) const {}
+
+void DoubleEdit::OnTextChanged(const QString& text) {
+  text_refused_ = ReadNumber(text, locale(), decimals()).state != QValidator::Acceptable;
+}
+
 void DoubleEdit::OnChanged(double value) {
+  sent_during_edit_ = true;
   // The property and then this edit's own show function run inside: what is shown meanwhile is
   // the echo of this edit.
   const bool was_editing = editing_;
@@ -50,7 +70,12 @@ void DoubleEdit::OnSetValue(double value) {
   value_ = value;
   // Showing the echo of a keystroke would rewrite the text being typed ("2." would become "2",
   // and a property that keeps less precision would change the digits under the caret).
-  if (!editing_) ShowValue();
+  if (!editing_) {
+    // A value from elsewhere replaces what was being typed: an edit from here on starts at it.
+    before_edit_ = value;
+    sent_during_edit_ = false;
+    ShowValue();
+  }
   redraw_.Invoke();
   blockSignals(was_blocked);
 }
@@ -65,6 +90,11 @@ void DoubleEdit::ShowValue() {
 }
 
 void DoubleEdit::OnEditingFinished() {
+  // The spin box has put back the last number the edit read; what the edit sent on the way to a
+  // text that is no number is taken back too.
+  if (text_refused_ && sent_during_edit_) value_changed_.Invoke(before_edit_);
+  before_edit_ = value_;
+  sent_during_edit_ = false;
   // The property's value, which the field may not have shown while it was typed.
   ShowValue();
   // The text may still be what was typed ("2." or "02" for 2): show the value's own text.

@@ -10,6 +10,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "widgets/decimal_spin_box.h"
+#include "widgets/whole_number_spin_box.h"
+
 void Ui_FilterDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("FilterDialog");
   dialog->resize(217, 99);
@@ -22,7 +25,7 @@ void Ui_FilterDialog::setupUi(QDialog* dialog) {
   a_label = new QLabel(dialog);
   a_label->setObjectName("a_label");
   form_layout->setWidget(0, QFormLayout::LabelRole, a_label);
-  a_spinbox = new QDoubleSpinBox(dialog);
+  a_spinbox = new DecimalSpinBox(dialog);
   a_spinbox->setObjectName("a_spinbox");
   a_spinbox->setButtonSymbols(QAbstractSpinBox::NoButtons);
   a_spinbox->setMinimum(-0.5);
@@ -34,7 +37,7 @@ void Ui_FilterDialog::setupUi(QDialog* dialog) {
   it_label = new QLabel(dialog);
   it_label->setObjectName("it_label");
   form_layout->setWidget(1, QFormLayout::LabelRole, it_label);
-  it_spinbox = new QSpinBox(dialog);
+  it_spinbox = new WholeNumberSpinBox(dialog);
   it_spinbox->setObjectName("it_spinbox");
   it_spinbox->setMinimum(1);
   it_spinbox->setMaximum(100);
