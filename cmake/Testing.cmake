@@ -29,16 +29,17 @@ endfunction()
 # Registers every test of a GoogleTest program with CTest, listed when CTest
 # runs (the program needs a display to run, not to list). The names are the
 # test names alone: parameterised tests name their cases themselves. Each test
-# has 120 s, or the TIMEOUT given.
+# has 300 s, or the TIMEOUT given: a guard against a hang, far above what the slowest test
+# takes on a machine with every core busy, never a measure of speed.
 function(vorla_discover_tests target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 300)
   endif()
   vorla_test_home(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 300
     NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} FIXTURES_REQUIRED home_folder)
 endfunction()
