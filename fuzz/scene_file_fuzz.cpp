@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ::unlink(copy.c_str());
     std::string refusal;
     Debug::Log.AttachListener("scene_file_fuzz", [&refusal](std::string text, Priority priority) {
-      if (priority == Priority::Info && text.rfind("    The scene file would ", 0) == 0) {
+      // A cap the file would pass, or a text no YAML file can hold (a name that is not UTF-8):
+      // the save is refused before anything is written.
+      if (priority == Priority::Info && (text.rfind("    The scene file would ", 0) == 0 ||
+                                         text.rfind("    The scene file cannot hold ", 0) == 0)) {
         refusal = text;
       }
     });
