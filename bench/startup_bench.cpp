@@ -8,17 +8,24 @@
 // "editor_ms", "baseline_ms" and their "ratio"; "editor_MiB", "baseline_MiB" (peak resident
 // memory at the first frame) and "memory_ratio". Run under a display, Release build, with
 // --benchmark_repetitions=5 or more.
+//
+// A program that shows no frame within kNoFrameSeconds (far above any start-up, even under the
+// sanitizers on a loaded machine) is stopped with all it started, the run fails naming it, and
+// the last lines it wrote are shown.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,11 +34,17 @@ extern char** environ;
 
 namespace {
 
+constexpr int kNoFrameSeconds = 120;
+
 struct Start {
   double seconds = 0;     // spawn to the first shown frame
   double peak_kib = 0;    // peak resident memory then
   bool ok = false;
+  std::string problem;    // why there is no figure
 };
+
+// Set when a run failed, so that the program ends with a failure.
+bool failed = false;
 
 long long MonotonicNanos() {
   timespec now{};
@@ -39,16 +52,42 @@ long long MonotonicNanos() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::string ReportPath() {
+std::string TemporaryPath(const char* what) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vorla_first_frame_" +
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vorla_" + what + "_" +
          std::to_string(getpid());
 }
 
-// Runs the program to its first frame; its output goes nowhere.
+// The last lines of a file, for a failure's message.
+std::string LastLines(const std::string& path, std::size_t count) {
+  std::ifstream in(path);
+  std::deque<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+    if (lines.size() > count) lines.pop_front();
+  }
+  std::string text;
+  for (const std::string& line : lines) text += "    " + line + "\n";
+  return text;
+}
+
+// Waits for the process for at most `seconds`; false when it still runs then.
+bool WaitFor(pid_t pid, int seconds, int* status) {
+  const long long end = MonotonicNanos() + seconds * 1000000000LL;
+  while (true) {
+    const pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (MonotonicNanos() >= end) return false;
+    const timespec pause{0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Runs the program to its first frame; its output goes to a file that is shown when it fails.
 Start Run(const char* program) {
   Start start;
-  const std::string report = ReportPath();
+  const std::string report = TemporaryPath("first_frame");
+  const std::string output = TemporaryPath("first_frame_output");
   std::remove(report.c_str());
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -73,15 +112,30 @@ Start Run(const char* program) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // A group of its own, so that a program that is stopped takes whatever it started along.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   const long long begin = MonotonicNanos();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
+  const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return start;
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    start.problem = std::string("cannot start ") + program + ": " + std::strerror(spawned);
+    return start;
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  const bool ended = WaitFor(pid, kNoFrameSeconds, &status);
+  if (!ended) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   std::ifstream in(report);
   long long frame = 0;
   long peak = 0;
@@ -89,8 +143,15 @@ Start Run(const char* program) {
     start.seconds = static_cast<double>(frame - begin) * 1e-9;
     start.peak_kib = static_cast<double>(peak);
     start.ok = true;
+  } else {
+    start.problem = std::string(program) +
+                    (ended ? " ended without showing a frame"
+                           : " showed no frame within " + std::to_string(kNoFrameSeconds) +
+                                 " s and was stopped") +
+                    "; the last it wrote:\n" + LastLines(output, 20);
   }
   std::remove(report.c_str());
+  std::remove(output.c_str());
   return start;
 }
 
@@ -108,7 +169,10 @@ void BM_StartupRatio(benchmark::State& state) {
     }
     editor_first = !editor_first;
     if (!e.ok || !b.ok) {
+      const std::string& problem = !e.ok ? e.problem : b.problem;
+      std::fprintf(stderr, "%s", problem.c_str());
       state.SkipWithError(!e.ok ? "the editor showed no frame" : "the baseline showed no frame");
+      failed = true;
       return;
     }
     state.SetIterationTime(e.seconds);
@@ -139,5 +203,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return failed ? 1 : 0;
 }

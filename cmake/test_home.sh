@@ -17,5 +17,12 @@ XDG_CACHE_HOME=$folder/cache
 XDG_DATA_HOME=$folder/data
 XDG_STATE_HOME=$folder/state
 XDG_RUNTIME_DIR=$folder/runtime
+# No session bus: Qt asks the session bus whether accessibility is on, and without an address
+# libdbus forks the program to start dbus-launch. Between that fork and its exec the child
+# allocates, which deadlocks under the sanitizers' allocator when another thread held its lock,
+# and then the program waits for the child for ever. A bus address that does not exist fails at
+# once, with no child.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/runtime/no-session-bus
 export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
+export DBUS_SESSION_BUS_ADDRESS
 exec "$@"
