@@ -3,28 +3,18 @@
 #include <QSpinBox>
 #include <QValidator>
 
-class QFocusEvent;
+#include "widgets/refusing_spin_box.h"
+
 class QString;
 
 // A spin box of a whole number that reads its text the same way in every locale: digits with an
 // optional sign, never a group separator. An edit whose text is not one whole number in the
 // box's range when it ends is refused: the box goes back to the value it had when the edit
 // began. The shown text is the locale's, without grouping.
-class WholeNumberSpinBox : public QSpinBox {
+class WholeNumberSpinBox : public RefusingSpinBox<QSpinBox, int> {
  public:
   explicit WholeNumberSpinBox(QWidget* parent = nullptr);
 
   int valueFromText(const QString& text) const override;
   QValidator::State validate(QString& text, int& position) const override;
-  // Leaves the text as it is: a text that is not one number is refused, never rewritten into one.
-  void fixup(QString& text) const override;
-
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-
- private:
-  void OnEditingFinished();
-
-  int before_edit_ = 0;
-  bool text_refused_ = false;  // the text typed last is not one whole number
 };
