@@ -12,12 +12,14 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resource/mesh_import_process.h"
@@ -235,8 +237,13 @@ TEST_F(ImportHelperTest, JobsShareOneBudget) {
 
 class ProgressRecorder {
  public:
-  void OnProgress(const ImportHelper::Progress& progress) { reports_.push_back(progress); }
+  void OnProgress(const ImportHelper::Progress& progress) {
+    reports_.push_back(progress);
+    if (pause_.count() > 0) std::this_thread::sleep_for(pause_);
+  }
   std::vector<ImportHelper::Progress> reports_;
+  // How long each report keeps the caller, as a window's repaint does.
+  std::chrono::milliseconds pause_{0};
 };
 
 // While helpers run, progress names the file being read, and the end is told once. Only the
@@ -267,6 +274,31 @@ TEST_F(ImportHelperTest, ProgressNamesTheFileBeingRead) {
     named = named || recorder.reports_[i].label == looping;
   }
   EXPECT_TRUE(named);
+}
+
+// A caller slower to take a report than the time between reports (a window repainting on a busy
+// machine) gets one at every turn of the wait, the last turn too; every report but the end names
+// the file being read, never none.
+TEST_F(ImportHelperTest, EveryReportBeforeTheEndNamesTheFileBeingRead) {
+  const std::string looping = LoopingFiles(1).front();
+  ShortLimits(1);
+  std::vector<ImportHelper::Job> jobs;
+  jobs.push_back(MeshImportProcess::MakeJob(looping));
+  ProgressRecorder recorder;
+  recorder.pause_ = std::chrono::milliseconds(150);
+  {
+    ScopedConnection connection =
+        ImportHelper::ProgressCallbacks().Connect(&recorder, &ProgressRecorder::OnProgress);
+    ImportHelper::Run(jobs);
+  }
+  EXPECT_EQ(jobs[0].failure, "the import took longer than 1 second");
+  ASSERT_GE(recorder.reports_.size(), 2u);
+  EXPECT_TRUE(recorder.reports_.back().done);
+  for (std::size_t i = 0; i + 1 < recorder.reports_.size(); ++i) {
+    SCOPED_TRACE("report " + std::to_string(i));
+    EXPECT_FALSE(recorder.reports_[i].done);
+    EXPECT_EQ(recorder.reports_[i].label, looping);
+  }
 }
 
 }  // namespace

@@ -557,7 +557,9 @@ void Run(std::vector<Job>& jobs) {
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
       if (!followed_up) follow_up(ended_job);
     }
-    if (after - last_progress >= kProgressInterval) {
+    // A report names the file being read: once the last helper has ended there is none, and
+    // the next report is the end, or a helper is started first.
+    if (!children.empty() && after - last_progress >= kProgressInterval) {
       last_progress = after;
       progress(false);
     }
