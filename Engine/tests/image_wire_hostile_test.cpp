@@ -108,6 +108,53 @@ TEST(ImageWireHostileAnswers, AMalformedHeadIsRefusedWithinTheHeadCap) {
   }
 }
 
+// Hands `bytes` to `sink` in pieces of `piece` bytes without finishing it: the problem of the
+// call that refused, or empty when every piece was taken.
+std::string Append(ImportHelper::AnswerSink& sink, const std::string& bytes, std::size_t piece) {
+  std::string problem;
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    if (!sink.Append(bytes.data() + at, std::min(piece, bytes.size() - at), &problem))
+      return problem;
+  return std::string();
+}
+
+std::string ImageHeader(std::uint32_t width, std::uint32_t height) {
+  return "VIMG" + U32(1) + U32(0) + U32(width) + U32(height);
+}
+
+// A header that announces more bytes than the largest message within the limits (the longest
+// warning and the largest image) is refused as its last byte arrives, before any pixel, by the
+// single-image reader and the batch reader alike and in the same words. One byte less is taken.
+TEST(ImageWireHostileAnswers, AnImageAnnouncedOverTheCapIsRefusedAtItsHeader) {
+  ASSERT_EQ(ImageWire::MaxMessageSize(SmallLimits()), kHeadCap + 64 * 64 * 4);
+  const std::string short_warning = ImageWire::EncodeWarning("w");
+  struct Case {
+    const char* name;
+    std::string head;
+    const char* problem;  // empty: the header is taken
+  };
+  const Case cases[] = {
+      {"WithinTheCap", ImageHeader(64, 80), ""},
+      {"OneByteOverTheCap", short_warning + ImageHeader(64, 80),
+       "more bytes than any image within the limits"},
+      {"OneRowMore", ImageHeader(64, 81), "more bytes than any image within the limits"},
+      {"FourGigapixels", ImageHeader(0x10000, 0x10000),
+       "more bytes than any image within the limits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t piece : {c.head.size(), std::size_t{1}}) {
+      SCOPED_TRACE("in pieces of " + std::to_string(piece));
+      ImportHelper::Job single = ImageImportProcess::MakeJob("a", SmallLimits());
+      EXPECT_EQ(Append(*single.sink, c.head, piece), c.problem);
+      // In a batch, after a file that was answered.
+      ImportHelper::Job batch = ImageImportProcess::MakeBatchJob({"a", "b"}, SmallLimits());
+      EXPECT_EQ(Append(*batch.sink, ImageMessage(1, 1) + c.head, piece), c.problem);
+      EXPECT_EQ(batch.sink->Answered(), 1u);
+    }
+  }
+}
+
 // The one warning an image may have is still read, the longest included, in any pieces.
 TEST(ImageWireHostileAnswers, TheLongestWarningBeforeTheLargestImageIsTaken) {
   const std::string warning(ImageWire::kMaxErrorLength, 'w');

@@ -14,8 +14,28 @@
 namespace ImageImportProcess {
 namespace {
 
+// The size of the message whose first bytes are `head`, as both readers of a helper's answer
+// take it: 0 while more bytes are needed; SIZE_MAX, with `problem` set, when the bytes cannot
+// start a message or announce more than `cap` (the largest message an image within the limits
+// makes), so that such an answer is refused at its header and nothing is reserved for it.
+std::size_t AnnouncedSize(const std::string& head, std::size_t cap, std::string* problem) {
+  const std::size_t size = ImageWire::FrameSize(head.data(), head.size(), problem);
+  if (size == SIZE_MAX) return SIZE_MAX;
+  if (size == 0) {
+    if (head.size() < ImageWire::kMaxHeadSize) return 0;
+    *problem = "a message header longer than any message's";
+    return SIZE_MAX;
+  }
+  if (size > cap) {
+    *problem = "more bytes than any image within the limits";
+    return SIZE_MAX;
+  }
+  return size;
+}
+
 // Takes the helper's ImageWire message into one buffer of the size its header announces, refusing
-// more than the largest image within the limits can make; the buffer becomes the texture's.
+// a header that announces more than the largest image within the limits can make (and any bytes
+// past that); the buffer becomes the texture's.
 class ImageWireSink : public ImportHelper::AnswerSink {
  public:
   explicit ImageWireSink(const ImageDecoder::Limits& limits)
@@ -30,14 +50,11 @@ class ImageWireSink : public ImportHelper::AnswerSink {
         bytes_.append(data, head);
         data += head;
         size -= head;
-        const std::size_t expected = ImageWire::FrameSize(bytes_.data(), bytes_.size(), problem);
+        const std::size_t expected = AnnouncedSize(bytes_, cap_, problem);
         if (expected == SIZE_MAX) return false;
         if (expected > 0) {
           sized_ = true;
-          if (expected > bytes_.capacity()) bytes_.reserve(std::min(expected, cap_));
-        } else if (bytes_.size() == ImageWire::kMaxHeadSize) {
-          *problem = "a message header longer than any message's";
-          return false;
+          if (expected > bytes_.capacity()) bytes_.reserve(expected);
         }
       }
       if (size > cap_ - bytes_.size()) {
@@ -93,17 +110,9 @@ class BatchSink : public ImportHelper::AnswerSink {
         // kMaxHeadSize bytes, so the head stays as small as that.
         head_.push_back(*data++);
         --size;
-        const std::size_t frame = ImageWire::FrameSize(head_.data(), head_.size(), problem);
+        const std::size_t frame = AnnouncedSize(head_, cap_, problem);
         if (frame == SIZE_MAX) return false;
-        if (frame == 0) {
-          if (head_.size() < ImageWire::kMaxHeadSize) continue;
-          *problem = "a message header longer than any message's";
-          return false;
-        }
-        if (frame > cap_) {
-          *problem = "more bytes than any image within the limits";
-          return false;
-        }
+        if (frame == 0) continue;
         expected_ = frame;
         if (!sink.Append(head_.data(), head_.size(), problem)) return false;
         taken_ = head_.size();
