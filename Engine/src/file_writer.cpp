@@ -1,6 +1,7 @@
 #include "file_writer.h"
 
 #include "file_io_exception.h"
+#include "logger.h"
 #include "safe_file.h"
 
 #include <fcntl.h>
@@ -235,39 +236,75 @@ bool GetAttributeText(std::string& out, Get get) {
   return false;
 }
 
-// Gives the file open at `fd` the extended attributes of the file at `target`, POSIX ACLs and
-// security labels included, and none other. False when any of them cannot be given (or read):
-// the file would lose what the user had set.
-bool CopyAttributes(const std::string& target, int fd) {
+// Why an attribute named `name` keeps the old file from being replaced: "its extended attribute
+// "NAME" " + `what` + " (the system's error text)".
+std::string AttributeReason(const std::string& name, const char* what, int error) {
+  return "its extended attribute " + Quoted(name) + " " + what + " (" + std::strerror(error) + ")";
+}
+
+// Gives the new file open at `to` the extended attributes of the old file open at `from`, POSIX
+// ACLs and security labels included, and none other. An attribute the new file already holds
+// with the same value (one the kernel, a security module or the folder's default ACL gave it) is
+// left as it is: this process may not be allowed to set it ("security.ima", a label without the
+// right to relabel), and it need not. Returns why the new file cannot hold them all, naming the
+// attribute where one is to blame; empty when it holds them all.
+std::string CopyAttributes(int from, int to) {
   std::string list;
   if (!GetAttributeText(list, [&](char* buffer, std::size_t size) {
-        return ::listxattr(target.c_str(), buffer, size);
+        return ::flistxattr(from, buffer, size);
       })) {
     // A file system without extended attributes has none to keep.
-    return errno == ENOTSUP;
+    if (errno == ENOTSUP) return std::string();
+    return std::string("its extended attributes cannot be listed (") + std::strerror(errno) + ")";
+  }
+  std::string own_list;
+  if (!GetAttributeText(own_list, [&](char* buffer, std::size_t size) {
+        return ::flistxattr(to, buffer, size);
+      })) {
+    return std::string("the extended attributes of a new file cannot be listed (") +
+           std::strerror(errno) + ")";
   }
   const std::vector<std::string> names = AttributeNames(list);
+  const std::vector<std::string> own = AttributeNames(own_list);
   for (const std::string& name : names) {
     std::string value;
     if (!GetAttributeText(value, [&](char* buffer, std::size_t size) {
-          return ::getxattr(target.c_str(), name.c_str(), buffer, size);
+          return ::fgetxattr(from, name.c_str(), buffer, size);
         })) {
-      return false;
+      return AttributeReason(name, "cannot be read", errno);
     }
-    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    if (std::find(own.begin(), own.end(), name) != own.end()) {
+      std::string held;
+      if (GetAttributeText(held, [&](char* buffer, std::size_t size) {
+            return ::fgetxattr(to, name.c_str(), buffer, size);
+          }) &&
+          held == value) {
+        continue;
+      }
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+      return AttributeReason(name, "cannot be given to a new file", errno);
+    }
   }
   // What the new file got from its folder (a default ACL) and the old one did not have.
-  std::string own;
-  if (!GetAttributeText(own, [&](char* buffer, std::size_t size) {
-        return ::flistxattr(fd, buffer, size);
-      })) {
-    return false;
-  }
-  for (const std::string& name : AttributeNames(own)) {
+  for (const std::string& name : own) {
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-    if (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) return false;
+    if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) {
+      return AttributeReason(name, "is not on the file, and a new file here cannot be rid of it",
+                             errno);
+    }
   }
-  return true;
+  return std::string();
+}
+
+// Opens the existing file `target` to take its owner, mode and attributes from, refusing a link
+// put in its place: for reading, or where it may not be read, for writing (the open alone
+// changes nothing). -1 with errno set on failure.
+int OpenExisting(const std::string& target) {
+  const int flags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(target.c_str(), O_RDONLY | flags);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | flags);
+  return fd;
 }
 
 // Closes a descriptor however the write ends, unless the write closed it itself.
@@ -383,13 +420,23 @@ void WriteToFile(const std::string& path, const std::string& contents) {
 
   struct stat info;
   const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists) {
-    // Only a regular file is replaced: a FIFO or a device node stays as it is.
-    if (S_ISDIR(info.st_mode)) ThrowWriteError(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) {
+  // Only a regular file is replaced: a FIFO or a device node stays as it is (and is not opened).
+  const auto check_regular = [&path](const struct stat& file) {
+    if (S_ISDIR(file.st_mode)) ThrowWriteError(path, EISDIR);
+    if (!S_ISREG(file.st_mode)) {
       throw FileIOException("Cannot open file " + Quoted(path) + ": not a regular file");
     }
+  };
+  if (exists) {
+    check_regular(info);
     if (::access(target.c_str(), W_OK) != 0) ThrowOpenError(path, errno);
+  }
+  // From here on the old file is known by its descriptor: its owner, mode and attributes are
+  // taken from the file that was opened, whatever its name is made to hold meanwhile.
+  Descriptor old_file(exists ? OpenExisting(target) : -1);
+  if (exists) {
+    if (old_file.get() < 0 || ::fstat(old_file.get(), &info) != 0) ThrowOpenError(path, errno);
+    check_regular(info);
     // Another name for the same file would keep the old text after a rename.
     if (info.st_nlink > 1) {
       WriteInPlace(path, target, contents);
@@ -424,8 +471,11 @@ void WriteToFile(const std::string& path, const std::string& contents) {
     }
     if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowWriteError(path, errno);
     // After the mode, which an access ACL would otherwise lose its mask to.
-    if (!CopyAttributes(target, fd)) {
-      // Attributes that this process cannot give: they stay only when written where they are.
+    if (const std::string reason = CopyAttributes(old_file.get(), fd); !reason.empty()) {
+      // Attributes that this process cannot give: they stay only when written where they are,
+      // which is not atomic. The user is told once, with the attribute to blame.
+      Debug::Log.WriteLine(Quoted(path) + " is written in place, which a crash during the write "
+                           "can leave partly new: " + reason, Priority::Warning);
       WriteInPlace(path, target, contents);
       return;
     }

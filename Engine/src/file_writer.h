@@ -13,9 +13,14 @@
 //   file is unnamed while it is written where the file system allows (a crash leaves nothing)
 //   and gets a name (".NAME.saving-" and six characters) only for the rename; only the temporary
 //   file this call made is ever removed.
+// - The old file's owner, mode and attributes are read through one descriptor opened on it, so a
+//   link put in its place meanwhile is refused, not followed. The new file is given only the
+//   attributes it does not already hold with the same value (what the kernel or the folder's
+//   default ACL gave it alike is left alone).
 // - Where a rename would change the file (more than one hard link; an owner, group or extended
-//   attribute that this process cannot give the new file) or cannot be done (a folder this process may not write
-//   in), an existing regular file is overwritten in place. An old file larger than a scene file
+//   attribute that this process cannot give the new file) or cannot be done (a folder this
+//   process may not write in), an existing regular file is overwritten in place; for an
+//   attribute, one warning on Debug::Log names it and why. An old file larger than a scene file
 //   may be (SafeFile::kMaxSceneSize) is refused, with its size, before anything is written.
 //   The old text is read first and the
 //   new length is reserved on the disk (posix_fallocate) before any byte of it changes, so that a

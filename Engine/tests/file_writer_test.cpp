@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,6 +254,161 @@ TEST_F(FileWriterTest, ASaveKeepsTheExtendedAttributesAndAclsOfTheFile) {
   }
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"system.posix_acl_access", "user.origin"}));
+}
+
+// What the writer did in a program of its own, run with the stand-in for system calls
+// (support/system_call_shim.cpp) preloaded.
+struct ShimRun {
+  int status = -1;     // the program's exit status; -1 when it did not end by itself
+  std::string output;  // its log and a failure's text
+};
+
+// Runs WriteToFile(path, text) in that program, with the stand-in's `settings` ("NAME=value").
+ShimRun SaveUnderShim(const std::filesystem::path& dir, const std::string& path,
+                      const std::string& text, const std::vector<std::string>& settings) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("LD_PRELOAD=", 0) == 0 || variable.rfind("ASAN_OPTIONS=", 0) == 0) continue;
+    environment.push_back(variable);
+  }
+  // The stand-in comes before the sanitizer's runtime, which refuses to start behind another
+  // library unless told not to check; the stand-in replaces nothing the runtime needs first.
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") +
+                        (sanitizer_options != nullptr ? std::string(sanitizer_options) + ":" : "") +
+                        "verify_asan_link_order=0");
+  environment.push_back(std::string("LD_PRELOAD=") + VORLA_SYSTEM_CALL_SHIM);
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = VORLA_WRITE_TO_FILE_PROGRAM;
+  std::string path_argument = path;
+  std::string text_argument = text;
+  char* argv[] = {program.data(), path_argument.data(), text_argument.data(), nullptr};
+
+  const std::string output_path = (dir / "program_output").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  ShimRun run;
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.output = std::string("cannot start the program: ") + std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  std::ifstream in(output_path, std::ios::binary);
+  std::stringstream output;
+  output << in.rdbuf();
+  run.output = output.str();
+  return run;
+}
+
+std::string InPlaceWarning(const std::string& path, const std::string& reason) {
+  return "\"" + path + "\" is written in place, which a crash during the write can leave partly " +
+         "new: " + reason + "\n";
+}
+
+// An attribute of the old file that the system will not let this process give a new file (a
+// security label without the right to relabel) keeps the file where it is: it is written in
+// place, with its attributes, and the log says so once, naming the attribute and the reason.
+TEST_F(FileWriterTest, AnAttributeANewFileCannotHoldSendsTheSaveInPlaceWithOneWarning) {
+  const std::string path = (dir_ / "labelled.yaml").string();
+  Write(path, "old");
+  if (::setxattr(path.c_str(), "user.origin", "scanner", 7, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::setxattr(path.c_str(), "user.label", "secret", 6, 0), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  const ShimRun run =
+      SaveUnderShim(dir_, path, "new", {"VORLA_SHIM_REFUSE_ATTRIBUTE=user.label"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output,
+            InPlaceWarning(path, "its extended attribute \"user.label\" cannot be given to a new "
+                                 "file (Operation not permitted)"));
+  EXPECT_EQ(Read(path), "new\n");
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // written in place
+  EXPECT_EQ(Attribute(path, "user.origin"), "scanner");
+  EXPECT_EQ(Attribute(path, "user.label"), "secret");
+}
+
+// The new file is given only what it does not already hold alike: an ACL that it got from its
+// folder's default ACL, equal to the old file's, is not set again, so a process that may not set
+// it still saves by rename. An attribute the new file lacks is set once.
+TEST_F(FileWriterTest, AnAttributeTheNewFileAlreadyHoldsAlikeIsNotSetAgain) {
+  const std::filesystem::path folder = dir_ / "shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string default_acl = AccessAcl(9876);
+  if (::setxattr(folder.c_str(), "system.posix_acl_default", default_acl.data(),
+                 default_acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no POSIX ACLs on this file system: " << std::strerror(errno);
+  }
+  // Made in the folder, so it got its access ACL from there, as the new file will.
+  const std::string path = (folder / "scene.yaml").string();
+  Write(path, "old");
+  const std::string acl = Attribute(path, "system.posix_acl_access");
+  ASSERT_EQ(acl, default_acl);
+  if (::setxattr(path.c_str(), "user.origin", "scanner", 7, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+  }
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  const std::string calls = (dir_ / "calls").string();
+  const ShimRun run = SaveUnderShim(
+      dir_, path, "new",
+      {"VORLA_SHIM_REFUSE_ATTRIBUTE=system.posix_acl_access", "VORLA_SHIM_CALLS=" + calls});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(Read(calls), "user.origin\n");
+  EXPECT_EQ(Read(path), "new\n");
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+  EXPECT_EQ(Attribute(path, "user.origin"), "scanner");
+}
+
+// The owner, mode and attributes come from the file the writer looked at: a link to another file
+// put in its place while the save runs (here as the new file is made) is not followed, and the
+// other file gives nothing and is left as it was.
+TEST_F(FileWriterTest, AFileSwappedForALinkDuringTheSaveGivesNothingOfTheLinkedFile) {
+  const std::string path = (dir_ / "scene.yaml").string();
+  Write(path, "old");
+  if (::setxattr(path.c_str(), "user.origin", "mine", 4, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+  }
+  const std::string other = (dir_ / "other.yaml").string();
+  Write(other, "other");
+  ASSERT_EQ(::setxattr(other.c_str(), "user.origin", "theirs", 6, 0), 0);
+  ASSERT_EQ(::setxattr(other.c_str(), "user.secret", "s", 1, 0), 0);
+  const std::string link = (dir_ / "link").string();
+  ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+
+  const ShimRun run = SaveUnderShim(dir_, path, "new",
+                                    {"VORLA_SHIM_SWAP_FROM=" + link, "VORLA_SHIM_SWAP_TO=" + path});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  struct stat after;
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISREG(after.st_mode));
+  EXPECT_EQ(Read(path), "new\n");
+  EXPECT_EQ(Attribute(path, "user.origin"), "mine");
+  EXPECT_EQ(Attribute(path, "user.secret"), std::string("missing: ") + std::strerror(ENODATA));
+  EXPECT_EQ(Read(other), "other");
+  EXPECT_EQ(Attribute(other, "user.origin"), "theirs");
 }
 
 // The old text of a file written in place is held in memory: an old file larger than a scene file
