@@ -14,7 +14,8 @@
 //   and gets a name (".NAME.saving-" and six characters) only for the rename; only the temporary
 //   file this call made is ever removed.
 // - The old file's owner, mode and attributes are read through one descriptor opened on it, so a
-//   link put in its place meanwhile is refused, not followed. The new file is given only the
+//   link put in its place while the save runs is never followed (refused when it is there before
+//   the open, not looked at when it comes after). The new file is given only the
 //   attributes it does not already hold with the same value (what the kernel or the folder's
 //   default ACL gave it alike is left alone).
 // - Where a rename would change the file (more than one hard link; an owner, group or extended
