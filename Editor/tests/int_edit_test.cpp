@@ -63,11 +63,15 @@ TEST_F(IntEditTest, ValueFromElsewhereKeepsTheCaretAndSendsNothingBack) {
   EXPECT_EQ(notices_.Count(), before + 1);
 }
 
-TEST_F(IntEditTest, LettersAreRefused) {
+// A letter stays in the text, which an edit cannot end with: the digits around it are never
+// taken, and the value from before the edit comes back.
+TEST_F(IntEditTest, ATextWithALetterIsRefusedAsAWhole) {
   edit_.selectAll();
   QTest::keyClicks(&edit_, "4x2");
-  EXPECT_EQ(edit_.text(), "42");
-  EXPECT_EQ(property_.Get(), 42);
+  EXPECT_EQ(edit_.text(), "4x2");
+  QTest::keyClick(&edit_, Qt::Key_Return);
+  EXPECT_EQ(edit_.text(), "1234");
+  EXPECT_EQ(property_.Get(), 1234);
 }
 
 TEST(IntEditNonNegativeTest, RefusesNegativeNumbersAndShowsZeroForThem) {
