@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QIntValidator>
+#include <QLocale>
 #include <QTest>
 
 #include <limits>
@@ -88,6 +89,26 @@ TEST(IntEditNonNegativeTest, RefusesNegativeNumbersAndShowsZeroForThem) {
   QTest::keyClicks(&other, "-3");
   EXPECT_EQ(other.text(), "-3");
   EXPECT_EQ(other.validator(), IntEdit::validator_);
+}
+
+// An edit reads with its own locale, not the application's: Arabic-Indic digits typed into an
+// edit set to ar_EG are a number there, with the shared validator and with an edit's own.
+TEST(IntEditLocaleTest, AnEditReadsWithItsOwnLocale) {
+  const QString typed = QString(QChar(0x0664)) + QChar(0x0662);  // 42
+  for (const bool non_negative : {false, true}) {
+    SCOPED_TRACE(non_negative ? "non-negative" : "any sign");
+    IntProperty property("Count", false, 7);
+    IntEdit edit(7, non_negative);
+    edit.setLocale(QLocale("ar_EG"));
+    BindWidget(edit, property, static_cast<Property*>(&property), &IntEdit::OnSetValue);
+    edit.selectAll();
+    for (const QChar c : typed) {
+      QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(edit.text(), typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(property.Get(), 42);
+  }
 }
 
 TEST(IntEditSharedValidatorTest, CoversTheWholeIntRange) {
