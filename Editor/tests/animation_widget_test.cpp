@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
@@ -719,44 +720,90 @@ TEST_F(AnimationWidgetTest, LengthAndFpsDialogsTakeOneToSixty) {
   }
 }
 
-// In a locale whose group separator is a point, a typed "2.5" or "1.0" is not one whole number
-// (Qt's own spin box takes it as 25 or 10): the dialog keeps the value it showed.
-TEST_F(AnimationWidgetTest, LengthAndFpsDialogsTakeOnlyAWholeNumber) {
+// A text that is not one whole number from 1 to 60 keeps the dialog open with the text as typed
+// and the range shown under the field; the value stays until a number in range is given. In a
+// locale whose group separator is a point, "1.0" is not one whole number either (Qt's own spin
+// box takes it as 10).
+TEST_F(AnimationWidgetTest, LengthAndFpsDialogsStayOpenOnATextTheyCannotTake) {
   struct DefaultLocaleKept {
     QLocale saved;
     ~DefaultLocaleKept() { QLocale::setDefault(saved); }
   } locale_guard;
-  QLocale::setDefault(QLocale("de_DE"));
   struct Case {
     const char* action;
     const char* typed;
-    unsigned fps;
-    unsigned length;
+    bool taken;
   };
   const Case cases[] = {
-      {"Set FPS", "2.5", 30, 10},  {"Set FPS", "1.0", 30, 10},    {"Set FPS", "2,5", 30, 10},
-      {"Set FPS", "12", 12, 10},   {"Set Length", "2.5", 12, 10}, {"Set Length", "1.0", 12, 10},
-      {"Set Length", "7", 12, 7},
+      {"Set FPS", "100", false},   {"Set FPS", "0", false},     {"Set FPS", "2.5", false},
+      {"Set FPS", "abc", false},   {"Set FPS", "1.0", false},   {"Set FPS", "2,5", false},
+      {"Set FPS", "12", true},     {"Set Length", "100", false}, {"Set Length", "0", false},
+      {"Set Length", "2.5", false}, {"Set Length", "abc", false}, {"Set Length", "7", true},
   };
-  panel_->SetFPS(30);
-  panel_->SetAnimationLength(10);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + " typing " + c.typed);
-    RunOnNextModal([&c](QDialog& dialog) {
-      auto* spin = dialog.findChild<QSpinBox*>();
-      ASSERT_NE(spin, nullptr);
-      QApplication::setActiveWindow(&dialog);
-      spin->setFocus();
-      QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(spin, c.typed);
-      EXPECT_EQ(spin->text(), QString(c.typed));
-      QTest::keyClick(spin, Qt::Key_Return);
-      if (dialog.isVisible()) dialog.accept();
-    });
-    Action(c.action)->trigger();
-    EXPECT_EQ(panel_->GetFPS(), c.fps);
-    EXPECT_EQ(panel_->GetAnimationLength(), c.length);
+  for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+    QLocale::setDefault(QLocale(locale));
+    for (const bool ok_button : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(locale) + " " + c.action + " typing " + c.typed +
+                     (ok_button ? " then OK" : " then Return"));
+        panel_->SetFPS(30);
+        panel_->SetAnimationLength(10);
+        bool stayed_open = false;
+        QString hint;
+        QString text_after;
+        RunOnNextModal([&](QDialog& dialog) {
+          auto* spin = dialog.findChild<QSpinBox*>();
+          ASSERT_NE(spin, nullptr);
+          QApplication::setActiveWindow(&dialog);
+          spin->setFocus();
+          QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(spin, c.typed);
+          EXPECT_EQ(spin->text(), QString(c.typed));
+          if (ok_button) {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+          } else {
+            QTest::keyClick(spin, Qt::Key_Return);
+          }
+          stayed_open = dialog.isVisible();
+          text_after = spin->text();
+          for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().startsWith("From")) hint = label->text();
+          }
+          if (dialog.isVisible()) dialog.reject();
+        });
+        Action(c.action)->trigger();
+        EXPECT_EQ(stayed_open, !c.taken);
+        const bool fps = std::string(c.action) == "Set FPS";
+        const unsigned number = QString(c.typed).toUInt();
+        EXPECT_EQ(panel_->GetFPS(), fps && c.taken ? number : 30u);
+        EXPECT_EQ(panel_->GetAnimationLength(), !fps && c.taken ? number : 10u);
+        if (!c.taken) {
+          EXPECT_EQ(text_after, QString(c.typed));
+          EXPECT_EQ(hint, "From 1 to 60");
+        }
+      }
+    }
   }
+}
+
+// The panel's header follows a rename of the object it shows, and only of that object.
+TEST_F(AnimationWidgetTest, TheHeaderFollowsARenameOfTheShownObject) {
+  SceneObject other("Cube 1");
+  panel_->ShowSceneObject(&other);
+  const int rows = tree_->topLevelItemCount();
+  other.SetName("Cube 2");
+  EXPECT_EQ(tree_->headerItem()->text(0), "Cube 2");
+  EXPECT_EQ(tree_->topLevelItemCount(), rows);
+  panel_->ShowSceneObject(object_.get());
+  other.SetName("Cube 3");
+  EXPECT_EQ(tree_->headerItem()->text(0), "Ball");
+  object_->SetName("Sphere");
+  EXPECT_EQ(tree_->headerItem()->text(0), "Sphere");
+  panel_->ShowSceneObject(nullptr);
+  object_->SetName("Ball");
+  EXPECT_EQ(tree_->headerItem()->text(0), "");
 }
 
 TEST_F(AnimationWidgetTest, RubberBandSelectsTheShownKeyframesInsideIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QIntValidator>
+#include <QLocale>
 #include <QTest>
 
 #include <limits>
@@ -63,11 +64,15 @@ TEST_F(IntEditTest, ValueFromElsewhereKeepsTheCaretAndSendsNothingBack) {
   EXPECT_EQ(notices_.Count(), before + 1);
 }
 
-TEST_F(IntEditTest, LettersAreRefused) {
+// A letter stays in the text, which an edit cannot end with: the digits around it are never
+// taken, and the value from before the edit comes back.
+TEST_F(IntEditTest, ATextWithALetterIsRefusedAsAWhole) {
   edit_.selectAll();
   QTest::keyClicks(&edit_, "4x2");
-  EXPECT_EQ(edit_.text(), "42");
-  EXPECT_EQ(property_.Get(), 42);
+  EXPECT_EQ(edit_.text(), "4x2");
+  QTest::keyClick(&edit_, Qt::Key_Return);
+  EXPECT_EQ(edit_.text(), "1234");
+  EXPECT_EQ(property_.Get(), 1234);
 }
 
 TEST(IntEditNonNegativeTest, RefusesNegativeNumbersAndShowsZeroForThem) {
@@ -84,6 +89,26 @@ TEST(IntEditNonNegativeTest, RefusesNegativeNumbersAndShowsZeroForThem) {
   QTest::keyClicks(&other, "-3");
   EXPECT_EQ(other.text(), "-3");
   EXPECT_EQ(other.validator(), IntEdit::validator_);
+}
+
+// An edit reads with its own locale, not the application's: Arabic-Indic digits typed into an
+// edit set to ar_EG are a number there, with the shared validator and with an edit's own.
+TEST(IntEditLocaleTest, AnEditReadsWithItsOwnLocale) {
+  const QString typed = QString(QChar(0x0664)) + QChar(0x0662);  // 42
+  for (const bool non_negative : {false, true}) {
+    SCOPED_TRACE(non_negative ? "non-negative" : "any sign");
+    IntProperty property("Count", false, 7);
+    IntEdit edit(7, non_negative);
+    edit.setLocale(QLocale("ar_EG"));
+    BindWidget(edit, property, static_cast<Property*>(&property), &IntEdit::OnSetValue);
+    edit.selectAll();
+    for (const QChar c : typed) {
+      QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(edit.text(), typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(property.Get(), 42);
+  }
 }
 
 TEST(IntEditSharedValidatorTest, CoversTheWholeIntRange) {

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSpinBox>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -149,6 +150,18 @@ const Editor kFrame{
       return Widened(ui.frame_display, form);
     }};
 
+// Every number field, with its value before an edit: 1, the vector's Y 2, the slider 0.5, the
+// integer 3, the filter's weight 0.5 and iterations 1, the first frame 0.
+const std::pair<const Editor*, double> kEditorsWithValues[] = {
+    {&kDouble, 1.0},       {&kVector, 2.0},           {&kSlider, 0.5}, {&kInt, 3.0},
+    {&kFilterWeight, 0.5}, {&kFilterIterations, 1.0}, {&kFrame, 0.0}};
+
+// The default locale is put back however a test ends.
+struct DefaultLocaleKept {
+  QLocale saved;
+  ~DefaultLocaleKept() { QLocale::setDefault(saved); }
+};
+
 struct Case {
   const Editor* editor;
   const char* typed;
@@ -181,9 +194,11 @@ QString FieldText(QWidget* field) {
   return static_cast<QLineEdit*>(field)->text();
 }
 
-class TypedNumbersTest : public ::testing::TestWithParam<bool> {
+// How the user ends an edit.
+enum class EditEnd { kReturn, kTab, kClickAway };
+
+class TypedNumbersTest : public ::testing::TestWithParam<EditEnd> {
  protected:
-  void SetUp() override { finish_with_return_ = GetParam(); }
 
   void TearDown() override {
     item_.reset();
@@ -213,13 +228,20 @@ class TypedNumbersTest : public ::testing::TestWithParam<bool> {
     return field;
   }
 
-  // Ends the edit as the user would: Return, or the focus moving to another field.
+  // Ends the edit as the user would: Return, Tab, or a click in another field.
   void FinishEditing(QWidget* field) {
-    if (finish_with_return_) {
-      QTest::keyClick(field, Qt::Key_Return);
-    } else {
-      item_->elsewhere()->setFocus();
+    switch (GetParam()) {
+      case EditEnd::kReturn:
+        QTest::keyClick(field, Qt::Key_Return);
+        break;
+      case EditEnd::kTab:
+        QTest::keyClick(field, Qt::Key_Tab);
+        break;
+      case EditEnd::kClickAway:
+        QTest::mouseClick(item_->elsewhere(), Qt::LeftButton);
+        break;
     }
+    ASSERT_EQ(field->hasFocus(), GetParam() == EditEnd::kReturn);
   }
 
   // What the field's property holds, or the field itself where it has none.
@@ -227,7 +249,6 @@ class TypedNumbersTest : public ::testing::TestWithParam<bool> {
     return property_ ? editor.held(*property_) : SpinBoxValue(field);
   }
 
-  bool finish_with_return_ = true;
   std::unique_ptr<Property> property_;
   std::unique_ptr<FormItem> item_;
 };
@@ -310,22 +331,13 @@ TEST_P(TypedNumbersTest, ANumberMeansWhatItSaysInEveryLocale) {
       {"2.000", 2, 2, kRefused},
       {"2,000", kRefused, 2, kRefused},
   };
-  // The fields' values before the edit: 1, the vector's Y 2, the slider 0.5, the integer 3, the
-  // filter's weight 0.5 and iterations 1, the first frame 0.
-  const std::pair<const Editor*, double> editors[] = {
-      {&kDouble, 1.0},          {&kVector, 2.0},          {&kSlider, 0.5}, {&kInt, 3.0},
-      {&kFilterWeight, 0.5},    {&kFilterIterations, 1.0}, {&kFrame, 0.0}};
-  // The default locale is put back however the test ends.
-  struct DefaultLocaleKept {
-    QLocale saved;
-    ~DefaultLocaleKept() { QLocale::setDefault(saved); }
-  } locale_guard;
+  DefaultLocaleKept locale_guard;
   for (const char* name : {"de_DE", "fr_FR", "en_US"}) {
     const QLocale locale(name);
     QLocale::setDefault(locale);
     const QChar decimal = locale.decimalPoint();
     for (const Text& t : texts) {
-      for (const auto& [editor, before] : editors) {
+      for (const auto& [editor, before] : kEditorsWithValues) {
         const double meant =
             editor->whole ? t.whole : decimal == QLatin1Char(',') ? t.with_comma : t.with_point;
         for (const bool pasted : {false, true}) {
@@ -355,9 +367,183 @@ TEST_P(TypedNumbersTest, ANumberMeansWhatItSaysInEveryLocale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndOfEdit, TypedNumbersTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Return" : "FocusLeaves");
+// An edit that changed nothing sends nothing: ending it with the text still the one shown for the
+// value (untouched, or typed again) leaves a value with more digits than the field shows as it
+// was, to the last bit.
+TEST_P(TypedNumbersTest, AnEditThatChangedNothingLeavesEveryDigit) {
+  struct Field {
+    const Editor* editor;
+    std::function<void(Property&)> set;  // gives the property more digits than shown
+    std::function<bool(const Property&)> kept;
+    const char* shown;
+  };
+  const double kRoot2 = 1.4142135623730951;
+  const Field fields[] = {
+      {&kDouble, [&](Property& p) { static_cast<DoubleProperty&>(p).Set(kRoot2); },
+       [&](const Property& p) { return static_cast<const DoubleProperty&>(p).Get() == kRoot2; },
+       "1.41421"},
+      {&kVector,
+       [](Property& p) { static_cast<Vec3Property&>(p).Set(glm::vec3(1, 1.4142135f, 3)); },
+       [](const Property& p) {
+         return static_cast<const Vec3Property&>(p).Get() == glm::vec3(1, 1.4142135f, 3);
+       },
+       "1.41421"},
+      {&kSlider, [](Property& p) { static_cast<RangeProperty&>(p).Set(0.123456789); },
+       [](const Property& p) { return static_cast<const RangeProperty&>(p).Get() == 0.123456789; },
+       "0.12346"},
+  };
+  for (const Field& f : fields) {
+    for (const bool typed_again : {false, true}) {
+      SCOPED_TRACE(std::string(f.editor->name) + (typed_again ? " typed again" : " untouched"));
+      QWidget* field = Bind(*f.editor);
+      f.set(*property_);
+      ASSERT_EQ(FieldText(field), QString(f.shown));
+      if (typed_again) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, f.shown);
+      }
+      FinishEditing(field);
+      EXPECT_TRUE(f.kept(*property_));
+      EXPECT_EQ(FieldText(field), QString(f.shown));
+    }
+  }
+}
+
+// A spin box field and a way to set its value from elsewhere.
+struct SteppedField {
+  const Editor* editor;
+  std::function<void(QWidget* field, Property* property, double value)> set_elsewhere;
+};
+
+void SetPropertyOrBox(QWidget* field, Property* property, double value) {
+  if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
+    real->Set(value);
+  } else if (auto* range = dynamic_cast<RangeProperty*>(property)) {
+    range->Set(value);
+  } else if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
+    vector->Set(glm::vec3(1, static_cast<float>(value), 3));
+  } else if (auto* integer = dynamic_cast<IntProperty*>(property)) {
+    integer->Set(static_cast<int>(value));
+  } else if (auto* real_box = qobject_cast<QDoubleSpinBox*>(field)) {
+    real_box->setValue(value);
+  } else {
+    static_cast<QSpinBox*>(field)->setValue(static_cast<int>(value));
+  }
+}
+
+// Every field with arrow steps: the property's editors and the spin boxes outside the inspector.
+const Editor* const kSteppedEditors[] = {&kDouble,           &kVector, &kSlider, &kFilterWeight,
+                                         &kFilterIterations, &kFrame};
+
+// An arrow step is an edit like typing: from a text that is not one number ("12," where a comma
+// groups digits), the first step up puts back the last number read and the second steps from it;
+// the end of the edit takes what the field shows.
+TEST_P(TypedNumbersTest, AnArrowStepAfterRefusedTextIsTaken) {
+  DefaultLocaleKept locale_guard;
+  QLocale::setDefault(QLocale("en_US"));
+  for (const Editor* editor : kSteppedEditors) {
+    SCOPED_TRACE(editor->name);
+    QWidget* field = Bind(*editor);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "12,");
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_Up);
+    const QString stepped = FieldText(field);
+    const double step = static_cast<QAbstractSpinBox*>(field)->inherits("QDoubleSpinBox")
+                            ? static_cast<QDoubleSpinBox*>(field)->singleStep()
+                            : 1.0;
+    ASSERT_EQ(stepped.toDouble(), FiveDecimals(12 + step));
+    FinishEditing(field);
+    EXPECT_EQ(Held(*editor, field), editor->kept(stepped.toDouble()));
+    EXPECT_EQ(FieldText(field), stepped);
+  }
+}
+
+// A value set from elsewhere during an edit is where the edit starts: a refused text then puts
+// it back, never the value from before it.
+TEST_P(TypedNumbersTest, AValueSetFromElsewhereDuringAnEditIsKept) {
+  DefaultLocaleKept locale_guard;
+  QLocale::setDefault(QLocale("en_US"));
+  for (const auto& [editor, before] : kEditorsWithValues) {
+    for (const bool stepped : {false, true}) {
+      if (stepped && editor == &kInt) continue;  // a line edit has no steps
+      SCOPED_TRACE(std::string(editor->name) + (stepped ? " after a step" : " after typing"));
+      QWidget* field = Bind(*editor);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, "12");
+      if (stepped) QTest::keyClick(field, Qt::Key_Up);
+      QTest::keyClicks(field, ",");
+      SetPropertyOrBox(field, property_.get(), 77);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, "4,");
+      FinishEditing(field);
+      EXPECT_EQ(Held(*editor, field), 77);
+      EXPECT_EQ(FieldText(field), editor->written(77, QLatin1Char('.')));
+    }
+  }
+}
+
+// An exponent is read as a number in every field that takes decimals and in every locale, as
+// the scene files write it; a field of whole numbers takes one that gives a whole number. A
+// letter that is no exponent is kept in the text, which is then refused as a whole: the digits
+// around it are never taken.
+TEST_P(TypedNumbersTest, AnExponentIsReadAsANumberInEveryLocale) {
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  struct Text {
+    const char* text;
+    double real;
+    double whole;
+  };
+  const Text texts[] = {
+      {"1e3", 1000, 1000},         {"2.5E-2", 0.025, kRefused}, {"-4e+1", -40, -40},
+      {"1.5e1", 15, 15},           {"1x3", kRefused, kRefused}, {"1e", kRefused, kRefused},
+      {"e3", kRefused, kRefused},  {"1e3e1", kRefused, kRefused},
+  };
+  DefaultLocaleKept locale_guard;
+  for (const char* name : {"de_DE", "en_US", "ar_EG"}) {
+    const QLocale locale(name);
+    QLocale::setDefault(locale);
+    for (const Text& t : texts) {
+      // Where the locale has its own digits, they are typed too.
+      QStringList spellings{QString(t.text)};
+      if (locale.zeroDigit() != QLatin1Char('0')) {
+        QString own(t.text);
+        for (QChar& c : own) {
+          if (c.isDigit()) c = QChar(locale.zeroDigit().unicode() + c.digitValue());
+        }
+        spellings << own;
+      }
+      for (const QString& text : spellings) {
+        for (const auto& [editor, before] : kEditorsWithValues) {
+          SCOPED_TRACE(std::string(name) + " " + editor->name + " typing " + text.toStdString());
+          const double meant = editor->whole ? t.whole : t.real;
+          QWidget* field = Bind(*editor);
+          QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+          // Key by key; a character beyond ASCII comes as the text of a key Qt has no name for.
+          for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+          }
+          ASSERT_EQ(FieldText(field), text);
+          FinishEditing(field);
+          EXPECT_EQ(Held(*editor, field), std::isnan(meant) ? before : editor->kept(meant));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndOfEdit, TypedNumbersTest,
+                         ::testing::Values(EditEnd::kReturn, EditEnd::kTab, EditEnd::kClickAway),
+                         [](const ::testing::TestParamInfo<EditEnd>& info) {
+                           switch (info.param) {
+                             case EditEnd::kReturn:
+                               return std::string("Return");
+                             case EditEnd::kTab:
+                               return std::string("Tab");
+                             case EditEnd::kClickAway:
+                               return std::string("ClickAway");
+                           }
+                           return std::string();
                          });
 
 }  // namespace

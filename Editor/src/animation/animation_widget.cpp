@@ -250,17 +250,23 @@ void AnimationWidget::OnObjectDeleted(SceneObject& object) {
   if (&object == shown_object_) ShowSceneObject(nullptr);
 }
 
+void AnimationWidget::OnShownObjectRenamed(std::string name) {
+  ui_->properties_view->setHeaderLabels({QString::fromStdString(name)});
+}
+
 void AnimationWidget::ShowSceneObject(SceneObject* object) {
   QTreeWidget* tree = ui_->properties_view;
   tree->clear();
   // Clearing a selection hides its curves; without one the set is already empty.
   ClearActiveCurves();
   shown_object_ = object;
+  name_connection_.Disconnect();
   if (object == nullptr) {
     tree->setHeaderLabels({QString()});
     return;
   }
-  tree->setHeaderLabels({QString::fromStdString(object->GetName())});
+  name_connection_ = object->name_changed_.Connect(this, &AnimationWidget::OnShownObjectRenamed);
+  OnShownObjectRenamed(object->GetName());
 
   for (Component* component : object->GetComponents()) {
     const std::vector<Property*> properties = component->GetProperties();

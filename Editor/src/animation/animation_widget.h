@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "callback_set.h"
 
@@ -124,6 +125,8 @@ class AnimationWidget : public QWidget {
   void UpdateSeekbar();
   // Scene callback: drops everything that points into the shown object when it goes.
   void OnObjectDeleted(SceneObject& object);
+  // Shown object callback: the header follows its name.
+  void OnShownObjectRenamed(std::string name);
   void CreateToolbar();
   // Gives the curve-type button the width of its widest face.
   void FitCurveTypeButton();
@@ -154,4 +157,7 @@ class AnimationWidget : public QWidget {
   // scene may be gone.
   SceneObject* shown_object_ = nullptr;
   ScopedConnection scene_connection_;
+  // The shown object's name-changed set; its end empties the connection, so letting go of an
+  // object that is gone never touches it.
+  ScopedConnection name_connection_;
 };

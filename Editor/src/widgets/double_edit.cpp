@@ -7,15 +7,8 @@
 
 #include "widgets/number_text.h"
 
-namespace {
-
-// The largest finite single-precision value.
-constexpr double kFloatMax = 3.4028234663852886e38;
-
-}  // namespace
-
 DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
-    : QDoubleSpinBox(parent), decimals_(decimals) {
+    : RefusingSpinBox(parent), decimals_(decimals) {
   setButtonSymbols(QAbstractSpinBox::NoButtons);
   setMinimum(-kFloatMax);
   setMaximum(kFloatMax);
@@ -23,8 +16,6 @@ DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
   setMinimumWidth(35);
   connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &DoubleEdit::OnChanged);
-  connect(this, &QAbstractSpinBox::editingFinished, this, &DoubleEdit::OnEditingFinished);
-  connect(lineEdit(), &QLineEdit::textChanged, this, &DoubleEdit::OnTextChanged);
   OnSetValue(value);
 }
 
@@ -49,14 +40,7 @@ QValidator::State DoubleEdit::validate(QString& text, int& /*position*/) const {
   return ReadNumber(text, locale(), decimals()).state;
 }
 
-void DoubleEdit::fixup(QString& /*text*/) const {}
-
-void DoubleEdit::OnTextChanged(const QString& text) {
-  text_refused_ = ReadNumber(text, locale(), decimals()).state != QValidator::Acceptable;
-}
-
 void DoubleEdit::OnChanged(double value) {
-  sent_during_edit_ = true;
   // The property and then this edit's own show function run inside: what is shown meanwhile is
   // the echo of this edit.
   const bool was_editing = editing_;
@@ -65,6 +49,8 @@ void DoubleEdit::OnChanged(double value) {
   editing_ = was_editing;
 }
 
+void DoubleEdit::SendValue(double value) { OnChanged(value); }
+
 void DoubleEdit::OnSetValue(double value) {
   const bool was_blocked = blockSignals(true);
   value_ = value;
@@ -72,8 +58,7 @@ void DoubleEdit::OnSetValue(double value) {
   // and a property that keeps less precision would change the digits under the caret).
   if (!editing_) {
     // A value from elsewhere replaces what was being typed: an edit from here on starts at it.
-    before_edit_ = value;
-    sent_during_edit_ = false;
+    StartEdit(value);
     ShowValue();
   }
   redraw_.Invoke();
@@ -89,13 +74,10 @@ void DoubleEdit::ShowValue() {
   blockSignals(was_blocked);
 }
 
-void DoubleEdit::OnEditingFinished() {
-  // The spin box has put back the last number the edit read; what the edit sent on the way to a
-  // text that is no number is taken back too.
-  if (text_refused_ && sent_during_edit_) value_changed_.Invoke(before_edit_);
-  before_edit_ = value_;
-  sent_during_edit_ = false;
-  // The property's value, which the field may not have shown while it was typed.
+void DoubleEdit::ShowEndOfEdit(double /*value*/) {
+  // The property's value, which the field may not have shown while it was typed; the next edit
+  // starts from it with all its digits.
+  StartEdit(value_);
   ShowValue();
   // The text may still be what was typed ("2." or "02" for 2): show the value's own text.
   QLineEdit* field = lineEdit();

@@ -5,6 +5,7 @@
 
 #include "callback_set.h"
 #include "widgets/inspectable_widget.h"
+#include "widgets/refusing_spin_box.h"
 
 class QString;
 
@@ -12,15 +13,16 @@ class QString;
 // text drops trailing zeros ("2" rather than "2.00000").
 //
 // The field holds one number written without grouping, whatever the locale: a point is a
-// decimal point, and so is the locale's own separator; a group separator is never taken. The
-// shown text uses the locale's separator. An edit whose text is not one number when it ends is
-// refused: the value the field had before the edit is sent once more and shown.
+// decimal point, and so is the locale's own separator; an exponent is read; a group separator is
+// never taken. The shown text uses the locale's separator. Edits follow the number fields' rule
+// (NumberEditRule): an edit that ends with the text shown for the value sends nothing, and one
+// that ends with a text that is not one number sends the value from before it once more.
 //
 // Showing a value blocks the spin box's signals, so it never produces a second edit. The echo of
 // the user's own keystroke (the property showing the value this edit has just sent) leaves the
 // text being typed as it is; the field shows the property's value once editing ends (Return, or
 // the focus leaving it). A value that comes from elsewhere is shown at once.
-class DoubleEdit : public QDoubleSpinBox, public InspectableWidget {
+class DoubleEdit : public RefusingSpinBox<QDoubleSpinBox, double>, public InspectableWidget {
   Q_OBJECT
 
  public:
@@ -31,11 +33,9 @@ class DoubleEdit : public QDoubleSpinBox, public InspectableWidget {
   QString textFromValue(double value) const override;
   double valueFromText(const QString& text) const override;
   // Acceptable for one number; Intermediate for a text on its way to one or not one number
-  // (several separators, grouping), which an edit may not end with; Invalid for characters no
-  // number has and for more decimals than the field shows.
+  // (several separators, grouping, a letter), which an edit may not end with; Invalid for more
+  // decimals than the field shows.
   QValidator::State validate(QString& text, int& position) const override;
-  // Leaves the text as it is: a text that is not one number is refused, never rewritten into one.
-  void fixup(QString& text) const override;
 
   // Fired with the value the user entered.
   CallbackSet<double> value_changed_;
@@ -46,18 +46,16 @@ class DoubleEdit : public QDoubleSpinBox, public InspectableWidget {
   // (the echo of the user's edit) v is only stored, for the end of the edit to show.
   void OnSetValue(double value);
 
+ protected:
+  void SendValue(double value) override;
+  void ShowEndOfEdit(double value) override;
+
  private:
   // Shows the stored value, unless the spin box already holds it.
   void ShowValue();
-  void OnEditingFinished();
-  void OnTextChanged(const QString& text);
 
   int decimals_;
   double value_ = 0.0;
   // True while the value set runs for a user edit: what comes back then is its own echo.
   bool editing_ = false;
-  // The value before the current edit's first keystroke, which a refused edit puts back.
-  double before_edit_ = 0.0;
-  bool sent_during_edit_ = false;  // the current edit has sent a value
-  bool text_refused_ = false;      // the text in the field is not one number
 };

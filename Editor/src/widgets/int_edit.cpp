@@ -1,11 +1,13 @@
 #include "widgets/int_edit.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QString>
 
 #include <limits>
+#include <optional>
 
 #include "widgets/number_text.h"
 #include "widgets/whole_number_validator.h"
@@ -17,7 +19,9 @@ IntEdit::IntEdit(int value, bool non_negative, QWidget* parent)
     : QLineEdit(parent), value_(value), non_negative_(non_negative) {
   if (non_negative_) {
     // The shared validator serves every edit; a bottom of 0 applies to this one only.
-    setValidator(new WholeNumberValidator(0, std::numeric_limits<int>::max(), this));
+    own_validator_ = new WholeNumberValidator(0, std::numeric_limits<int>::max(), this);
+    own_validator_->setLocale(locale());
+    setValidator(own_validator_);
   } else {
     setValidator(validator_);
   }
@@ -26,21 +30,29 @@ IntEdit::IntEdit(int value, bool non_negative, QWidget* parent)
   OnSetValue(value);
 }
 
-void IntEdit::OnChanged(const QString& text) {
-  int position = 0;
-  QString copy = text;
-  int number = 0;
+bool IntEdit::Read(const QString& text, int* number) const {
   const QString trimmed = text.trimmed();
-  const bool no_number_yet = trimmed.isEmpty() || trimmed == QLatin1String("-") ||
-                             trimmed == QLatin1String("+") || trimmed == locale().negativeSign();
-  text_refused_ = false;
-  if (validator()->validate(copy, position) == QValidator::Acceptable) {
-    number = static_cast<int>(ReadWholeNumber(text, locale()).value);
-  } else if (!no_number_yet) {
-    text_refused_ = true;
-    return;
+  if (trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("+") ||
+      trimmed == locale().negativeSign()) {
+    *number = 0;
+    return true;
   }
-  sent_during_edit_ = true;
+  const int64_t bottom = non_negative_ ? 0 : std::numeric_limits<int>::min();
+  if (WholeNumberState(text, locale(), bottom, std::numeric_limits<int>::max()) !=
+      QValidator::Acceptable) {
+    return false;
+  }
+  *number = static_cast<int>(ReadWholeNumber(text, locale()).value);
+  return true;
+}
+
+void IntEdit::OnChanged(const QString& text) {
+  int number = 0;
+  if (Read(text, &number)) Send(number);
+}
+
+void IntEdit::Send(int number) {
+  rule_.Sent(number);
   const bool was_editing = editing_;
   editing_ = true;
   value_changed_.Invoke(number);
@@ -53,8 +65,7 @@ void IntEdit::OnSetValue(int value) {
   // "-" would become "0" and the next digit would lose its sign.
   if (!editing_) {
     // A value from elsewhere replaces what was being typed: an edit from here on starts at it.
-    before_edit_ = value_;
-    sent_during_edit_ = false;
+    rule_.Start(value_);
     ShowValue();
   }
   redraw_.Invoke();
@@ -71,6 +82,13 @@ void IntEdit::ShowValue() {
   setCursorPosition(caret);
 }
 
+void IntEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange && own_validator_ != nullptr) {
+    own_validator_->setLocale(locale());
+  }
+}
+
 void IntEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
   // The line edit reports the end of an edit only for text its validator accepts; "-" and ""
@@ -84,10 +102,13 @@ void IntEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void IntEdit::FinishEdit() {
-  // What the edit sent on its way to a text that is not one whole number is taken back.
-  if (text_refused_ && sent_during_edit_) value_changed_.Invoke(before_edit_);
-  text_refused_ = false;
-  sent_during_edit_ = false;
-  before_edit_ = value_;
+  int number = 0;
+  std::optional<int> reading;
+  if (Read(text(), &number)) reading = number;
+  const NumberEditRule<int>::Outcome outcome =
+      rule_.Finish(text(), QString::number(rule_.Before()), reading);
+  if (outcome.send) Send(outcome.value);
+  // The property's value, which the field may not have shown while it was typed.
+  rule_.Start(value_);
   ShowValue();
 }

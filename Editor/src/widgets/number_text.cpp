@@ -8,67 +8,77 @@
 
 namespace {
 
-// The largest finite single-precision value.
-constexpr double kFloatMax = 3.4028234663852886e38;
-
 struct Scan {
   QValidator::State state;
   QString plain;  // the number as QString reads it, whatever the locale
   int fraction;   // digits after the decimal separator; -1 without one
+  bool exponent;  // the text has an exponent ("1e3")
 };
 
-Scan ScanNumber(const QString& text, const QLocale& locale, bool whole) {
+bool IsExponent(QChar c, const QLocale& locale) {
+  return c == QLatin1Char('e') || c == QLatin1Char('E') || c == locale.exponential() ||
+         c == locale.exponential().toUpper();
+}
+
+// A sign may stand first and right after the exponent's letter; a decimal separator only in the
+// digits before the exponent. A character no number has makes a text that is not one, kept as
+// typed so that an edit ending with it is refused as a whole.
+Scan ScanNumber(const QString& text, const QLocale& locale) {
   const QString trimmed = text.trimmed();
   const QChar decimal = locale.decimalPoint();
   const QChar zero = locale.zeroDigit();
   QString plain;
   int digits = 0;
   int fraction = -1;
+  bool exponent = false;
+  int exponent_digits = 0;
+  bool sign_allowed = true;
   bool one_number = true;
-  for (int i = 0; i < trimmed.size(); ++i) {
-    const QChar c = trimmed.at(i);
-    const int locale_digit = c.unicode() - zero.unicode();
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      plain += c;
-    } else if (locale_digit >= 0 && locale_digit <= 9) {
-      plain += QChar('0' + locale_digit);
-    } else if (c == QLatin1Char('-') || c == locale.negativeSign() || c == QChar(0x2212)) {
-      if (i != 0) one_number = false;
-      plain += QLatin1Char('-');
+  for (const QChar c : trimmed) {
+    const bool ascii_digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int digit = ascii_digit ? c.unicode() - '0' : c.unicode() - zero.unicode();
+    if (digit >= 0 && digit <= 9) {
+      plain += QChar('0' + digit);
+      if (exponent) {
+        ++exponent_digits;
+      } else if (fraction >= 0) {
+        ++fraction;
+      } else {
+        ++digits;
+      }
+      sign_allowed = false;
       continue;
-    } else if (c == QLatin1Char('+') || c == locale.positiveSign()) {
-      if (i != 0) one_number = false;
-      continue;
+    }
+    const bool minus = c == QLatin1Char('-') || c == locale.negativeSign() || c == QChar(0x2212);
+    if (minus || c == QLatin1Char('+') || c == locale.positiveSign()) {
+      if (!sign_allowed) one_number = false;
+      plain += minus ? QLatin1Char('-') : QLatin1Char('+');
+    } else if (IsExponent(c, locale)) {
+      if (exponent || digits + std::max(fraction, 0) == 0) one_number = false;
+      exponent = true;
+      plain += QLatin1Char('e');
     } else if (c == QLatin1Char('.') || c == decimal) {
-      if (whole || fraction >= 0) one_number = false;
+      if (exponent || fraction >= 0) one_number = false;
       fraction = 0;
       plain += QLatin1Char('.');
-      continue;
-    } else if (c == QLatin1Char(',') || c == locale.groupSeparator() || c.isSpace()) {
+    } else {
+      // A group separator, a space, a letter.
       one_number = false;
-      continue;
-    } else {
-      return {QValidator::Invalid, QString(), 0};
     }
-    if (fraction >= 0) {
-      ++fraction;
-    } else {
-      ++digits;
-    }
+    sign_allowed = exponent && plain.endsWith(QLatin1Char('e'));
   }
-  if (!one_number || digits + std::max(fraction, 0) == 0) {
-    return {QValidator::Intermediate, plain, fraction};
+  if (!one_number || digits + std::max(fraction, 0) == 0 || (exponent && exponent_digits == 0)) {
+    return {QValidator::Intermediate, plain, fraction, exponent};
   }
-  return {QValidator::Acceptable, plain, fraction};
+  return {QValidator::Acceptable, plain, fraction, exponent};
 }
 
 }  // namespace
 
 NumberReading ReadNumber(const QString& text, const QLocale& locale, int decimals) {
-  const Scan scan = ScanNumber(text, locale, false);
-  if (scan.state == QValidator::Invalid || scan.fraction > decimals) {
-    return {QValidator::Invalid, 0.0};
-  }
+  const Scan scan = ScanNumber(text, locale);
+  // Digits beyond the shown decimals are refused as they are typed; an exponent may move them.
+  if (!scan.exponent && scan.fraction > decimals) return {QValidator::Invalid, 0.0};
   if (scan.state != QValidator::Acceptable) return {scan.state, 0.0};
   bool ok = false;
   const double value = scan.plain.toDouble(&ok);
@@ -77,9 +87,20 @@ NumberReading ReadNumber(const QString& text, const QLocale& locale, int decimal
 }
 
 WholeNumberReading ReadWholeNumber(const QString& text, const QLocale& locale) {
-  const Scan scan = ScanNumber(text, locale, true);
+  const Scan scan = ScanNumber(text, locale);
   if (scan.state != QValidator::Acceptable) return {scan.state, 0};
   bool ok = false;
+  if (scan.exponent) {
+    // A whole number written with an exponent ("1e3", "1.5e1"); any other is not one.
+    const double value = scan.plain.toDouble(&ok);
+    constexpr double kBeyond = 9.2233720368547758e18;  // 2^63
+    if (!ok || std::trunc(value) != value || !(std::fabs(value) < kBeyond)) {
+      return {QValidator::Intermediate, 0};
+    }
+    return {QValidator::Acceptable, static_cast<int64_t>(value)};
+  }
+  // A decimal separator makes a text that is not one whole number.
+  if (scan.fraction >= 0) return {QValidator::Intermediate, 0};
   const qlonglong value = scan.plain.toLongLong(&ok);
   // More digits than any field's range holds.
   if (!ok) return {QValidator::Intermediate, 0};

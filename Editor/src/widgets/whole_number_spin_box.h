@@ -8,9 +8,9 @@
 class QString;
 
 // A spin box of a whole number that reads its text the same way in every locale: digits with an
-// optional sign, never a group separator. An edit whose text is not one whole number in the
-// box's range when it ends is refused: the box goes back to the value it had when the edit
-// began. The shown text is the locale's, without grouping.
+// optional sign, an exponent that gives a whole number, never a group separator. An edit whose
+// text is not one whole number in the box's range when it ends is refused: the box goes back to
+// the value it had when the edit began. The shown text is the locale's, without grouping.
 class WholeNumberSpinBox : public RefusingSpinBox<QSpinBox, int> {
  public:
   explicit WholeNumberSpinBox(QWidget* parent = nullptr);

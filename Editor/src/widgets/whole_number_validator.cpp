@@ -8,14 +8,13 @@
 WholeNumberValidator::WholeNumberValidator(int bottom, int top, QObject* parent)
     : QIntValidator(bottom, top, parent) {}
 
-// The default locale, as the fields show their numbers in: one validator serves many fields.
 QValidator::State WholeNumberValidator::validate(QString& text, int& /*position*/) const {
   const QString trimmed = text.trimmed();
   if (bottom() >= 0 && (trimmed.startsWith(QLatin1Char('-')) ||
-                        trimmed.startsWith(QLocale().negativeSign()))) {
+                        trimmed.startsWith(locale().negativeSign()))) {
     return QValidator::Invalid;
   }
-  return WholeNumberState(text, QLocale(), bottom(), top());
+  return WholeNumberState(text, locale(), bottom(), top());
 }
 
 void WholeNumberValidator::fixup(QString& /*text*/) const {}

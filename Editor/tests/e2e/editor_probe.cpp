@@ -11,12 +11,17 @@
 // "menu<TAB>title<TAB>x<TAB>y"), writes the report once the open is done, again
 // a second later (beside it, ".settled" added), and into VORLA_PROBE_FINAL when
 // the application quits.
+// With VORLA_PROBE_SELECT set too, once the open is done it selects the
+// hierarchy item of that name and writes, beside the targets (".fields"
+// added), where the inspector's vector fields are ("field<TAB>row/axis<TAB>x<TAB>y").
 #include <QApplication>
 #include <QCoreApplication>
 #include <QAction>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -150,6 +155,42 @@ void OpenScene(QMainWindow* window, const QString& path) {
   open->trigger();
 }
 
+// Selects the hierarchy item named `name`, then, once the inspector shows its page, writes where
+// the components of its vector fields are on the screen.
+void SelectAndWriteFields(QMainWindow* window, const QString& name, const QString& path) {
+  auto* dock = window->findChild<QDockWidget*>("hierarchyDock");
+  if (dock == nullptr) return;
+  for (QTreeWidget* tree : dock->findChildren<QTreeWidget*>()) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty()) tree->setCurrentItem(found.front());
+  }
+  QTimer::singleShot(1000, window, [window, path] {
+    QFile file(path + ".part");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QTextStream out(&file);
+    for (QWidget* vector : window->findChildren<QWidget*>()) {
+      if (!vector->isVisible() || qstrcmp(vector->metaObject()->className(), "Vec3Edit") != 0) {
+        continue;
+      }
+      QString row;
+      for (QFormLayout* form : vector->parentWidget()->findChildren<QFormLayout*>()) {
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(vector))) row = label->text();
+      }
+      for (QWidget* axis : vector->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (axis->toolTip().isEmpty()) continue;
+        const QPoint centre = axis->mapToGlobal(axis->rect().center());
+        out << "field\t" << row << "/" << axis->toolTip() << "\t" << centre.x() << "\t"
+            << centre.y() << "\n";
+      }
+    }
+    out.flush();
+    file.close();
+    QFile::remove(path);
+    file.rename(path);
+  });
+}
+
 void StartProbe() {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [timer] {
@@ -174,6 +215,10 @@ void StartProbe() {
       }
     }
     Report(window, report, targets.isEmpty());
+    const QString select = qEnvironmentVariable("VORLA_PROBE_SELECT");
+    if (!targets.isEmpty() && !select.isEmpty()) {
+      SelectAndWriteFields(window, select, targets + ".fields");
+    }
     if (targets.isEmpty()) {
       window->close();
       return;

@@ -24,35 +24,12 @@
 #include <functional>
 #include <string>
 
+#include "x_session.h"
 #include "x_window.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-QMap<QString, QStringList> ReadFacts(const QString& path) {
-  QMap<QString, QStringList> facts;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return facts;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-    const int tab = line.indexOf('\t');
-    if (tab > 0) facts[line.left(tab)] << line.mid(tab + 1);
-  }
-  return facts;
-}
-
 std::string Joined(const QStringList& values) { return values.join('|').toStdString(); }
-
-// Waits up to `seconds` for `done`, looking every 50 ms.
-bool WaitFor(double seconds, const std::function<bool()>& done) {
-  const Clock::time_point end =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 // The live child of `parent` whose command name starts with `name`, or 0.
 pid_t FindChild(qint64 parent, const QString& name) {
@@ -87,16 +64,8 @@ class EditorLoadWait : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    server_.setStandardErrorFile(Path("xvfb.err"));
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server_.waitForStarted(10000)) << server_.errorString().toStdString();
-    ASSERT_TRUE(WaitFor(20, [this] {
-      server_.waitForReadyRead(100);
-      output_ += server_.readAllStandardOutput();
-      return output_.contains('\n') || server_.state() == QProcess::NotRunning;
-    }));
-    display_ = ":" + QString::fromUtf8(output_).trimmed();
-    ASSERT_NE(display_, ":") << "Xvfb did not start";
+    ASSERT_TRUE(x_.Start(Path("xvfb.err"))) << "Xvfb did not start";
+    display_ = x_.Display();
 
     // The 16 bytes on which the mesh library reads for ever (a hostile sample).
     const std::string loop = Path("loop.ply").toStdString();
@@ -106,25 +75,12 @@ class EditorLoadWait : public ::testing::Test {
         << "Name: Slow\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n  Meshes:\n    Loop: "
         << loop << "\nHierarchy:\n    Rock:\n        Components: {}\n";
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.remove("QT_QPA_PLATFORM");  // the test's own, when it runs without a display
-    env.insert("LD_PRELOAD", VORLA_PROBE_LIB);
-    env.insert("VORLA_PROBE_OPEN", scene_);
-    env.insert("VORLA_PROBE_TARGETS", Path("targets.txt"));
-    env.insert("VORLA_PROBE_REPORT", Path("loaded.txt"));
-    env.insert("VORLA_PROBE_FINAL", Path("final.txt"));
-    if (VORLA_SANITIZED) {
-      // The probe is preloaded ahead of the sanitizer runtime.
-      env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    }
-    editor_.setProcessEnvironment(env);
-    editor_.setWorkingDirectory(folder_.path());
-    // Files, not pipes: nobody reads a pipe while the test waits.
-    editor_.setStandardOutputFile(Path("editor.out"));
-    editor_.setStandardErrorFile(Path("editor.err"));
-    editor_.start(VORLA_EDITOR_EXE, QStringList());
-    ASSERT_TRUE(editor_.waitForStarted(10000)) << editor_.errorString().toStdString();
+    ASSERT_TRUE(x_.StartEditor(editor_, folder_.path(),
+                               {{"VORLA_PROBE_OPEN", scene_},
+                                {"VORLA_PROBE_TARGETS", Path("targets.txt")},
+                                {"VORLA_PROBE_REPORT", Path("loaded.txt")},
+                                {"VORLA_PROBE_FINAL", Path("final.txt")}}))
+        << editor_.errorString().toStdString();
 
     // The load is waiting once the helper runs; the window's targets were written before.
     ASSERT_TRUE(WaitFor(60, [this] {
@@ -153,27 +109,10 @@ class EditorLoadWait : public ::testing::Test {
       editor_.kill();
       editor_.waitForFinished(10000);
     }
-    if (server_.state() != QProcess::NotRunning) {
-      server_.terminate();
-      if (!server_.waitForFinished(10000)) server_.kill();
-    }
   }
 
-  bool Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start("xdotool", arguments);
-    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit &&
-           xdotool.exitCode() == 0;
-  }
-
-  // The X server moves the pointer before it clicks (no --sync: it waits for ever when the
-  // pointer is already there).
-  bool Click(const QPoint& at) {
-    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-  }
+  bool Xdotool(const QStringList& arguments) { return x_.Xdotool(arguments); }
+  bool Click(const QPoint& at) { return x_.Click(at); }
 
   bool RequestClose() { return XWindow::RequestClose(display_.toUtf8().constData(), window_); }
   bool Viewable() { return XWindow::Viewable(display_.toUtf8().constData(), window_); }
@@ -193,8 +132,7 @@ class EditorLoadWait : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
-  QProcess server_;
-  QByteArray output_;
+  XSession x_;
   QString display_;
   QString scene_;
   QProcess editor_;
