@@ -1,5 +1,5 @@
 // Saving (BM_SaveRatio, below) and reading a scene file of 1,000 and 10,000 objects (and
-// 100,000 with --with_100k) with SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
+// 100,000 with --with_100k, five times for the save) with SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
 // parser (YAML::Parser) with a handler that does nothing. The parse into yaml-cpp's node tree
 // (YAML::LoadFile, the tree built and freed) is timed too, in the same iterations.
 // The files are made by the engine itself and saved once per run: groups of ten objects under an
@@ -23,8 +23,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,11 +281,105 @@ void BM_LoadRatio(benchmark::State& state) {
   state.counters["tree_ratio"] = ratio(load_time, parse_time);
 }
 
+// The events of a document, kept to be emitted again.
+class RecordEvents : public YAML::EventHandler {
+ public:
+  enum class Kind { Null, Scalar, SequenceStart, SequenceEnd, MapStart, MapEnd };
+  struct Event {
+    Kind kind;
+    YAML::EmitterStyle::value style;
+    std::string value;
+  };
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {
+    events.push_back({Kind::Null, YAML::EmitterStyle::Default, {}});
+  }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                const std::string& value) override {
+    events.push_back({Kind::Scalar, YAML::EmitterStyle::Default, value});
+  }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                       YAML::EmitterStyle::value style) override {
+    events.push_back({Kind::SequenceStart, style, {}});
+  }
+  void OnSequenceEnd() override { events.push_back({Kind::SequenceEnd, {}, {}}); }
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  YAML::EmitterStyle::value style) override {
+    events.push_back({Kind::MapStart, style, {}});
+  }
+  void OnMapEnd() override { events.push_back({Kind::MapEnd, {}, {}}); }
+
+  std::vector<Event> events;
+};
+
+// Appends what is written through it to a text.
+class TextSink : public std::streambuf {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    text_.append(bytes, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type byte) override {
+    if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+      text_.push_back(traits_type::to_char_type(byte));
+    }
+    return traits_type::not_eof(byte);
+  }
+
+ private:
+  std::string& text_;
+};
+
+// The text of the recorded events, emitted with the save's settings: the least work that gives
+// the bytes of a save (no scene is walked, no value formatted).
+std::string EmitEvents(const std::vector<RecordEvents::Event>& events) {
+  std::string text;
+  TextSink sink(text);
+  std::ostream stream(&sink);
+  YAML::Emitter emitter(stream);
+  emitter.SetIndent(4);
+  emitter.SetFloatPrecision(5);
+  emitter.SetDoublePrecision(5);
+  emitter.SetMapFormat(YAML::Block);
+  emitter.SetSeqFormat(YAML::Flow);
+  emitter.SetBoolFormat(YAML::TrueFalseBool);
+  using Kind = RecordEvents::Kind;
+  const auto style = [](YAML::EmitterStyle::value value) {
+    return value == YAML::EmitterStyle::Flow ? YAML::Flow : YAML::Block;
+  };
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const RecordEvents::Event& event = events[i];
+    // The save writes an empty map in block style, which the emitter shows as "{}" on a line
+    // of its own, and the parser reports as a flow map.
+    if (event.kind == Kind::MapStart && i + 1 < events.size() &&
+        events[i + 1].kind == Kind::MapEnd) {
+      emitter << YAML::Block << YAML::BeginMap << YAML::EndMap;
+      ++i;
+      continue;
+    }
+    switch (event.kind) {
+      case Kind::Null: emitter << YAML::Null; break;
+      case Kind::Scalar: emitter << event.value; break;
+      case Kind::SequenceStart: emitter << style(event.style) << YAML::BeginSeq; break;
+      case Kind::SequenceEnd: emitter << YAML::EndSeq; break;
+      case Kind::MapStart: emitter << style(event.style) << YAML::BeginMap; break;
+      case Kind::MapEnd: emitter << YAML::EndMap; break;
+    }
+  }
+  return text;
+}
+
 // Saving: SceneManager::SaveScene of a scene of range(0) objects (range(1): precise values)
-// against its floor, the YAML library emitting the same document from its node tree with the
-// save's settings and the text written by the same WriteToFile, in turn within every
-// iteration. The file goes to memory (/dev/shm) where there is one, so that the disk's flushes
-// do not hide the difference.
+// against its floor, the events of the saved file emitted again with the save's settings (the
+// same bytes: "same_text" is 1 when they are) and the text written by the same WriteToFile, in
+// turn within every iteration. The file goes to memory (/dev/shm) where there is one, so that
+// the disk's flushes do not hide the difference.
 void BM_SaveRatio(benchmark::State& state) {
   SceneManager& manager = TheFixture().manager;
   Scene* scene = BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -291,23 +388,24 @@ void BM_SaveRatio(benchmark::State& state) {
       QDir(folder).absoluteFilePath(QString("scene_save_bench_%1.yaml").arg(::getpid()))
           .toStdString();
   manager.SaveScene("Save Bench", path, *scene);
-  const YAML::Node document = YAML::LoadFile(path);
+  RecordEvents recorded;
+  std::string saved;
+  {
+    std::ifstream input(path, std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    std::istringstream text(saved);
+    YAML::Parser parser(text);
+    parser.HandleNextDocument(recorded);
+  }
+  state.counters["same_text"] = EmitEvents(recorded.events) + "\n" == saved ? 1 : 0;
+  saved.clear();
+  saved.shrink_to_fit();
   Clock::duration floor_time{};
   Clock::duration save_time{};
   for (auto _ : state) {
     SettleAllocator();
     Clock::time_point start = Clock::now();
-    {
-      YAML::Emitter emitter;
-      emitter.SetIndent(4);
-      emitter.SetFloatPrecision(5);
-      emitter.SetDoublePrecision(5);
-      emitter.SetMapFormat(YAML::Block);
-      emitter.SetSeqFormat(YAML::Flow);
-      emitter.SetBoolFormat(YAML::TrueFalseBool);
-      emitter << document;
-      WriteToFile(path, std::string(emitter.c_str(), emitter.size()));
-    }
+    WriteToFile(path, EmitEvents(recorded.events));
     const Clock::duration floor = Clock::now() - start;
     SettleAllocator();
     start = Clock::now();
@@ -319,15 +417,7 @@ void BM_SaveRatio(benchmark::State& state) {
   }
   std::remove(path.c_str());
   manager.ReleaseScene();
-  const double iterations = static_cast<double>(state.iterations());
-  const auto millis = [iterations](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() / iterations;
-  };
-  state.counters["floor_ms"] = millis(floor_time);
-  state.counters["save_ms"] = millis(save_time);
-  state.counters["ratio"] = floor_time.count() > 0 ? static_cast<double>(save_time.count()) /
-                                                         static_cast<double>(floor_time.count())
-                                                   : 0.0;
+  ReportPairedTimes<std::milli>(state, "floor_ms", floor_time, "save_ms", save_time);
 }
 
 }  // namespace
@@ -429,6 +519,13 @@ int main(int argc, char** argv) {
     if (with_100k) hostile->Arg(60);
     hostile->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
     if (with_100k) {
+      // A few repetitions, for the median and spread of the ratio.
+      benchmark::RegisterBenchmark("BM_SaveRatio", BM_SaveRatio)
+          ->Args({100000, 0})
+          ->Iterations(1)
+          ->Repetitions(5)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
       benchmark::RegisterBenchmark("BM_LoadRatio", BM_LoadRatio)
           ->Arg(100000)
           ->Iterations(1)

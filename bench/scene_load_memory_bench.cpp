@@ -170,6 +170,42 @@ void BM_LoadPeakPerByte(benchmark::State& state) {
       static_cast<double>(SafeFile::kMaxSceneSize) / (1024.0 * 1024.0);
 }
 
+// The peak resident memory of one SceneManager::SaveScene of the scene read from file 0 (100,000
+// objects with a curve each; a tenth as many without --full), above the memory before it:
+// "peak_mib", with the size of the file written "file_mib" and "peak_per_byte" the peak over it.
+// A save builds its whole text in memory before the first byte is written.
+void BM_SavePeakPerByte(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  Scene* scene = fixture.manager.LoadScene(FileFor(0));
+  if (scene == nullptr) {
+    state.SkipWithError("the scene did not load");
+    return;
+  }
+  const std::string path = PathFor(10);
+  double peak = 0.0;
+  bool saved = false;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double before = ResidentMiB();
+    PeakSampler sampler;
+    saved = fixture.manager.SaveScene("Memory Bench", path, *scene);
+    peak = sampler.Stop() - before;
+  }
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const double file_mib = static_cast<double>(file.tellg()) / (1024.0 * 1024.0);
+  file.close();
+  std::remove(path.c_str());
+  fixture.manager.ReleaseScene();
+  fixture.curves.Clear();
+  if (!saved || file_mib <= 0) {
+    state.SkipWithError("the file was not written");
+    return;
+  }
+  state.counters["file_mib"] = file_mib;
+  state.counters["peak_mib"] = peak;
+  state.counters["peak_per_byte"] = peak / file_mib;
+}
+
 }  // namespace
 
 // As the project's GL benchmark main, with one flag of its own: --full reads the files at the
@@ -179,6 +215,10 @@ int main(int argc, char** argv) {
   return RunGLBenchmarks(argc, argv, [&] {
     benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
         ->DenseRange(0, 3)
+        ->Iterations(1)
+        ->Repetitions(scale == 1 ? 3 : 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SavePeakPerByte", BM_SavePeakPerByte)
         ->Iterations(1)
         ->Repetitions(scale == 1 ? 3 : 1)
         ->Unit(benchmark::kMillisecond);

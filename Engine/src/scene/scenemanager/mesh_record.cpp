@@ -2,6 +2,7 @@
 
 #include "resource/mesh.h"
 #include "scene/scenemanager/yaml_entry.h"
+#include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_number.h"
 
@@ -42,8 +43,16 @@ std::vector<uint32_t> FromBytes(const std::vector<unsigned char>& bytes) {
   return values;
 }
 
-void WriteFloats(YAML::Emitter& out, const char* key, const std::vector<float>& values) {
+void WriteFloats(YAML::Emitter& out, const char* key, const std::vector<float>& values,
+                 const Mesh& mesh) {
   if (values.empty()) return;
+  // The reader refuses such a number; the save fails with the mesh named.
+  for (float v : values) {
+    if (std::isfinite(v)) continue;
+    throw std::runtime_error("The scene file cannot hold the data of the mesh \"" +
+                             YamlEscapes::Shown(mesh.GetName()) + "\": \"" + key +
+                             "\" holds a number that is not finite");
+  }
   std::vector<uint32_t> bits(values.size());
   std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
   const std::vector<unsigned char> bytes = ToBytes(bits.data(), bits.size());
@@ -100,10 +109,10 @@ void Write(YAML::Emitter& out, const Mesh& mesh) {
   out << YAML::Key << "Type" << YAML::Value << static_cast<int>(mesh.GetMeshType());
   out << YAML::Key << "Vertices" << YAML::Value
       << static_cast<unsigned long long>(mesh.GetPositions().size() / 3);
-  WriteFloats(out, "Positions", mesh.GetPositions());
-  WriteFloats(out, "Normals", mesh.GetNormals());
-  WriteFloats(out, "Colors", mesh.GetColors());
-  WriteFloats(out, "UVs", mesh.GetUVs());
+  WriteFloats(out, "Positions", mesh.GetPositions(), mesh);
+  WriteFloats(out, "Normals", mesh.GetNormals(), mesh);
+  WriteFloats(out, "Colors", mesh.GetColors(), mesh);
+  WriteFloats(out, "UVs", mesh.GetUVs(), mesh);
   WriteIndices(out, "Triangles", mesh.GetTriangles());
   out << YAML::EndMap;
 }

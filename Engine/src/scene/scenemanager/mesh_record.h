@@ -19,7 +19,9 @@ class Emitter;
 // as it was.
 namespace MeshRecord {
 
-// Writes the record of `mesh` as the current value of the emitter's open map.
+// Writes the record of `mesh` as the current value of the emitter's open map; throws
+// std::runtime_error naming the mesh and the array for a number that is not finite, which Read
+// refuses.
 void Write(YAML::Emitter& emitter, const Mesh& mesh);
 
 // Fills `mesh` (empty, of the record's type) from a record. A record that is not a whole mesh

@@ -5,6 +5,7 @@
 #include "properties/color_property.h"
 #include "properties/property.h"
 #include "properties/vec3_property.h"
+#include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_number.h"
 
@@ -50,10 +51,91 @@ void WriteValue(YAML::Emitter& emitter, const V& value) {
   emitter << value;
 }
 
+// Why the reader would not take the value back as a finite number; null when it would. Reals
+// that the file holds as floats (every vector, colour and matrix element, a float input) must be
+// finite floats; the others finite doubles.
+const char* NotFinite(double value) {
+  return std::isfinite(value) ? nullptr : "it is not a finite number";
+}
+const char* NotFinite(float value) {
+  return std::isfinite(value) ? nullptr : "it is not a finite number in single precision";
+}
+const char* NotFinite(const DoublePrecision& value) { return NotFinite(value.value); }
+template <int N>
+const char* NotFinite(const glm::vec<N, float, glm::defaultp>& value) {
+  for (int i = 0; i < N; ++i) {
+    if (const char* reason = NotFinite(value[i])) return reason;
+  }
+  return nullptr;
+}
+const char* NotFinite(const glm::mat4& value) {
+  for (int k = 0; k < 16; ++k) {
+    if (const char* reason = NotFinite(value[k / 4][k % 4])) return reason;
+  }
+  return nullptr;
+}
+// The reader takes the stored product as a float before it divides it.
+const char* NotFinite(const ScaledColour& value) {
+  for (int i = 0; i < 4; ++i) {
+    const double product =
+        static_cast<double>(value.colour[i]) * static_cast<double>(value.scale);
+    if (const char* reason = NotFinite(static_cast<float>(product))) return reason;
+  }
+  return nullptr;
+}
+template <typename V>
+const char* NotFinite(const V&) {
+  return nullptr;
+}
+
+// Throws UnwritableNumber for a value of `property`, or a keyframe of its curves, that the
+// reader would refuse; the parts whose curves are checked are those that SerializeProperty
+// writes.
+template <typename V>
+void CheckNumbers(Property* property, const V& value) {
+  const auto name = [property] { return "\"" + YamlEscapes::Shown(property->GetName()) + "\""; };
+  if (const char* reason = NotFinite(value)) {
+    throw UnwritableNumber("the value of " + name(), reason);
+  }
+  std::vector<Property*> parts;
+  if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
+    parts = vector->GetProperties();
+  } else if (auto* colour = dynamic_cast<ColorProperty*>(property)) {
+    parts = colour->GetProperties();
+  } else if (dynamic_cast<Animatable*>(property) != nullptr) {
+    parts = {property};
+  }
+  for (Property* part : parts) {
+    auto* animatable = dynamic_cast<Animatable*>(part);
+    if (animatable == nullptr || !HasKeyframes(animatable->curve_)) continue;
+    for (const Keyframe* keyframe : animatable->curve_->GetKeyframes()) {
+      const char* reason = NotFinite(keyframe->t_);
+      if (reason == nullptr) reason = NotFinite(keyframe->value_);
+      if (reason == nullptr) continue;
+      throw UnwritableNumber(
+          part == property
+              ? "a keyframe of " + name()
+              : "a keyframe of " + YamlEscapes::Shown(part->GetName()) + " of " + name(),
+          reason);
+    }
+  }
+}
+
 }  // namespace
+
+UnwritableNumber::UnwritableNumber(const std::string& what, const std::string& reason)
+    : std::runtime_error("The scene file cannot hold " + what + ": " + reason),
+      what_(what),
+      reason_(reason) {}
+
+std::string UnwritableNumber::For(const char* kind, const std::string& name) const {
+  return "The scene file cannot hold " + what_ + " of " + kind + " \"" +
+         YamlEscapes::Shown(name) + "\": " + reason_;
+}
 
 template <typename V>
 void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value) {
+  CheckNumbers(property, value);
   emitter << YAML::Key << property->GetName() << YAML::Value << YAML::BeginMap;
   if (property->IsLocked()) emitter << YAML::Key << "Locked" << YAML::Value << true;
   if (property->IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;

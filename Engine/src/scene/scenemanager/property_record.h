@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,23 @@ struct ScaledColour {
 // before, read by YamlNumber::ReadReal) divided in single precision, as it always was; any other
 // in double precision.
 float UnscaledComponent(double stored, float scale);
+
+// Thrown by SerializeProperty, before it writes anything, for a value or a keyframe that the
+// file's reader would refuse: a number that is not finite, or not finite in the single precision
+// the reader stores it in (a double past the largest float in a vector, say). The writer of the
+// record's owner names the owner too (For).
+class UnwritableNumber : public std::runtime_error {
+ public:
+  // `what` names the number ("the value of \"Scale\""), `reason` says why it cannot be written.
+  UnwritableNumber(const std::string& what, const std::string& reason);
+
+  // The whole message, with the owner: `kind` such as "the object", and its name.
+  std::string For(const char* kind, const std::string& name) const;
+
+ private:
+  std::string what_;
+  std::string reason_;
+};
 
 // Writes the record of `property` with `value` as its "Value"; flags, name and curves come from
 // the property itself, so a caller may pass a transformed value (a light colour times 255, an

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <exception>
 #include <istream>
+#include <ostream>
 #include <streambuf>
 #include <string_view>
 #include <stdexcept>
@@ -46,6 +47,26 @@ class TextBuffer : public std::streambuf {
     char* const begin = const_cast<char*>(text.data());
     setg(begin, begin, begin + text.size());
   }
+};
+
+// Appends everything written through it to a text that the caller holds.
+class StringSink : public std::streambuf {
+ public:
+  explicit StringSink(std::string& text) : text_(text) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    text_.append(bytes, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type byte) override {
+    if (traits_type::eq_int_type(byte, traits_type::eof())) return traits_type::not_eof(byte);
+    text_.push_back(traits_type::to_char_type(byte));
+    return byte;
+  }
+
+ private:
+  std::string& text_;
 };
 
 // Every object level of a scene file is two maps deep (its record and its "Children"), and the
@@ -181,25 +202,32 @@ Scene* SceneManager::LoadScene(const std::string& path) {
 }
 
 bool SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
-  YAML::Emitter emitter;
-  emitter.SetIndent(4);
-  emitter.SetFloatPrecision(5);
-  emitter.SetDoublePrecision(5);
-  emitter.SetMapFormat(YAML::Block);
-  emitter.SetSeqFormat(YAML::Flow);
-  emitter.SetBoolFormat(YAML::TrueFalseBool);
-  SaveScope<YAML::Emitter> scope(emitter_, emitter);
-  YamlEscapes escapes;
-  SaveScope<YamlEscapes> escapes_scope(escapes_, escapes);
   // Paths of files other than the shipped ones are written from the file's folder.
   save_folder_ = AssetPath::SceneFolder(path);
   save_count_ = SceneFileCount();
   try {
-    SerializeDocument(emitter, name, scene);
-    if (!emitter.good()) {
-      throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
+    // The emitter writes into `text` itself, which is then written as it is when no stand-in is
+    // to be replaced: the file's text is held once, or twice while stand-ins are replaced.
+    std::string text;
+    StringSink sink(text);
+    std::ostream stream(&sink);
+    {
+      YAML::Emitter emitter(stream);
+      emitter.SetIndent(4);
+      emitter.SetFloatPrecision(5);
+      emitter.SetDoublePrecision(5);
+      emitter.SetMapFormat(YAML::Block);
+      emitter.SetSeqFormat(YAML::Flow);
+      emitter.SetBoolFormat(YAML::TrueFalseBool);
+      SaveScope<YAML::Emitter> scope(emitter_, emitter);
+      YamlEscapes escapes;
+      SaveScope<YamlEscapes> escapes_scope(escapes_, escapes);
+      SerializeDocument(emitter, name, scene);
+      if (!emitter.good()) {
+        throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
+      }
+      escapes.Apply(text);
     }
-    const std::string text = escapes.Apply(std::string(emitter.c_str(), emitter.size()));
     YamlEscapes::CheckText(text);
     // With its newline.
     CheckReadable(save_count_, text.size() + 1);

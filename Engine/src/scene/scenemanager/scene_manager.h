@@ -96,7 +96,10 @@ class SceneManager {
   // returns false: the previous file and the scene's name are kept. A scene whose file the reader
   // would refuse (larger than SafeFile::kMaxSceneSize, or past one of the caps above) is refused
   // before anything is written, with the cap named; so is a scene with a text that is not UTF-8,
-  // which no YAML file holds, with what holds it named. Characters that YAML escapes are
+  // which no YAML file holds, with what holds it named, and a scene with a number that the
+  // reader refuses (not finite, or not finite in the float it is read into; an animation
+  // setting out of its range), with the object, material or mesh and the property named.
+  // Characters that YAML escapes, and texts whose quoted form is too long for a simple key, are
   // written escaped (YamlEscapes), so that strict YAML readers take every file written.
   bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
 

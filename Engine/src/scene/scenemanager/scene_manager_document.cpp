@@ -154,7 +154,9 @@ void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
 }
 
 // Writes the record of one material input, by its type; types without an encoding are left out.
-void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop) {
+// The texture's name goes through `escapes`, for the material `material`.
+void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop,
+                    YamlEscapes* escapes, const std::string& material) {
   switch (input.type) {
     case ShaderInputType::Float:
       // Read back in single precision, and in double precision for a double input.
@@ -178,13 +180,17 @@ void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* 
       if (value == nullptr) break;
       // A texture the file named but the scene lacks is named again.
       if (!value->GetMissingName().empty()) {
-        SerializeProperty(emitter, prop, value->GetMissingName());
+        SerializeProperty(emitter, prop,
+                          YamlEscapes::Of(escapes, value->GetMissingName(),
+                                          "the texture name of the material", material));
         break;
       }
       Texture* texture = value->Get();
       // The default texture has no path, so it is never named.
       if (texture == nullptr || texture->GetPath().empty()) break;
-      SerializeProperty(emitter, prop, texture->GetName());
+      SerializeProperty(emitter, prop,
+                        YamlEscapes::Of(escapes, texture->GetName(),
+                                        "the texture name of the material", material));
       break;
     }
     case ShaderInputType::ColorRGB:
@@ -266,6 +272,17 @@ int32_t ReadSetting(const YamlNode& document, const char* key, int32_t most) {
   return static_cast<int32_t>(value);
 }
 
+// Writes an animation setting, which ReadSetting takes back: a setting past its range fails the
+// save instead.
+void WriteSetting(YAML::Emitter& emitter, const char* key, int32_t value, int32_t most) {
+  if (value < 0 || value > most) {
+    throw std::runtime_error("The scene file cannot hold \"" + std::string(key) + "\" " +
+                             std::to_string(value) + ": it must be a whole number from 0 to " +
+                             std::to_string(most));
+  }
+  emitter << YAML::Key << key << YAML::Value << value;
+}
+
 // True, after a Warning, when a file's entry names an asset that the library builds for the
 // program's own use (generated or internal, never written to a file), or one of the defaults:
 // such an asset stays as built.
@@ -313,6 +330,31 @@ bool CopyNode(const YamlNode& node, YAML::Node& copy, std::size_t& budget, int d
   return true;
 }
 
+// Writes a node that CopyNode made, its texts through `escapes` (for the material `material`):
+// maps in block style, sequences in flow style, as CopyNode marks them.
+void WriteKeptNode(YAML::Emitter& emitter, const YAML::Node& node, YamlEscapes* escapes,
+                   const std::string& material) {
+  if (node.IsScalar()) {
+    emitter << YamlEscapes::Of(escapes, node.Scalar(), "a kept uniform of the material", material);
+  } else if (node.IsSequence()) {
+    emitter << YAML::Flow << YAML::BeginSeq;
+    for (const YAML::Node& element : node) WriteKeptNode(emitter, element, escapes, material);
+    emitter << YAML::EndSeq;
+  } else if (node.IsMap()) {
+    emitter << YAML::BeginMap;
+    for (const auto& entry : node) {
+      emitter << YAML::Key
+              << YamlEscapes::Of(escapes, entry.first.Scalar(), "a kept uniform of the material",
+                                 material)
+              << YAML::Value;
+      WriteKeptNode(emitter, entry.second, escapes, material);
+    }
+    emitter << YAML::EndMap;
+  } else {
+    emitter << YAML::Null;
+  }
+}
+
 // Keeps, for saving, the program name that the scene lacks and the uniform records that the
 // material's program has no input for. `budget` bounds the nodes kept for one file, which
 // aliases could otherwise multiply; a record beyond it is not kept.
@@ -347,8 +389,8 @@ void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& 
   emitter << YAML::BeginMap;
   emitter << YAML::Key << "Name" << YAML::Value
           << YamlEscapes::Of(escapes_, name, "the name of the scene", name);
-  emitter << YAML::Key << "Animation Length" << YAML::Value << scene.GetAnimationLength();
-  emitter << YAML::Key << "Animation FPS" << YAML::Value << scene.GetFPS();
+  WriteSetting(emitter, "Animation Length", scene.GetAnimationLength(), kMaxAnimationLength);
+  WriteSetting(emitter, "Animation FPS", scene.GetFPS(), kMaxAnimationFPS);
   emitter << YAML::Key << "Assets" << YAML::Value << YAML::BeginMap;
   AssetManager& assets = scene.GetAssetManager();
   kept_meshes_ = MeshesWithoutFile(scene, assets);
@@ -460,18 +502,22 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
                                "the shader program name of the material", material->GetName());
     emitter << YAML::Key << "Uniforms" << YAML::Value << YAML::BeginMap;
     if (material->GetShaderProgram() != nullptr) {
-      for (const ShaderInput& input : program->GetShaderInputs()) {
-        if (builtins.count(input.name) > 0) continue;
-        Property* prop = material->GetInputs()->GetProperty(input.name);
-        if (prop == nullptr) {
-          // The material made no property for it (a type without a property kind).
-          Debug::Log.WriteLine("Shader input \"" + input.name + "\" of \"" + program->GetName() +
-                                   "\" has no property kind; material \"" +
-                                   material->GetName() + "\" saves without it",
-                               Priority::Info);
-          continue;
+      try {
+        for (const ShaderInput& input : program->GetShaderInputs()) {
+          if (builtins.count(input.name) > 0) continue;
+          Property* prop = material->GetInputs()->GetProperty(input.name);
+          if (prop == nullptr) {
+            // The material made no property for it (a type without a property kind).
+            Debug::Log.WriteLine("Shader input \"" + input.name + "\" of \"" +
+                                     program->GetName() + "\" has no property kind; material \"" +
+                                     material->GetName() + "\" saves without it",
+                                 Priority::Info);
+            continue;
+          }
+          SerializeInput(emitter, input, prop, escapes_, material->GetName());
         }
-        SerializeInput(emitter, input, prop);
+      } catch (const UnwritableNumber& error) {
+        throw std::runtime_error(error.For("the material", material->GetName()));
       }
     }
     // The records that the program could not take, as the file had them; an input the program
@@ -481,7 +527,12 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
       for (const auto& [input, uniform] : kept->uniforms) {
         bool gained = builtins.count(input) > 0;
         for (const ShaderInput& now : inputs) gained = gained || now.name == input;
-        if (!gained) emitter << YAML::Key << input << YAML::Value << uniform;
+        if (gained) continue;
+        emitter << YAML::Key
+                << YamlEscapes::Of(escapes_, input, "a kept uniform of the material",
+                                   material->GetName())
+                << YAML::Value;
+        WriteKeptNode(emitter, uniform, escapes_, material->GetName());
       }
     }
     emitter << YAML::EndMap << YAML::EndMap;

@@ -415,7 +415,11 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
     if (!current.IsEnabled()) emitter << YAML::Key << "Enabled" << YAML::Value << false;
     if (current.IsHidden()) emitter << YAML::Key << "Hidden" << YAML::Value << true;
     emitter << YAML::Key << "Components" << YAML::Value << YAML::BeginMap;
-    for (Component* component : current.GetComponents()) component->Serialize(*this);
+    try {
+      for (Component* component : current.GetComponents()) component->Serialize(*this);
+    } catch (const UnwritableNumber& error) {
+      throw std::runtime_error(error.For("the object", current.GetName()));
+    }
     emitter << YAML::EndMap;
 
     // Internal children (the gizmos of the views, under the selected object) are not written:

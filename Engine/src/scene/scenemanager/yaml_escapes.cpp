@@ -3,15 +3,31 @@
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
-// Texts longer than this are written as explicit keys.
+// The longest key, in bytes as written, that YAML readers take as a simple key; yaml-cpp's
+// emitter writes a text longer than this as an explicit key, and takes the text's raw size for
+// its own.
 constexpr std::size_t kMaxSimpleKey = 1024;
+
+// How many bytes longer than its raw form the character `code` (of `length` bytes) can be once
+// yaml-cpp's emitter has written it in whichever quoted form it picks: a quote, a backslash and
+// the escaped whitespace take a backslash more (and a single quote a second one), the no-break
+// space becomes "\xA0" and the byte order mark "\uFEFF".
+std::size_t QuotedGrowth(std::uint32_t code, std::size_t length) {
+  switch (code) {
+    case '"': case '\\': case '\'': case '\n': case '\t': case '\r': return 1;
+    case 0xA0: return 4 - length;
+    case 0xFEFF: return 6 - length;
+    default: return 0;
+  }
+}
 
 // The length of the UTF-8 sequence at `at` with its code point in `code`, or 0 for a byte that
 // starts none (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t Decode(const std::string& text, std::size_t at, std::uint32_t& code) {
+std::size_t Decode(std::string_view text, std::size_t at, std::uint32_t& code) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) {
@@ -56,7 +72,7 @@ std::string Hex(std::uint32_t value, int digits) {
   return buffer;
 }
 
-std::string LineOf(const std::string& text, std::size_t at) {
+std::string LineOf(std::string_view text, std::size_t at) {
   std::size_t line = 1;
   for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n' ? 1 : 0;
   return "line " + std::to_string(line);
@@ -73,7 +89,11 @@ YamlEscapes::YamlEscapes() {
 
 std::string YamlEscapes::operator()(const std::string& text, const char* what,
                                     const std::string& whose) {
-  bool escape = text.size() > kMaxSimpleKey;
+  // The most bytes the emitter could write for the text as a key: its quotes and what its
+  // characters grow by. A text that may pass kMaxSimpleKey so is written by Quote, whose form the
+  // stand-in's length gives the emitter; one that surely does not is left to the emitter.
+  std::size_t written = text.size() + 2;
+  bool escape = false;
   for (std::size_t at = 0; at < text.size();) {
     std::uint32_t code = 0;
     const std::size_t length = Decode(text, at, code);
@@ -82,9 +102,10 @@ std::string YamlEscapes::operator()(const std::string& text, const char* what,
                                Shown(whose) + "\": it is not UTF-8 text");
     }
     escape = escape || NeedsEscape(code);
+    written += QuotedGrowth(code, length);
     at += length;
   }
-  if (!escape) return text;
+  if (!escape && written <= kMaxSimpleKey) return text;
   quoted_.push_back(Quote(text));
   return Word(quoted_.size() - 1, quoted_.back().size());
 }
@@ -96,9 +117,10 @@ std::string YamlEscapes::Word(std::size_t index, std::size_t length) const {
   return word;
 }
 
-std::string YamlEscapes::Apply(const std::string& emitted) const {
-  if (quoted_.empty()) return emitted;
+void YamlEscapes::Apply(std::string& emitted) const {
+  if (quoted_.empty()) return;
   std::string out;
+  // A stand-in is as long as its text written, but for the space after a long key's "?".
   out.reserve(emitted.size() + quoted_.size());
   std::vector<bool> found(quoted_.size(), false);
   std::size_t from = 0;
@@ -127,10 +149,11 @@ std::string YamlEscapes::Apply(const std::string& emitted) const {
   for (const bool one : found) {
     if (!one) throw std::runtime_error("The scene holds a text that the writer uses for itself");
   }
-  return out;
+  // The emitted text goes as its replacement is in place: one copy of the file at most.
+  emitted.swap(out);
 }
 
-void YamlEscapes::CheckText(const std::string& text) {
+void YamlEscapes::CheckText(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     std::uint32_t code = 0;
     const std::size_t length = Decode(text, at, code);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace YAML {
@@ -12,8 +13,10 @@ class Emitter;
 // The texts of one save that yaml-cpp's emitter would not write in a form that every YAML reader
 // takes back: those holding characters that YAML escapes (C0 controls other than tab and line
 // feed, DEL, C1 controls, U+2028, U+2029, U+FFFE, U+FFFF), which the emitter writes raw or
-// turns into U+FFFD, and those longer than 1024 bytes, which it writes as explicit keys that
-// lack their space in flow style.
+// turns into U+FFFD, and those that may be longer than 1024 bytes once written (quotes and
+// escapes included): the emitter decides on a text's raw size whether to write it as an
+// explicit key, so it would write a short text whose quoted form is longer as a simple key that
+// no reader takes, and its explicit keys lack their space in flow style.
 //
 // Such a text is handed to the emitter as a stand-in: a plain word of the same length, made
 // of a number unique to the save and the text's index. Once the document is emitted, Apply puts
@@ -34,14 +37,16 @@ class YamlEscapes {
     return escapes != nullptr ? (*escapes)(text, what, whose) : text;
   }
 
-  // The emitted document with every stand-in replaced; throws std::runtime_error when the
-  // stand-ins are not found exactly once each (a text of the scene that held one).
-  std::string Apply(const std::string& emitted) const;
+  // Puts every text in its stand-in's place in the emitted document: nothing is done (nor
+  // copied) when there is none, and otherwise the text is built once more and replaces
+  // `emitted`. Throws std::runtime_error when the stand-ins are not found exactly once each (a
+  // text of the scene that held one).
+  void Apply(std::string& emitted) const;
 
   // Throws std::runtime_error, with the line, when `text` is not UTF-8 or holds one of the
   // characters above raw: the last check of a save, so that no file is written that a strict
   // reader refuses.
-  static void CheckText(const std::string& text);
+  static void CheckText(std::string_view text);
 
   // `text` double-quoted, with YAML's escapes for the characters above, quotes and backslashes.
   static std::string Quote(const std::string& text);
