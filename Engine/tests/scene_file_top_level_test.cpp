@@ -115,7 +115,7 @@ TEST_F(SceneFileTopLevelTest, FilesThatAreNoScenesSaySoInTheScenesWords) {
       {"image", png.str(), "\" is not a scene file: it is not text (a zero byte on line 3)", false},
       {"empty file", "", "\" is not a scene file: it is empty", false},
       {"list", "- Name\n- Demo\n", no_map, false},
-      {"deep list", "- " + Hierarchy(true) + "\n", no_map, false},
+      {"list nested past the first reader's depth", "- " + Hierarchy(true) + "\n", no_map, false},
       {"no name", "Animation Length: 5\nAnimation FPS: 24\nHierarchy: HIERARCHY\n",
        "\" is not a scene file: its top level has no \"Name\"", true},
       {"no frame rate", "Name: A\nAnimation Length: 5\nHierarchy: HIERARCHY\n",
