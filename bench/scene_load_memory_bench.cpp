@@ -159,7 +159,7 @@ const std::string& UnknownKeysFile() {
       text.append(key, 7);
     }
     text += "Hierarchy: {a: {Components: {Transform: {}}}}\n";
-    const std::string file = PathFor(10);
+    const std::string file = PathFor(20);
     std::ofstream(file, std::ios::binary) << text;
     return file;
   }();
@@ -215,12 +215,12 @@ void MeasureLoad(benchmark::State& state, const std::string& path) {
 int main(int argc, char** argv) {
   if (TakeFlag(argc, argv, "--full")) scale = 1;
   return RunGLBenchmarks(argc, argv, [&] {
-    benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
-        ->DenseRange(0, 3)
+    benchmark::RegisterBenchmark("BM_LoadManyUnknownKeysPeak", BM_LoadManyUnknownKeysPeak)
         ->Iterations(1)
         ->Repetitions(scale == 1 ? 3 : 1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_LoadManyUnknownKeysPeak", BM_LoadManyUnknownKeysPeak)
+    benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
+        ->DenseRange(0, 3)
         ->Iterations(1)
         ->Repetitions(scale == 1 ? 3 : 1)
         ->Unit(benchmark::kMillisecond);
