@@ -12,6 +12,9 @@
 //      under a key that no reader knows: the densest nodes the reader's tree holds (two bytes a
 //      node), so the most memory per byte that any file of that size can make it take.
 //   3  the same list as the value of an ignored top-level key, which the reader cuts out.
+// BM_LoadManyUnknownKeysPeak reads a small scene whose top level also holds 6,000,000 keys that
+// no reader knows (about 40 MiB): what the reader keeps per top-level key, the check that no key
+// comes twice included.
 // The sizes above are those of a run with --full (some minutes); without it every file is a
 // tenth as large, which is enough to see the ratios. The shape components of an object generate
 // meshes whose size the file does not show (a sphere record of some 60 bytes); objects are
@@ -137,9 +140,44 @@ const std::string& FileFor(int kind) {
   return path;
 }
 
+// The file of BM_LoadManyUnknownKeysPeak: five-letter keys with empty values, one a line.
+const std::string& UnknownKeysFile() {
+  static const std::string path = [] {
+    const std::size_t keys = 6000000 / scale;
+    std::string text = "Name: Keys\nAnimation Length: 5\nAnimation FPS: 24\n";
+    text.reserve(text.size() + 7 * keys + 64);
+    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t i = 0; i < keys; ++i) {
+      char key[8] = {'k', 0, 0, 0, 0, ':', '\n', 0};
+      std::size_t rest = i;
+      for (int d = 4; d >= 1; --d) {
+        key[d] = digits[rest % 36];
+        rest /= 36;
+      }
+      // Past 36^4 keys the first letter counts on.
+      key[0] = digits[10 + rest % 26];
+      text.append(key, 7);
+    }
+    text += "Hierarchy: {a: {Components: {Transform: {}}}}\n";
+    const std::string file = PathFor(20);
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }();
+  return path;
+}
+
+// Measures one load of `path` into the counters of `state`.
+void MeasureLoad(benchmark::State& state, const std::string& path);
+
+void BM_LoadManyUnknownKeysPeak(benchmark::State& state) {
+  MeasureLoad(state, UnknownKeysFile());
+}
+
 void BM_LoadPeakPerByte(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0));
-  const std::string& path = FileFor(kind);
+  MeasureLoad(state, FileFor(static_cast<int>(state.range(0))));
+}
+
+void MeasureLoad(benchmark::State& state, const std::string& path) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   const double file_bytes = static_cast<double>(file.tellg());
   if (file_bytes <= 0) {
@@ -213,6 +251,10 @@ void BM_SavePeakPerByte(benchmark::State& state) {
 int main(int argc, char** argv) {
   if (TakeFlag(argc, argv, "--full")) scale = 1;
   return RunGLBenchmarks(argc, argv, [&] {
+    benchmark::RegisterBenchmark("BM_LoadManyUnknownKeysPeak", BM_LoadManyUnknownKeysPeak)
+        ->Iterations(1)
+        ->Repetitions(scale == 1 ? 3 : 1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadPeakPerByte", BM_LoadPeakPerByte)
         ->DenseRange(0, 3)
         ->Iterations(1)

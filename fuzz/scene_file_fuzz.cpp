@@ -27,6 +27,23 @@ struct Reader {
 
 Reader* reader = nullptr;
 
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A save refused for a reason of the scene's own, which the writer names on purpose.
+bool IsCleanRefusal(const std::string& text) {
+  if (StartsWith(text, "    The scene file cannot hold ")) return true;
+  // "would hold N <what>, more than the M a scene file may hold" and "would be N bytes".
+  for (const char* start : {"    The scene file would hold ", "    The scene file would be "}) {
+    const std::size_t at = std::string(start).size();
+    if (StartsWith(text, start) && text.size() > at && IsDigit(text[at])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -44,12 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ::unlink(copy.c_str());
     std::string refusal;
     Debug::Log.AttachListener("scene_file_fuzz", [&refusal](std::string text, Priority priority) {
-      // A cap the file would pass, or a text no YAML file can hold (a name that is not UTF-8):
-      // the save is refused before anything is written.
-      if (priority == Priority::Info && (text.rfind("    The scene file would ", 0) == 0 ||
-                                         text.rfind("    The scene file cannot hold ", 0) == 0)) {
-        refusal = text;
-      }
+      // A cap the file would pass ("would hold 100001 objects", "would be 134217729 bytes"), or a
+      // text no YAML file can hold (a name that is not UTF-8): the save is refused before
+      // anything is written. The last scan of the text ("would hold the character U+007F
+      // unescaped", "would not be UTF-8 text") finds the writer's own faults: no refusal.
+      if (priority == Priority::Info && IsCleanRefusal(text)) refusal = text;
     });
     const bool saved = reader->manager.SaveScene(scene->GetName(), copy, *scene);
     Debug::Log.DetachListener("scene_file_fuzz");

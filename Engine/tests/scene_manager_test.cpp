@@ -121,19 +121,20 @@ TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
     const char* label;
     const char* file;      // null: no file is written
     const char* contents;
-    const char* reason;    // start of the logged reason
+    const char* reason;    // start of the logged reason; a leading '@' stands for the path
   };
   const Case cases[] = {
       {"missing file", nullptr, "", "Cannot open file \""},
-      {"empty file", "empty.yaml", "", "invalid node; first invalid key: \"Name\""},
+      {"empty file", "empty.yaml", "", "@ is not a scene file: it is empty"},
       {"no name", "no_name.yaml", "Animation Length: 5\nAnimation FPS: 24\n",
-       "invalid node; first invalid key: \"Name\""},
+       "@ is not a scene file: its top level has no \"Name\""},
       {"no frame rate", "no_fps.yaml", "Name: A\nAnimation Length: 5\n",
-       "invalid node; first invalid key: \"Animation FPS\""},
+       "@ is not a scene file: its top level has no \"Animation FPS\""},
       {"length not a number", "bad_length.yaml",
        "Name: A\nAnimation Length: long\nAnimation FPS: 24\n",
-       "yaml-cpp: error at line 2, column 19: bad conversion"},
-      {"not a map", "list.yaml", "- Name\n- Demo\n", "invalid node"},
+       "\"Animation Length\" on line 2 is not a whole number"},
+      {"not a map", "list.yaml", "- Name\n- Demo\n",
+       "@ is not a scene file: its top level is not a map"},
       {"syntax error", "syntax.yaml", "Name: [Demo\n", "yaml-cpp: error at line"},
   };
   Scene* current = manager_->NewScene("Current");
@@ -143,7 +144,8 @@ TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
     const std::string path = c.file == nullptr ? PathOf("missing.yaml") : WriteText(c.file, c.contents);
     log_.clear();
     EXPECT_EQ(manager_->LoadScene(path), nullptr);
-    ExpectFailureLines("Could not load scene \"" + path + "\"", c.reason);
+    const std::string reason = c.reason[0] == '@' ? "\"" + path + "\"" + (c.reason + 1) : c.reason;
+    ExpectFailureLines("Could not load scene \"" + path + "\"", reason);
     EXPECT_EQ(manager_->GetScene(), current);
     EXPECT_EQ(current->GetName(), "Current");
     EXPECT_EQ(current->FindSceneObject(object->GetUID()), object);
@@ -794,7 +796,10 @@ TEST_F(SceneManagerTest, AliasedRecordsAreChargedForEveryVisit) {
   Scene* loaded = manager_->LoadScene(WriteText("shared.yaml", shared));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetSceneRoot()->GetChildren().size(), 3u);
-  EXPECT_EQ(log_.size(), 3u);
+  // Once per object for the unknown component, and the warning that names the top-level key
+  // "Object", which no reader looks up.
+  ASSERT_EQ(log_.size(), 4u);
+  EXPECT_EQ(log_[3].second, Priority::Warning);
 }
 
 }  // namespace

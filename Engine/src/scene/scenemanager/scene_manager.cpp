@@ -16,9 +16,13 @@
 #include "scene/scenemanager/yaml_tree.h"
 #include "scene/scenemanager/yaml_tree_builder.h"
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <istream>
@@ -26,6 +30,7 @@
 #include <streambuf>
 #include <string_view>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +85,99 @@ constexpr std::size_t kMaxLoadLogLines = 1000000;
 // skipped as the text is parsed.
 std::vector<std::string_view> DocumentKeys() {
   return {"Name", "Animation Length", "Animation FPS", "Assets", "Hierarchy"};
+}
+
+// A key as a log line names it: in double quotes, its first 80 bytes at most, cut where a
+// character starts.
+std::string ShownKey(std::string_view text) {
+  if (text.size() <= 80) return Quoted(std::string(text));
+  std::size_t cut = 80;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return Quoted(std::string(text.substr(0, cut)) + "...");
+}
+
+// Refuses a text that is no YAML at all: one with a zero byte, which no YAML text holds (an image
+// or another binary file). Texts in UTF-16 or UTF-32, whose first characters hold zero bytes
+// or which start with their byte-order mark, are the parser's to read.
+void CheckIsText(const std::string& text, const std::string& path) {
+  const bool wide = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
+                    text.find('\0') < 4;
+  const std::size_t zero = text.find('\0');
+  if (wide || zero == std::string::npos) return;
+  const std::size_t line = 1 + static_cast<std::size_t>(
+                                   std::count(text.begin(), text.begin() + zero, '\n'));
+  throw std::runtime_error(Quoted(path) + " is not a scene file: it is not text (a zero byte on "
+                           "line " + std::to_string(line) + ")");
+}
+
+// Refuses a document that is no scene: one that is not a map, or that lacks a key that every
+// scene file has.
+void CheckIsScene(const YamlNode& document, const std::string& path) {
+  const std::string head = Quoted(path) + " is not a scene file: ";
+  if (document.IsNull()) throw std::runtime_error(head + "it is empty");
+  if (!document.IsMap()) throw std::runtime_error(head + "its top level is not a map");
+  for (const char* key : {"Name", "Animation Length", "Animation FPS"}) {
+    if (!document[key].IsDefined()) {
+      throw std::runtime_error(head + "its top level has no " + Quoted(key));
+    }
+  }
+}
+
+// What a value refused by a conversion should have been.
+std::string Expected(const YAML::BadConversion& error, const std::string& key) {
+  const auto is = [&error](auto* type) {
+    using T = std::remove_pointer_t<decltype(type)>;
+    return dynamic_cast<const YAML::TypedBadConversion<T>*>(&error) != nullptr;
+  };
+  if (is(static_cast<int*>(nullptr)) || is(static_cast<long long*>(nullptr)) ||
+      is(static_cast<unsigned*>(nullptr)) || is(static_cast<unsigned long*>(nullptr))) {
+    return "a whole number";
+  }
+  if (is(static_cast<float*>(nullptr)) || is(static_cast<double*>(nullptr))) return "a number";
+  if (is(static_cast<bool*>(nullptr))) return "true or false";
+  if (is(static_cast<std::string*>(nullptr))) return "a text";
+  if (is(static_cast<glm::vec3*>(nullptr))) return "a list of 3 numbers";
+  if (is(static_cast<glm::vec4*>(nullptr))) return "a list of 4 numbers";
+  if (is(static_cast<glm::mat4*>(nullptr))) return "a list of 16 numbers";
+  // The readers refuse a section, a record or a curve's frames of the wrong kind untyped.
+  return key == "Frames" ? "a list" : "a map";
+}
+
+// The refusal of a value of the wrong kind in the reader's words: its key, its line and what
+// was expected, found from the place the conversion names.
+std::string WrongKind(const YamlTree& document, const YAML::BadConversion& error) {
+  if (error.mark.is_null()) return "A value of the scene file is not " + Expected(error, "");
+  const std::string line = " on line " + std::to_string(error.mark.line + 1);
+  const YamlTree::Place place = document.PlaceOf(error.mark.line, error.mark.column);
+  const std::string expected = Expected(error, place.key);
+  if (!place.found || place.key.empty()) return "The value" + line + " is not " + expected;
+  if (place.element) {
+    return ShownKey(place.key) + line + " holds an element that is not " + expected;
+  }
+  return ShownKey(place.key) + line + " is not " + expected;
+}
+
+// One warning for the keys of the document's map that no reader looks up: they are ignored, as
+// they always were, but a misspelt "Hierarchy" would otherwise open as an empty scene without a
+// word. Names the first few with their lines, and counts the rest.
+void WarnOfIgnoredKeys(const YamlTree& document) {
+  const std::size_t count = document.IgnoredRootKeyCount();
+  if (count == 0) return;
+  std::string list;
+  const std::vector<YamlNode> named = document.FirstIgnoredRootKeys();
+  for (const YamlNode& key : named) {
+    if (!list.empty()) list += ", ";
+    list += key.IsNull() ? std::string("~") : ShownKey(key.Scalar());
+    const YAML::Mark mark = key.Mark();
+    if (!mark.is_null()) list += " (line " + std::to_string(mark.line + 1) + ")";
+  }
+  if (count > named.size()) list += " and " + std::to_string(count - named.size()) + " more";
+  Debug::Log.WriteLine(
+      count == 1 ? "The scene file's top level holds a key that the reader does not know, "
+                   "which is ignored: " + list
+                 : "The scene file's top level holds " + std::to_string(count) +
+                       " keys that the reader does not know, which are ignored: " + list,
+      Priority::Warning);
 }
 
 // The most YAML nodes a text of `size` bytes can make: every node takes a byte at least (an
@@ -167,6 +265,7 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     YamlTree document;
     {
       std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
+      CheckIsText(text, path);
       if (text.size() >= kCutFrom) text = WithoutIgnoredValues(std::move(text), DocumentKeys(), kLeastCut);
       try {
         TextBuffer buffer(text);
@@ -179,8 +278,15 @@ Scene* SceneManager::LoadScene(const std::string& path) {
             LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys(), true);
       }
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
+    CheckIsScene(document.Root(), path);
     check_log();
-    DeserializeDocument(document.Root(), *scene);
+    try {
+      DeserializeDocument(document.Root(), *scene);
+    } catch (const YAML::BadConversion& error) {
+      throw std::runtime_error(WrongKind(document, error));
+    }
+    // Only a load that goes on names what it ignored: a failed one logs its two lines alone.
+    WarnOfIgnoredKeys(document);
     check_log();
   } catch (const std::exception& error) {
     LogFailure("Could not load scene " + Quoted(path), error);

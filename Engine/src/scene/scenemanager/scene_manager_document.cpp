@@ -261,8 +261,12 @@ int32_t ReadSetting(const YamlNode& document, const char* key, int32_t most) {
     value = YamlNumber::Read<long long>(node);
   } catch (const YAML::BadConversion&) {
     // A number that is not a whole one, or too large for any count, is named below; text that
-    // is no number keeps the library's error.
-    static_cast<void>(YamlNumber::Read<double>(node));
+    // is no number at all is refused as what the setting is not.
+    try {
+      static_cast<void>(YamlNumber::Read<double>(node));
+    } catch (const YAML::BadConversion&) {
+      throw YAML::TypedBadConversion<int32_t>(node.Mark());
+    }
     whole = false;
   }
   if (!whole || value < 0 || value > most) {

@@ -226,14 +226,13 @@ YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::s
       }
       case YAML_SCALAR_EVENT: {
         const std::string name = AnchorOf(e.data.scalar.anchor);
-        // Only the nodes of the document's map carry their line, for the refusal of a key
-        // that it holds twice.
-        const int line =
-            whole && builder.Depth() == 1 ? static_cast<int>(e.start_mark.line) : -1;
+        // A whole scene file's nodes carry their place, for the refusals that name a line.
+        const int line = whole ? static_cast<int>(e.start_mark.line) : -1;
+        const int column = whole ? static_cast<int>(e.start_mark.column) : -1;
         const std::uint32_t node =
             IsNullScalar(e)
-                ? builder.Null(line, -1, !name.empty())
-                : builder.Scalar(line, -1,
+                ? builder.Null(line, column, !name.empty())
+                : builder.Scalar(line, column,
                                  std::string_view(reinterpret_cast<const char*>(e.data.scalar.value),
                                                   e.data.scalar.length),
                                  !name.empty());
@@ -260,7 +259,9 @@ YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::s
         const bool is_map = e.type == YAML_MAPPING_START_EVENT;
         open_anchors.push_back(
             AnchorOf(is_map ? e.data.mapping_start.anchor : e.data.sequence_start.anchor));
-        builder.Open(is_map ? YamlTree::Kind::Map : YamlTree::Kind::Sequence, -1, -1,
+        builder.Open(is_map ? YamlTree::Kind::Map : YamlTree::Kind::Sequence,
+                     whole ? static_cast<int>(e.start_mark.line) : -1,
+                     whole ? static_cast<int>(e.start_mark.column) : -1,
                      !open_anchors.back().empty());
         break;
       }

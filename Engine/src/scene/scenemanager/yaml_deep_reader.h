@@ -23,7 +23,8 @@ YAML::Node LoadDeepYaml(const std::string& text, std::size_t max_depth);
 // The same document, and the same refusals, as a YamlTree, built as YamlTreeBuilder builds one
 // from `max_nodes` and `root_keys`. Its nodes carry no marks either. When `whole` is set, it also
 // refuses a key that the document's map holds twice and a text of more than one document, as
-// LoadYamlTree does, and the document map's own keys and values carry their line for that.
+// LoadYamlTree does, and every node carries its line and column (counted in characters), so
+// that the reader's refusals can name them.
 YamlTree LoadDeepYamlTree(const std::string& text, std::size_t max_depth, std::size_t max_nodes,
                           std::vector<std::string_view> root_keys, bool whole = false);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,23 @@ class YamlTree {
   // Nodes made, for tests and budgets.
   std::size_t NodeCount() const { return items_.size(); }
 
+  // The keys of the document's map whose entries the builder dropped because no reader looks
+  // them up (YamlTreeBuilder's `root_keys`): how many, and the first kNamedIgnoredRootKeys of
+  // them in document order, so that a reader can name what it ignores.
+  // Where a value that the reader refused sits, for naming it: the map entry whose value is the
+  // node that starts at `line` and `column` (counted from 0), or whose value is a sequence that
+  // holds that node. Costs a scan of the tree.
+  struct Place {
+    bool found = false;
+    std::string key;  // the entry's key; empty when it is not a scalar
+    bool element = false;  // the node is an element of the entry's value
+  };
+  Place PlaceOf(int line, int column) const;
+
+  static constexpr std::size_t kNamedIgnoredRootKeys = 5;
+  std::size_t IgnoredRootKeyCount() const { return ignored_root_key_count_; }
+  std::vector<YamlNode> FirstIgnoredRootKeys() const;
+
  private:
   friend class YamlNode;
   friend class YamlTreeBuilder;
@@ -49,4 +67,6 @@ class YamlTree {
   std::vector<std::uint32_t> children_;
   std::string text_;
   std::uint32_t root_ = 0;
+  std::vector<std::uint32_t> ignored_root_keys_;
+  std::size_t ignored_root_key_count_ = 0;
 };

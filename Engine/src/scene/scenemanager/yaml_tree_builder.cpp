@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -47,14 +48,7 @@ void YamlTreeBuilder::Attach(std::uint32_t node) {
   const bool root_key = frames_.size() == 1 && top.is_map && (pending_.size() - top.start) % 2 == 1;
   if (root_key && refuse_repeated_root_keys_ && node != kNone &&
       tree_.items_[node].kind == YamlTree::Kind::Scalar) {
-    const YamlTree::Item& key = tree_.items_[node];
-    const std::string_view text = tree_.Text(key);
-    if (!root_keys_seen_.emplace(text).second) {
-      throw std::runtime_error("The scene file holds the key \"" + std::string(text) +
-                               "\" twice at its top level" +
-                               (key.line >= 0 ? " (line " + std::to_string(key.line + 1) + ")"
-                                              : std::string()));
-    }
+    CheckRepeatedRootKey(node);
   }
   // A key of the document's map that no reader looks up: the entry goes, its value is skipped.
   if (root_key && !root_keys_.empty()) {
@@ -66,7 +60,43 @@ void YamlTreeBuilder::Attach(std::uint32_t node) {
     if (!kept) {
       pending_.pop_back();
       top.skip_value = true;
+      NoteIgnoredRootKey(node);
     }
+  }
+}
+
+void YamlTreeBuilder::CheckRepeatedRootKey(std::uint32_t node) {
+  const auto hash_of = [this](std::uint32_t key) {
+    return std::hash<std::string_view>()(tree_.Text(tree_.items_[key]));
+  };
+  if (4 * (root_key_count_ + 1) > 3 * root_key_slots_.size()) {
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * root_key_slots_.size()), kNone);
+    for (const std::uint32_t key : root_key_slots_) {
+      if (key == kNone) continue;
+      std::size_t at = hash_of(key) & (slots.size() - 1);
+      while (slots[at] != kNone) at = (at + 1) & (slots.size() - 1);
+      slots[at] = key;
+    }
+    root_key_slots_ = std::move(slots);
+  }
+  const std::string_view text = tree_.Text(tree_.items_[node]);
+  std::size_t at = hash_of(node) & (root_key_slots_.size() - 1);
+  for (; root_key_slots_[at] != kNone; at = (at + 1) & (root_key_slots_.size() - 1)) {
+    if (tree_.Text(tree_.items_[root_key_slots_[at]]) != text) continue;
+    const YamlTree::Item& key = tree_.items_[node];
+    throw std::runtime_error("The scene file holds the key \"" + std::string(text) +
+                             "\" twice at its top level" +
+                             (key.line >= 0 ? " (line " + std::to_string(key.line + 1) + ")"
+                                            : std::string()));
+  }
+  root_key_slots_[at] = node;
+  ++root_key_count_;
+}
+
+void YamlTreeBuilder::NoteIgnoredRootKey(std::uint32_t node) {
+  ++tree_.ignored_root_key_count_;
+  if (tree_.ignored_root_keys_.size() < YamlTree::kNamedIgnoredRootKeys) {
+    tree_.ignored_root_keys_.push_back(node);
   }
 }
 
@@ -136,6 +166,8 @@ YamlTree YamlTreeBuilder::Finish() {
     tree_.root_ = static_cast<std::uint32_t>(tree_.items_.size() - 1);
     have_root_ = true;
   }
+  root_key_slots_.clear();
+  root_key_slots_.shrink_to_fit();
   tree_.items_.shrink_to_fit();
   tree_.children_.shrink_to_fit();
   tree_.text_.shrink_to_fit();

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +40,8 @@ class YamlTreeBuilder {
   // Collections open.
   std::size_t Depth() const { return frames_.size(); }
   // From now on a scalar key that the document's map holds a second time throws
-  // std::runtime_error with the key and its line (when the node has one).
+  // std::runtime_error with the key and its line (when the node has one). The keys are found
+  // again by their place in the tree's own text, never copied.
   void RefuseRepeatedRootKeys() { refuse_repeated_root_keys_ = true; }
 
   // The tree of the nodes added; the root is the first node added at the top, a null node when
@@ -62,6 +62,10 @@ class YamlTreeBuilder {
   void Charge();
   // Hands a finished node (or kNone) to the collection open innermost.
   void Attach(std::uint32_t node);
+  // Throws when the document's map held the scalar key `node` before; remembers it otherwise.
+  void CheckRepeatedRootKey(std::uint32_t node);
+  // Files a key of the document's map that is not one of `root_keys_`.
+  void NoteIgnoredRootKey(std::uint32_t node);
 
   YamlTree tree_;
   std::size_t max_nodes_;
@@ -71,7 +75,10 @@ class YamlTreeBuilder {
   std::vector<std::uint32_t> pending_;
   bool have_root_ = false;
   bool refuse_repeated_root_keys_ = false;
-  std::set<std::string, std::less<>> root_keys_seen_;
+  // The scalar keys of the document's map seen so far, as an open-addressing table of node
+  // numbers (kNone where empty) hashed by their text; a power of two long, at most 3/4 full.
+  std::vector<std::uint32_t> root_key_slots_;
+  std::size_t root_key_count_ = 0;
 };
 
 // The text of the refusal of a second document that starts on `line` (counted from 0).
