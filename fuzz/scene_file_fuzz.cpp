@@ -33,9 +33,16 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A save refused for a reason of the scene's own, which the writer names on purpose.
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A save refused for a reason of the scene's own, which the writer names on purpose. A number
+// the writer refuses is not one: the reader refuses the same numbers, so a scene it read never
+// holds one.
 bool IsCleanRefusal(const std::string& text) {
-  if (StartsWith(text, "    The scene file cannot hold ")) return true;
+  if (StartsWith(text, "    The scene file cannot hold ") && EndsWith(text, ": it is not UTF-8 text"))
+    return true;
   // "would hold N <what>, more than the M a scene file may hold" and "would be N bytes".
   for (const char* start : {"    The scene file would hold ", "    The scene file would be "}) {
     const std::size_t at = std::string(start).size();
