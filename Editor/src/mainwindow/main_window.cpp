@@ -174,9 +174,8 @@ void MainWindow::InitializeContext() {
   // programs with a context current, and all contexts share one group.
   // It is a context of its own in the group of the process's shared context: that one is Qt's,
   // which composes the widgets' images with it, and is never made current here.
-  context_ = std::make_unique<QOpenGLContext>();
-  context_->setShareContext(QOpenGLContext::globalShareContext());
-  if (!context_->create()) throw RenderingException("Unable to create MainWindow context");
+  context_ = context_ahead_.Take();
+  if (context_ == nullptr) throw RenderingException("Unable to create MainWindow context");
   surface_ = std::make_unique<QOffscreenSurface>();
   surface_->create();
   if (!surface_->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");

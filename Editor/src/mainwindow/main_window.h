@@ -13,6 +13,7 @@
 #include "hierarchy/asset_browser.h"
 #include "hierarchy/hierarchy_view.h"
 #include "logger.h"
+#include "opengl/context_ahead.h"
 #include "opengl/current_context_scope.h"
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
@@ -190,6 +191,8 @@ class MainWindow : public QMainWindow {
   // Declared first, so that they go after everything made in them; the context before its surface.
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> context_;
+  // Makes the context while the members that follow and the form are built.
+  ContextAhead context_ahead_;
   Scene* scene_ = nullptr;
   ScopedConnection scene_connection_;  // in the current scene's object-deleted set
   AssetBrowser asset_browser_;
