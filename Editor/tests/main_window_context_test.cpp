@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProgressDialog>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include "logger.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
+#include "opengl/current_context_scope.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scenewindow/scene_window.h"
@@ -136,12 +138,16 @@ class EditorContextTest : public MainWindowFileDialogTest {
   void OpenBallAndExpectItDrawn() {
     const std::string scene = WriteBallScene();
     std::vector<QOpenGLContext*> compiled_in;
+    std::vector<std::string> gl_errors;  // the error check's lines, "GL_" and the error's name
     Debug::Log.AttachListener("EditorContextTest", [&](std::string text, Priority priority) {
       if (priority == Priority::Error && text.find("failed to compile") != std::string::npos)
         compiled_in.push_back(QOpenGLContext::currentContext());
+      if (priority == Priority::Error && text.rfind("GL_", 0) == 0) gl_errors.push_back(text);
     });
+    struct Detach {
+      ~Detach() { Debug::Log.DetachListener("EditorContextTest"); }
+    } detach;
     Pick("Open Scene", QString::fromStdString(scene));
-    Debug::Log.DetachListener("EditorContextTest");
     ASSERT_EQ(window_->GetScenePath(), scene);
     ASSERT_FALSE(compiled_in.empty());
     for (QOpenGLContext* context : compiled_in) {
@@ -173,6 +179,13 @@ class EditorContextTest : public MainWindowFileDialogTest {
       EXPECT_GT(red, 11 * 11 / 2);
     }
     EXPECT_GT(shown, 0);
+    for (const std::string& line : gl_errors) ADD_FAILURE() << line;
+    // Nothing the load did in the editor's context is left as an error there.
+    {
+      const CurrentContextScope editor = window_->UseContext();
+      EXPECT_EQ(window_->GetContext()->functions()->glGetError(),
+                static_cast<GLenum>(GL_NO_ERROR));
+    }
   }
 };
 
