@@ -7,7 +7,8 @@
 // The time of each side is from just before the process is spawned to that frame. Counters:
 // "editor_ms", "baseline_ms" and their "ratio"; "editor_MiB", "baseline_MiB" (peak resident
 // memory at the first frame) and "memory_ratio". Run under a display, Release build, with
-// --benchmark_repetitions=5 or more.
+// --benchmark_repetitions=8 or more: the aggregates then give each counter's median, and its
+// spread as the standard deviation and the lowest and highest repetition ("_min", "_max").
 //
 // A program that shows no frame within kNoFrameSeconds (far above any start-up, even under the
 // sanitizers on a loaded machine) is stopped with all it started, the run fails naming it, and
@@ -21,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +192,20 @@ void BM_StartupRatio(benchmark::State& state) {
   state.counters["memory_ratio"] = baseline_kib > 0 ? editor_kib / baseline_kib : 0.0;
 }
 
-BENCHMARK(BM_StartupRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+double Lowest(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double Highest(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_StartupRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4)
+    ->ComputeStatistics("min", Lowest)
+    ->ComputeStatistics("max", Highest);
 
 }  // namespace
 

@@ -489,4 +489,51 @@ TEST_F(GLResourceManagerTest, NamesWaitForAContextOfTheirOwnGroup) {
   EXPECT_FALSE(gl()->glIsBuffer(positions));
 }
 
+// A vertex array is a container of the context that made it: another context of the same group
+// has vertex arrays of its own under the same names. A copy destroyed while such a context is
+// current leaves that context's vertex array alone, and its own is deleted in its own context;
+// a copy whose context has gone leaves nothing waiting.
+TEST_F(GLResourceManagerTest, VertexArraysAreDeletedOnlyInTheContextThatMadeThem) {
+  QOffscreenSurface surface;
+  surface.setFormat(context()->format());
+  surface.create();
+  auto sibling = std::make_unique<QOpenGLContext>();
+  sibling->setFormat(context()->format());
+  sibling->setShareContext(context());
+  ASSERT_TRUE(sibling->create());
+  ASSERT_TRUE(QOpenGLContext::areSharing(sibling.get(), context()));
+
+  auto copy = std::make_unique<GLMesh>(*mesh_);
+  const uint32_t ours = copy->GetVertexArray();
+  const uint32_t positions = copy->GetPositionBuffer();
+  ASSERT_TRUE(sibling->makeCurrent(&surface));
+  auto* sibling_gl = sibling->versionFunctions<QOpenGLFunctions_4_0_Core>();
+  GLuint theirs = 0;
+  while (theirs < ours) sibling_gl->glGenVertexArrays(1, &theirs);
+  ASSERT_EQ(theirs, ours) << "the sibling hands out other names";
+  sibling_gl->glBindVertexArray(theirs);
+  sibling_gl->glBindVertexArray(0);
+
+  const std::size_t waiting = ReleasedGLNameCount();
+  copy.reset();
+  DeleteReleasedGLNames();
+  EXPECT_TRUE(sibling_gl->glIsVertexArray(theirs)) << "the sibling's own vertex array went";
+  EXPECT_FALSE(sibling_gl->glIsBuffer(positions)) << "shared buffers go in any context";
+  EXPECT_EQ(ReleasedGLNameCount(), waiting + 1);
+
+  ASSERT_TRUE(context()->makeCurrent(&surface));
+  EXPECT_TRUE(gl()->glIsVertexArray(ours));
+  cache_->ReleaseUnused();
+  EXPECT_FALSE(gl()->glIsVertexArray(ours));
+  EXPECT_EQ(ReleasedGLNameCount(), waiting);
+
+  // Made in the sibling and destroyed elsewhere after the sibling went: nothing waits for it.
+  ASSERT_TRUE(sibling->makeCurrent(&surface));
+  copy = std::make_unique<GLMesh>(*mesh_);
+  ASSERT_TRUE(context()->makeCurrent(&surface));
+  sibling.reset();
+  copy.reset();
+  EXPECT_EQ(ReleasedGLNameCount(), waiting);
+}
+
 }  // namespace

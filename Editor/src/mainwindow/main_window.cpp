@@ -139,7 +139,11 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
   // The listener captures this window; it must not outlive it.
   Debug::Log.DetachListener(kLogListenerName);
+  // The scene's programs go in the editor's context; the views free their copies of its assets
+  // in their own when they go.
+  const CurrentContextScope context = UseContext();
   ReleaseScene();
+  scene_manager_.ReleaseScene().reset();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -152,7 +156,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-MainWindow::ReadingScope::ReadingScope(MainWindow& window) : window_(window) {
+MainWindow::ReadingScope::ReadingScope(MainWindow& window)
+    : window_(window), context_(window.UseContext()) {
   ++window_.reading_;
 }
 
@@ -165,18 +170,21 @@ MainWindow::ReadingScope::~ReadingScope() {
 }
 
 void MainWindow::InitializeContext() {
-  // Lives for the whole run: every scene's asset manager compiles its
+  // Lives as long as the window: every scene's asset manager compiles its
   // programs with a context current, and all contexts share one group.
   // It is a context of its own in the group of the process's shared context: that one is Qt's,
   // which composes the widgets' images with it, and is never made current here.
-  auto* context = new QOpenGLContext();
-  context->setShareContext(QOpenGLContext::globalShareContext());
-  if (!context->create()) throw RenderingException("Unable to create MainWindow context");
-  auto* surface = new QOffscreenSurface();
-  surface->create();
-  if (!surface->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");
-  if (!context->makeCurrent(surface)) throw RenderingException("Unable to make MainWindow context current");
+  context_ = context_ahead_.Take();
+  if (context_ == nullptr) throw RenderingException("Unable to create MainWindow context");
+  surface_ = std::make_unique<QOffscreenSurface>();
+  surface_->create();
+  if (!surface_->isValid()) throw RenderingException("Unable to create MainWindow offscreen surface");
+  if (!context_->makeCurrent(surface_.get())) throw RenderingException("Unable to make MainWindow context current");
   GLRenderer::GlobalInitialize();
+}
+
+CurrentContextScope MainWindow::UseContext() const {
+  return CurrentContextScope(*context_, *surface_);
 }
 
 void MainWindow::CreateWindowSurface() {
@@ -241,6 +249,8 @@ void MainWindow::ShowOutcome(const LogWatch& watch) {
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {
+  // A command that opens a dialog first takes the context again after it (ReadingScope).
+  const CurrentContextScope context = UseContext();
   const LogWatch watch(Debug::Log);
   const int shown = failures_shown_;
   command();
@@ -537,6 +547,7 @@ void MainWindow::BuildGrid() {
 }
 
 void MainWindow::NewScene() {
+  const CurrentContextScope context = UseContext();
   // The plot is drawn and the layouts are settled once, when the default objects are in place.
   const ReplotHold replot_hold(*animation_widget_.GetCurvesPlot());
   Scene* scene = scene_manager_.NewScene("Untitled Scene");

@@ -13,6 +13,8 @@
 #include "hierarchy/asset_browser.h"
 #include "hierarchy/hierarchy_view.h"
 #include "logger.h"
+#include "opengl/context_ahead.h"
+#include "opengl/current_context_scope.h"
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
 #include "opengl/glsl_shader_factory.h"
@@ -24,6 +26,8 @@
 
 class QAction;
 class QCloseEvent;
+class QOffscreenSurface;
+class QOpenGLContext;
 class QSplitter;
 class QWidget;
 class SceneCamera;
@@ -34,14 +38,20 @@ class ImportProgressDialog;
 class LogWatch;
 
 // The editor's one top-level window. It holds the panels, the scene manager,
-// the dialogs, the action registry and the viewports; it creates the hidden
+// the dialogs, the action registry and the viewports; it owns the hidden
 // OpenGL context every scene needs, routes every log line to its console and
 // status bar, and hands each new scene to every view and panel.
 //
+// The editor's context is current for all GL work the window starts outside a view's paint:
+// scene loads, New Scene, imports and the other commands, the end of the window (a view's paint
+// leaves its own context current). Buffers, textures and programs made in it are shared with
+// every view; nothing it makes there is a vertex array or framebuffer.
+//
 // Members are declared in construction order; destruction runs the other way.
-// The destructor releases the scene first (ReleaseScene), so the scene, the
-// panels and the views, which are children of the form and go last with the
-// QMainWindow base, may then go in any order.
+// The destructor lets go of the scene and destroys it first (ReleaseScene), with the editor's
+// context current, so the panels and the views, which are children of the form and go last with
+// the QMainWindow base, may then go in any order. The context and its surface go with the
+// members, after everything made in them.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -56,7 +66,9 @@ class MainWindow : public QMainWindow {
 
   // Creates the hidden context, shared with every GL widget, and makes it
   // current on an offscreen surface; throws RenderingException.
-  static void InitializeContext();
+  void InitializeContext();
+  // The editor's context, current on its offscreen surface while the result lives.
+  CurrentContextScope UseContext() const;
 
   // The whole hand-over to a scene the scene manager has just made current:
   // everything lets go of the previous scene, then shows this one. The order
@@ -74,6 +86,7 @@ class MainWindow : public QMainWindow {
   HierarchyView& GetHierarchy() { return hierarchy_; }
   AnimationWidget& GetAnimationWidget() { return animation_widget_; }
   const std::string& GetScenePath() const { return scene_path_; }
+  QOpenGLContext* GetContext() const { return context_.get(); }
 
   // Handlers of the file and asset actions.
   void OpenScene();
@@ -114,7 +127,8 @@ class MainWindow : public QMainWindow {
   // Held by the commands that read files (opening a scene, importing an asset) for as long as
   // they run: user input made meanwhile reaches nothing, then or later (the progress dialog
   // drops it while it keeps the window painted, the rest is dropped when the event loop takes
-  // it), and a close request waits for the command's end.
+  // it), and a close request waits for the command's end. The editor's context is current
+  // meanwhile: the files' dialog has painted the views.
   class ReadingScope {
    public:
     explicit ReadingScope(MainWindow& window);
@@ -124,6 +138,7 @@ class MainWindow : public QMainWindow {
 
    private:
     MainWindow& window_;
+    const CurrentContextScope context_;
   };
 
   // Appends one line to the console exactly as given: log text may carry
@@ -173,6 +188,11 @@ class MainWindow : public QMainWindow {
   void InitializeScenewindowSignals(SceneWindow* view);
   void TearOff(SceneCamera* camera);
 
+  // Declared first, so that they go after everything made in them; the context before its surface.
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> context_;
+  // Makes the context while the members that follow and the form are built.
+  ContextAhead context_ahead_;
   Scene* scene_ = nullptr;
   ScopedConnection scene_connection_;  // in the current scene's object-deleted set
   AssetBrowser asset_browser_;

@@ -73,6 +73,8 @@ void MainWindow::InitializeScenewindowSignals(SceneWindow* view) {
 }
 
 void MainWindow::TearOff(SceneCamera* camera) {
+  // The new view joins the scene, which makes its gizmo objects.
+  const CurrentContextScope context = UseContext();
   auto* dock = new QDockWidget(tr("Scene View"), this);
   SceneWindow* view = AddSceneView(dock, camera);
   view->setMinimumSize(360, 240);

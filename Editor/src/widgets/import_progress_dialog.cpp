@@ -3,10 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QOpenGLContext>
 #include <QProgressDialog>
-#include <QSurface>
 
+#include "opengl/current_context_scope.h"
 #include "widgets/user_input_drop.h"
 
 namespace {
@@ -22,17 +21,14 @@ class CloseGuard : public QObject {
 };
 
 // Processes the pending events with user input dropped, and puts back the OpenGL context that
-// was current.
+// was current; the events may destroy it or its surface, which are then left alone.
 void ProcessEventsDroppingInput() {
-  QOpenGLContext* context = QOpenGLContext::currentContext();
-  QSurface* surface = context != nullptr ? context->surface() : nullptr;
+  const SavedCurrentContext current;
   {
     const UserInputDrop drop;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
-  if (context != nullptr &&
-      (QOpenGLContext::currentContext() != context || context->surface() != surface))
-    context->makeCurrent(surface);
+  current.Restore();
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ void UploadAttribute(QOpenGLFunctions_4_0_Core* gl, GLuint location, GLuint buff
 // A copy only reads its source's version; the pointer is non-const because Cacheable is shared
 // with the assets, which advance their own.
 GLMesh::GLMesh(const Mesh& mesh)
-    : Cacheable(const_cast<Mesh*>(&mesh), 0), share_group_(CurrentShareGroup()) {
+    : Cacheable(const_cast<Mesh*>(&mesh), 0),
+      share_group_(CurrentShareGroup()),
+      context_(CurrentContextId()) {
   QOpenGLFunctions_4_0_Core* gl = CurrentFunctions();
   gl->glGenVertexArrays(1, &vertex_array_);
   gl->glGenBuffers(1, &index_buffer_);
@@ -68,7 +70,7 @@ GLMesh::GLMesh(const Mesh& mesh)
 }
 
 GLMesh::~GLMesh() {
-  ReleaseGLNames(share_group_, GLNameKind::VertexArray, &vertex_array_, 1);
+  ReleaseGLNames(context_, GLNameKind::VertexArray, &vertex_array_, 1);
   const uint32_t buffers[] = {index_buffer_, position_buffer_, normal_buffer_, color_buffer_,
                               texcoord_buffer_};
   ReleaseGLNames(share_group_, GLNameKind::Buffer, buffers, 5);

@@ -17,8 +17,11 @@ class QOpenGLFunctions_4_0_Core;
 // uploaded. An attribute is enabled only when its array holds exactly one entry per vertex, so a
 // draw never reads past a buffer. A triangle mesh whose indices reach past its vertices is
 // refused: it is logged once per upload and draws nothing. Needs a current OpenGL context for
-// construction, upload and drawing; the GL names belong to this copy alone. Destroyed without a
-// context of its share group current, it leaves its names to be deleted on the next paint.
+// construction, upload and drawing; the GL names belong to this copy alone. The vertex array is
+// a container of the context the copy was made in, so it is uploaded and drawn with that context
+// current (a renderer's cache, which makes its copies in its view's paints, is used only there).
+// Destroyed without a context of its share group current, it leaves its buffers to be deleted on
+// the next paint, and its vertex array on the next paint of its own context.
 class GLMesh : public Cacheable {
  public:
   explicit GLMesh(const Mesh& mesh);
@@ -73,5 +76,6 @@ class GLMesh : public Cacheable {
   bool has_bounds_ = false;
   glm::vec3 bounds_min_{0.0f};
   glm::vec3 bounds_max_{0.0f};
-  uint64_t share_group_ = 0;  // the group the names were made in
+  uint64_t share_group_ = 0;  // the group the buffers were made in
+  uint64_t context_ = 0;      // the context the vertex array was made in, and is drawn in
 };

@@ -8,8 +8,12 @@
 // not always have. Owners therefore remember the group they made their names in and release the
 // names here: they are deleted at once when a context of that group is current, and otherwise
 // kept until DeleteReleasedGLNames runs with one current (renderers do at the start of every
-// paint). Names of a group whose last context has gone are dropped: they went with it. GUI
-// thread only.
+// paint). Names of a group whose last context has gone are dropped: they went with it.
+//
+// Vertex arrays are containers, which the contexts of a group do not share: a name means a
+// vertex array of the one context that made it, another context may hand out the same name for
+// one of its own. Their owners remember that context instead (CurrentContextId), and their names
+// are deleted only with it current, or dropped with it when it goes. GUI thread only.
 
 enum class GLNameKind { Buffer, VertexArray, Texture, Shader, Program };
 
@@ -17,10 +21,16 @@ enum class GLNameKind { Buffer, VertexArray, Texture, Shader, Program };
 // never reused. 0 when no context is current.
 uint64_t CurrentShareGroup();
 
-// Deletes `count` names of one kind made in `group`, now or later as described above.
-void ReleaseGLNames(uint64_t group, GLNameKind kind, const uint32_t* names, std::size_t count);
+// Identifies the current context itself for as long as it lives, with ids never reused and never
+// those of a group. 0 when no context is current.
+uint64_t CurrentContextId();
 
-// Deletes the names kept for the current context's share group; nothing without a context.
+// Deletes `count` names of one kind, now or later as described above. `owner` is the group the
+// names were made in (CurrentShareGroup then), for vertex arrays the context (CurrentContextId).
+void ReleaseGLNames(uint64_t owner, GLNameKind kind, const uint32_t* names, std::size_t count);
+
+// Deletes the names kept for the current context's share group and for the context itself;
+// nothing without a context.
 void DeleteReleasedGLNames();
 
 // Names still waiting, over all groups.
