@@ -11,6 +11,9 @@
 // "menu<TAB>title<TAB>x<TAB>y"), writes the report once the open is done, again
 // a second later (beside it, ".settled" added), and into VORLA_PROBE_FINAL when
 // the application quits.
+// With VORLA_PROBE_HELPER set, the editor starts that program wherever it would
+// start its mesh import helper (a stand-in for tests that need a helper which
+// never answers).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QAction>
@@ -29,7 +32,28 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include <dlfcn.h>
+#include <spawn.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+
+extern "C" int posix_spawn(pid_t* pid, const char* path,
+                           const posix_spawn_file_actions_t* actions,
+                           const posix_spawnattr_t* attributes, char* const argv[],
+                           char* const envp[]) {
+  using Spawn = int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                        const posix_spawnattr_t*, char* const[], char* const[]);
+  static const Spawn next = reinterpret_cast<Spawn>(::dlsym(RTLD_NEXT, "posix_spawn"));
+  static constexpr char kHelper[] = "/vorla_mesh_import";
+  const char* stand_in = std::getenv("VORLA_PROBE_HELPER");
+  const std::size_t length = std::strlen(path);
+  if (stand_in != nullptr && *stand_in != '\0' && length >= sizeof kHelper - 1 &&
+      std::strcmp(path + length - (sizeof kHelper - 1), kHelper) == 0)
+    path = stand_in;
+  return next(pid, path, actions, attributes, argv, envp);
+}
 
 namespace {
 

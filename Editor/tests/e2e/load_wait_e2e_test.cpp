@@ -1,4 +1,5 @@
-// Starts the real editor, has it open a scene whose mesh makes the import helper loop, and acts on
+// Starts the real editor, has it open a scene whose mesh keeps the import helper busy for ever (the
+// probe has the editor start a stand-in helper, stuck_import.h), and acts on
 // its window through the X server while the load waits on that helper: real clicks and keys
 // (xdotool), and a close request as a window manager sends it. What the user does meanwhile must
 // reach nothing, then or later; a close request closes the window once the load is done, and the
@@ -24,6 +25,7 @@
 #include <functional>
 #include <string>
 
+#include "stuck_import.h"
 #include "x_window.h"
 
 namespace {
@@ -98,9 +100,9 @@ class EditorLoadWait : public ::testing::Test {
     display_ = ":" + QString::fromUtf8(output_).trimmed();
     ASSERT_NE(display_, ":") << "Xvfb did not start";
 
-    // The 16 bytes on which the mesh library reads for ever (a hostile sample).
-    const std::string loop = Path("loop.ply").toStdString();
-    std::ofstream(loop, std::ios::binary) << "ply\nformat ascii";
+    // A file on which the stand-in helper, started in the mesh helper's place, works for ever.
+    const std::string loop = Path("loop.obj").toStdString();
+    std::ofstream(loop, std::ios::binary) << kStuckMeshText;
     scene_ = Path("slow.yaml");
     std::ofstream(scene_.toStdString())
         << "Name: Slow\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n  Meshes:\n    Loop: "
@@ -114,6 +116,7 @@ class EditorLoadWait : public ::testing::Test {
     env.insert("VORLA_PROBE_TARGETS", Path("targets.txt"));
     env.insert("VORLA_PROBE_REPORT", Path("loaded.txt"));
     env.insert("VORLA_PROBE_FINAL", Path("final.txt"));
+    env.insert("VORLA_PROBE_HELPER", VORLA_STUCK_IMPORT_EXE);
     if (VORLA_SANITIZED) {
       // The probe is preloaded ahead of the sanitizer runtime.
       env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
@@ -128,7 +131,7 @@ class EditorLoadWait : public ::testing::Test {
 
     // The load is waiting once the helper runs; the window's targets were written before.
     ASSERT_TRUE(WaitFor(60, [this] {
-      helper_ = FindChild(editor_.processId(), "vorla_mesh_imp");
+      helper_ = FindChild(editor_.processId(), "vorla_stuck_imp");
       return helper_ != 0 || editor_.waitForFinished(0);
     })) << Stderr();
     ASSERT_NE(helper_, 0) << "the editor ended: " << Stderr();
