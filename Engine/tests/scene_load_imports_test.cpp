@@ -64,6 +64,29 @@ TEST_F(SceneLoadImportsTest, MeshesOfOneLoadImportSideBySide) {
   EXPECT_EQ(mesh->GetTriangles().size(), 3u);
 }
 
+// The PLY files a scene names that are cut short are refused by the load at once, each with its
+// reason, and no helper starts for them; the others import as usual.
+TEST_F(SceneLoadImportsTest, PlyFilesCutShortStartNoHelper) {
+  const std::string header = WriteText("header.ply", "ply\nformat ascii");
+  const std::string data =
+      std::string(VORLA_TEST_DATA_DIR) + "/cut/ply-vertex-count-past-the-data.ply";
+  const std::string scene = WriteText(
+      "cut.yaml", "Name: Cut\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n  Meshes:\n"
+                  "    Header: " + header + "\n    Data: " + data + "\nHierarchy: {}\n");
+  const HelperRuns counter;
+  Scene* loaded = manager_->LoadScene(scene);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(counter.count(), 0);
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{
+                "Failed to import mesh \"" + header +
+                    "\": the PLY header does not end (no \"end_header\" line) within the first "
+                    "64 KiB",
+                "Failed to import mesh \"" + data +
+                    "\": the file ends before the 100000001 element lines that its PLY header "
+                    "announces"}));
+}
+
 // A load that names no user file starts no helper; a path named twice is imported once by the
 // prefetch, and the second entry imports it again itself.
 TEST_F(SceneLoadImportsTest, OnlyUserFilesAreImportedAhead) {
