@@ -136,9 +136,9 @@ bool ReadMore(const SafeFile::File& file, const std::string& path, std::size_t s
   return length == before + size;
 }
 
-// The most lines the text can hold however its line breaks are read: one more than its
-// line-break characters.
-std::uint64_t MostLines(const char* data, std::size_t size) {
+// The line-break characters of the text: however its breaks are read, it holds at most one line
+// more than these.
+std::uint64_t LineBreaks(const char* data, std::size_t size) {
   std::uint64_t breaks = 0;
   for (std::size_t i = 0; i < size; ++i) breaks += LineBreak(data[i]) ? 1 : 0;
   return breaks;
@@ -158,11 +158,11 @@ std::string CutShort(const std::string& path) {
   // Text data: the reader takes one element from each line and goes on reading past the end of
   // the file, for as long as the counts say, when the lines run out first.
   if (!header.ascii || !header.counted) return std::string();
-  std::uint64_t lines = 1 + MostLines(bytes.data() + header.end, bytes.size() - header.end);
+  std::uint64_t lines = 1 + LineBreaks(bytes.data() + header.end, bytes.size() - header.end);
   while (lines < header.lines && more) {
     std::string chunk;
     more = ReadMore(file, path, std::size_t{1} << 20, &chunk);
-    lines += MostLines(chunk.data(), chunk.size());
+    lines += LineBreaks(chunk.data(), chunk.size());
   }
   if (lines >= header.lines) return std::string();
   return "the file ends before the " + std::to_string(header.lines) +
