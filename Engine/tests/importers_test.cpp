@@ -461,6 +461,9 @@ TEST_F(ImportersTest, PlyFilesCutShortAreRefusedBeforeAnyHelperStarts) {
       {Write("word-run-on.ply", header + "end_headerx\n" + data), no_end},
       {cut + "ply-vertex-count-past-the-data.ply",
        "the file ends before the 100000001 element lines that its PLY header announces"},
+      // A count the reader takes from the digits it begins with (found by fuzzing).
+      {cut + "ply-vertex-count-run-on.ply",
+       "the file ends before the 100000001 element lines that its PLY header announces"},
       // Cut inside its face list.
       {Write("truncated.ply", header + "end_header\n0 0 0\n1 0 0\n"),
        "the file ends before the 4 element lines that its PLY header announces"},

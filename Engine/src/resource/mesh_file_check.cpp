@@ -60,13 +60,14 @@ HeaderLine Words(const std::string& line) {
   return words;
 }
 
-// A whole decimal count; false for anything else (the library's own reading is left to it).
+// An element count as the reader takes it: the decimal digits the word begins with (none: 0);
+// false for a count past 32 bits, which is left to the library.
 bool Count(const std::string& word, std::uint64_t* count) {
-  if (word.empty() || word.size() > 19) return false;
   *count = 0;
   for (const char c : word) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') break;
     *count = *count * 10 + static_cast<std::uint64_t>(c - '0');
+    if (*count > std::numeric_limits<std::uint32_t>::max()) return false;
   }
   return true;
 }
