@@ -21,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev
   locales
   xvfb xauth xdotool
+  strace
 )
 # A locale whose decimal separator is a comma, for the tests that make sure
 # files are read the same whatever the process locale.
@@ -97,7 +98,7 @@ rm -f "$stamp"
 mkdir -p "$check_dir"
 log="$check_dir/check.log"
 
-for tool in cmake ninja g++ clang++ Xvfb xauth xvfb-run; do
+for tool in cmake ninja g++ clang++ Xvfb xauth xvfb-run strace; do
   command -v "$tool" >/dev/null 2>&1 || fail "'$tool' not found although its package is installed"
 done
 

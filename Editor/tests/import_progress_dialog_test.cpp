@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "import_limits.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "resource/mesh_import_process.h"
@@ -61,7 +62,8 @@ TEST_F(ImportProgressDialogTest, ALongLoadShowsTheFileBeingRead) {
   limits.wall_seconds = 4;
   limits.cpu_seconds = 30;
   MeshImportProcess::SetLimits(limits);
-  const std::string loop = Write("loop.ply", "ply\nformat ascii");
+  const ScopedStuckImports stuck;
+  const std::string loop = Write("loop.obj", kStuckMeshText);
   const std::string scene =
       Write("slow.yaml", "Name: Slow\nAnimation Length: 0\nAnimation FPS: 0\nAssets:\n"
                          "  Meshes:\n    Loop: " + loop + "\nHierarchy: {}\n");

@@ -31,6 +31,7 @@
 #include "renderwindow/movie_frame_name.h"
 #include "renderwindow/render_window.h"
 #include "resource/asset_manager.h"
+#include "resource/asset_path.h"
 #include "scene/components/camera.h"
 #include "scene/components/component.h"
 #include "scene/components/surface_of_revolution.h"
@@ -219,19 +220,24 @@ TEST_F(MainWindowFailure, AFailedImportExportOrOtherCommandIsNamedInTheStatusBar
     std::function<void()> run;
     std::string failure;  // the start of what is logged and shown
   };
+  // An import names the file by the path the asset stores.
+  const auto imported = [this](const char* name) {
+    return "\"" + AssetPath::ForImport(PathOf(name).toStdString()) + "\": ";
+  };
   const Case cases[] = {
       {"Import Mesh of a file that is no mesh",
        [&] {
          std::ofstream(PathOf("broken.obj").toStdString()) << "\x01\x02 no mesh here\n";
          Pick("Import Mesh", PathOf("broken.obj"));
        },
-       ""},
+       "Failed to import mesh " + imported("broken.obj") +
+           "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
       {"Import Texture of a file that is no image",
        [&] {
          std::ofstream(PathOf("broken.png").toStdString()) << "no image here\n";
          Pick("Texture", PathOf("broken.png"));
        },
-       ""},
+       "Failed to import image " + imported("broken.png") + "not a recognised image format"},
       {"Save Movie Frames without a camera", [&] { Pick("Save Movie Frames", PathOf("walk")); },
        "Cannot save movie frames. No Render Cam found."},
       {"Save Movie Frames at width 0",

@@ -326,6 +326,7 @@ TEST_F(AssetManagerTest, HostileFilesAreLoggedAndKeepTheExistingAsset) {
   Texture* checkers = m.GetTexture("Checkers Texture");
   const std::string dir = VORLA_HOSTILE_DATA_DIR;
   for (const char* file : {"ply-triangulate-abort.ply", "ply-postprocess-sigbus.ply",
+                           "ply-triangulate-abort-whole.ply", "ply-postprocess-sigbus-whole.ply",
                            "ply-header-endless-loop.ply", "ply-16-byte-endless-loop.ply"}) {
     SCOPED_TRACE(file);
     errors_.clear();

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "import_limits.h"
 #include "resource/mesh_import_process.h"
 #include "resource/mesh_wire_reader.h"
 
@@ -78,11 +79,12 @@ class ImportHelperTest : public testing::Test {
     return path;
   }
 
-  // Copies of the 16-byte PLY that the mesh library reads forever.
+  // Files on which the stand-in helper works for ever (stuck_import.h); the tests that import
+  // them put it in place (ScopedStuckImports).
   std::vector<std::string> LoopingFiles(std::size_t count) const {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < count; ++i)
-      paths.push_back(Write("loop" + std::to_string(i) + ".ply", "ply\nformat ascii"));
+      paths.push_back(Write("loop" + std::to_string(i) + ".obj", kStuckMeshText));
     return paths;
   }
 
@@ -95,6 +97,7 @@ class ImportHelperTest : public testing::Test {
 
   QTemporaryDir folder_;
   MeshImportProcess::Limits previous_;
+  const ScopedStuckImports stuck_;
 };
 
 // Whatever this process holds open or has in its environment, the helper gets descriptors 0 to
@@ -253,6 +256,7 @@ TEST_F(ImportHelperTest, ProgressNamesTheFileBeingRead) {
   const std::string looping = LoopingFiles(1).front();
   std::vector<ImportHelper::Job> jobs;
   jobs.push_back(MeshImportProcess::MakeJob(good));
+  jobs.back().request.program = ImportHelper::kHelperName;  // the real helper, started once
   ShortLimits(1);
   jobs.push_back(MeshImportProcess::MakeJob(looping));
   ProgressRecorder recorder;

@@ -221,7 +221,7 @@ static const MeshCase kMeshCases[] = {
      "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
      "endloop\nendfacet\nendsolid t\n",
      nullptr, 3, 1, false, false},
-    {"CorruptPly", "corrupt.ply", "ply\nformat garbage\nthis is not a mesh\n",
+    {"CorruptPly", "corrupt.ply", "ply\nformat garbage\nthis is not a mesh\nend_header\n",
      "Failed to import mesh ", 0, 0, false, false, "Invalid .ply file: Unknown file format"},
 };
 
@@ -363,22 +363,25 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
     const char* file;
     bool mesh;
     const char* reason;  // the start of what follows "\"path\": "
-    // Only the files that loop get a short limit (of processor time): the others have the
-    // normal limits, so that a loaded machine never turns their crash into a time-out.
-    bool loops = false;
   };
   const Case cases[] = {
-      {"ply-triangulate-abort.ply", true, "the import helper crashed on this file (signal 6"},
+      // Two PLY files whose data end before their counts, refused as such; with their lines
+      // made whole, the mesh library still crashes on them.
+      {"ply-triangulate-abort.ply", true, "the file ends before the 6 element lines"},
+      {"ply-postprocess-sigbus.ply", true, "the file ends before the 7 element lines"},
+      {"ply-triangulate-abort-whole.ply", true,
+       "the import helper crashed on this file (signal 6"},
       // Under AddressSanitizer the helper reports the fault and exits instead of dying of it.
-      {"ply-postprocess-sigbus.ply", true,
+      {"ply-postprocess-sigbus-whole.ply", true,
 #if defined(__SANITIZE_ADDRESS__)
        "the import helper failed with exit status 1"
 #else
        "the import helper crashed on this file (signal 7"
 #endif
       },
-      {"ply-header-endless-loop.ply", true, "the import took longer than", true},
-      {"ply-16-byte-endless-loop.ply", true, "the import took longer than", true},
+      // PLY headers cut short, which the mesh library read for ever.
+      {"ply-header-endless-loop.ply", true, "the PLY header does not end"},
+      {"ply-16-byte-endless-loop.ply", true, "the PLY header does not end"},
       // A run-length TGA without width, one whose header is refused by its size before any
       // pixel is read, and one whose palette entries have no size a TGA reader knows.
       {"tga-17-bytes-2GB.tga", false, "not a recognised image format"},
@@ -396,12 +399,8 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = HostileFile(c.file);
-    ImportHelper::Limits limits;
-    if (c.loops) {
-      limits.cpu_seconds = 3;
-      limits.wall_seconds = 10;
-    }
-    ScopedImportLimits scoped(limits);
+    // The normal limits, so that a loaded machine never turns a crash into a time-out.
+    ScopedImportLimits scoped(ImportHelper::Limits{});
     const std::string message = ImportError(c.mesh, path);
     const std::string head =
         std::string(c.mesh ? "Failed to import mesh \"" : "Failed to import image \"") + path +
@@ -433,13 +432,60 @@ TEST_F(ImportersTest, FailedMeshImportsCarryTheReason) {
     const std::string path = Write(c.file, c.bytes);
     EXPECT_EQ(ImportError(true, path), "Failed to import mesh \"" + path + "\": " + c.reason);
   }
-  // A PLY cut off inside its face list: its faces are not triangles.
-  const std::string truncated =
-      Write("truncated.ply",
-            "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-            "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
-            "end_header\n0 0 0\n1 0 0\n");
-  EXPECT_EQ(ImportError(true, truncated), "Mesh with non-triangular faces \"" + truncated + "\"");
+}
+
+// PLY files cut short where the mesh library would read on past their end, for ever (a header
+// without its end) or for as long as the counts say (text data with fewer lines than elements):
+// each is refused at once with the reason, before any helper starts, whether the user imports it
+// or a scene names it. Files whose header does end are left to the library.
+TEST_F(ImportersTest, PlyFilesCutShortAreRefusedBeforeAnyHelperStarts) {
+  const std::string no_end = "the PLY header does not end (no \"end_header\" line) within the "
+                             "first 64 KiB";
+  struct Case {
+    std::string path;
+    std::string reason;  // what follows "\"path\": "; empty: the library reads the file
+  };
+  const std::string cut = std::string(VORLA_TEST_DATA_DIR) + "/cut/";
+  const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                             "property float y\nproperty float z\nelement face 1\n"
+                             "property list uchar int vertex_indices\n";
+  const std::string data = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  const Case cases[] = {
+      {HostileFile("ply-16-byte-endless-loop.ply"), no_end},
+      {HostileFile("ply-header-endless-loop.ply"), no_end},
+      {cut + "ply-end-header-in-capitals.ply", no_end},
+      // Read as PLY by its content, the name being no other reader's.
+      {cut + "ply-capitals-16-byte.txt", no_end},
+      {cut + "ply-header-past-64-kib.ply", no_end},
+      {Write("magic-only.ply", "ply"), no_end},
+      {Write("word-run-on.ply", header + "end_headerx\n" + data), no_end},
+      {cut + "ply-vertex-count-past-the-data.ply",
+       "the file ends before the 100000001 element lines that its PLY header announces"},
+      // A count the reader takes from the digits it begins with (found by fuzzing).
+      {cut + "ply-vertex-count-run-on.ply",
+       "the file ends before the 100000001 element lines that its PLY header announces"},
+      // Cut inside its face list.
+      {Write("truncated.ply", header + "end_header\n0 0 0\n1 0 0\n"),
+       "the file ends before the 4 element lines that its PLY header announces"},
+      // Ends the reader takes: blanks around the word, a carriage return, no last line break.
+      {Write("blanks.ply", header + " \tend_header \t\r\n" + data), ""},
+      {Write("last-line.ply", header + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HelperRuns helpers;
+    const std::string message = ImportError(true, c.path);
+    if (c.reason.empty()) {
+      EXPECT_EQ(message, "no exception");
+      EXPECT_EQ(helpers.count(), 1);
+      continue;
+    }
+    EXPECT_EQ(message, "Failed to import mesh \"" + c.path + "\": " + c.reason);
+    EXPECT_EQ(helpers.count(), 0);
+  }
+  // A file of another reader's name that begins so is that reader's.
+  const std::string obj = Write("ply.obj", "ply\nformat ascii");
+  EXPECT_EQ(ImportError(true, obj), "Failed to import mesh \"" + obj + "\": OBJ: Invalid face index.");
 }
 
 // A FIFO without a writer, a directory and an endless device, named as an image or a mesh:

@@ -14,6 +14,9 @@
 // With VORLA_PROBE_SELECT set too, once the open is done it selects the
 // hierarchy item of that name and writes, beside the targets (".fields"
 // added), where the inspector's vector fields are ("field<TAB>row/axis<TAB>x<TAB>y").
+// With VORLA_PROBE_HELPER set, the editor starts that program wherever it would
+// start its mesh import helper (a stand-in for tests that need a helper which
+// never answers).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QAction>
@@ -34,7 +37,28 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include <dlfcn.h>
+#include <spawn.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+
+extern "C" int posix_spawn(pid_t* pid, const char* path,
+                           const posix_spawn_file_actions_t* actions,
+                           const posix_spawnattr_t* attributes, char* const argv[],
+                           char* const envp[]) {
+  using Spawn = int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                        const posix_spawnattr_t*, char* const[], char* const[]);
+  static const Spawn next = reinterpret_cast<Spawn>(::dlsym(RTLD_NEXT, "posix_spawn"));
+  static constexpr char kHelper[] = "/vorla_mesh_import";
+  const char* stand_in = std::getenv("VORLA_PROBE_HELPER");
+  const std::size_t length = std::strlen(path);
+  if (stand_in != nullptr && *stand_in != '\0' && length >= sizeof kHelper - 1 &&
+      std::strcmp(path + length - (sizeof kHelper - 1), kHelper) == 0)
+    path = stand_in;
+  return next(pid, path, actions, attributes, argv, envp);
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Starts the real editor, has it open a scene whose mesh makes the import helper loop, and acts on
+// Starts the real editor, has it open a scene whose mesh keeps the import helper busy for ever (the
+// probe has the editor start a stand-in helper, stuck_import.h), and acts on
 // its window through the X server while the load waits on that helper: real clicks and keys
 // (xdotool), and a close request as a window manager sends it. What the user does meanwhile must
 // reach nothing, then or later; a close request closes the window once the load is done, and the
@@ -24,6 +25,7 @@
 #include <functional>
 #include <string>
 
+#include "stuck_import.h"
 #include "x_session.h"
 #include "x_window.h"
 
@@ -67,9 +69,9 @@ class EditorLoadWait : public ::testing::Test {
     ASSERT_TRUE(x_.Start(Path("xvfb.err"))) << "Xvfb did not start";
     display_ = x_.Display();
 
-    // The 16 bytes on which the mesh library reads for ever (a hostile sample).
-    const std::string loop = Path("loop.ply").toStdString();
-    std::ofstream(loop, std::ios::binary) << "ply\nformat ascii";
+    // A file on which the stand-in helper, started in the mesh helper's place, works for ever.
+    const std::string loop = Path("loop.obj").toStdString();
+    std::ofstream(loop, std::ios::binary) << kStuckMeshText;
     scene_ = Path("slow.yaml");
     std::ofstream(scene_.toStdString())
         << "Name: Slow\nAnimation Length: 1\nAnimation FPS: 1\nAssets:\n  Meshes:\n    Loop: "
@@ -79,12 +81,13 @@ class EditorLoadWait : public ::testing::Test {
                                {{"VORLA_PROBE_OPEN", scene_},
                                 {"VORLA_PROBE_TARGETS", Path("targets.txt")},
                                 {"VORLA_PROBE_REPORT", Path("loaded.txt")},
-                                {"VORLA_PROBE_FINAL", Path("final.txt")}}))
+                                {"VORLA_PROBE_FINAL", Path("final.txt")},
+                                {"VORLA_PROBE_HELPER", VORLA_STUCK_IMPORT_EXE}}))
         << editor_.errorString().toStdString();
 
     // The load is waiting once the helper runs; the window's targets were written before.
     ASSERT_TRUE(WaitFor(60, [this] {
-      helper_ = FindChild(editor_.processId(), "vorla_mesh_imp");
+      helper_ = FindChild(editor_.processId(), "vorla_stuck_imp");
       return helper_ != 0 || editor_.waitForFinished(0);
     })) << Stderr();
     ASSERT_NE(helper_, 0) << "the editor ended: " << Stderr();

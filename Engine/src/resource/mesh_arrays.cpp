@@ -2,6 +2,7 @@
 
 #include "file_io_exception.h"
 #include "resource/importers.h"
+#include "resource/mesh_file_check.h"
 #include "safe_file.h"
 
 #include <assimp/cimport.h>
@@ -34,11 +35,14 @@ static bool ReadTriangles(const aiMesh& mesh, std::vector<uint32_t>& triangles) 
 }
 
 MeshArrays MeshArraysImport::Import(const std::string& path) {
+  // The user-file checks (SafeFile), and a file cut short where the library would not end.
+  std::string cut;
   try {
-    SafeFile::Check(path, SafeFile::Kind::Mesh);
+    cut = MeshFileCheck::CutShort(path);
   } catch (const SafeFile::Error& e) {
     throw FileIOException("Failed to import mesh " + Quoted(path) + ": " + e.reason());
   }
+  if (!cut.empty()) throw FileIOException("Failed to import mesh " + Quoted(path) + ": " + cut);
   // Owns the imported scene on every path out of this function.
   std::unique_ptr<const aiScene, void (*)(const aiScene*)> scene(
       aiImportFile(path.c_str(), kMeshImportFlags), &aiReleaseImport);

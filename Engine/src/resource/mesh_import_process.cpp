@@ -2,6 +2,7 @@
 
 #include "file_io_exception.h"
 #include "resource/import_prefetch.h"
+#include "resource/mesh_file_check.h"
 #include "resource/mesh_wire_reader.h"
 #include "safe_file.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 std::mutex limits_mutex;
 Limits limits;
+std::string program = ImportHelper::kHelperName;
 
 FileIOException Failure(const std::string& path, const std::string& reason) {
   return FileIOException("Failed to import mesh \"" + path + "\": " + reason);
@@ -30,8 +32,19 @@ void SetLimits(const Limits& new_limits) {
   limits = new_limits;
 }
 
+std::string GetProgram() {
+  std::lock_guard<std::mutex> lock(limits_mutex);
+  return program;
+}
+
+void SetProgram(const std::string& new_program) {
+  std::lock_guard<std::mutex> lock(limits_mutex);
+  program = new_program;
+}
+
 ImportHelper::Job MakeJob(const std::string& path) {
   ImportHelper::Job job;
+  job.request.program = GetProgram();
   job.request.kind = kKind;
   job.request.arguments = {path};
   job.request.limits = GetLimits();
@@ -50,12 +63,15 @@ MeshArrays Result(const std::string& path, ImportHelper::Job& job) {
 }
 
 MeshArrays Import(const std::string& path) {
-  // A FIFO, a device or an oversized file fails here at once, before any process starts.
+  // A FIFO, a device, an oversized file or one plainly cut short fails here at once, before
+  // any process starts.
+  std::string cut;
   try {
-    SafeFile::Check(path, SafeFile::Kind::Mesh);
+    cut = MeshFileCheck::CutShort(path);
   } catch (const SafeFile::Error& e) {
     throw Failure(path, e.reason());
   }
+  if (!cut.empty()) throw Failure(path, cut);
   if (std::unique_ptr<ImportHelper::Job> prefetched = ImportPrefetch::Take(kKind, path))
     return Result(path, *prefetched);
   std::vector<ImportHelper::Job> jobs;

@@ -26,6 +26,11 @@ using Limits = ImportHelper::Limits;
 Limits GetLimits();
 void SetLimits(const Limits& limits);
 
+// The helper program every import starts, beside the executable (ImportHelper::kHelperName);
+// tests name a stand-in.
+std::string GetProgram();
+void SetProgram(const std::string& program);
+
 // The helper's request kind for a mesh import.
 inline constexpr char kKind[] = "mesh";
 
@@ -35,8 +40,8 @@ ImportHelper::Job MakeJob(const std::string& path);
 // The arrays a finished job brought, or its failure as FileIOException naming `path`.
 MeshArrays Result(const std::string& path, ImportHelper::Job& job);
 
-// Checks the path as a user's mesh file (SafeFile), then takes the result that ImportPrefetch
-// holds for it, or imports it in a helper of its own.
+// Checks the path as a user's mesh file (SafeFile) and refuses a file cut short (MeshFileCheck),
+// then takes the result that ImportPrefetch holds for it, or imports it in a helper of its own.
 MeshArrays Import(const std::string& path);
 
 }  // namespace MeshImportProcess

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "callback_set.h"
 #include "resource/import_helper.h"
 #include "resource/mesh_import_process.h"
+#include "stuck_import.h"
 
 // Sets the limits every import uses (MeshImportProcess) for the life of the object, and puts
 // back the ones it found.
@@ -59,6 +61,21 @@ inline ImportHelper::Limits HangLimits(double wall_seconds) {
   limits.cpu_seconds = static_cast<std::uint32_t>(std::ceil(wall_seconds)) + 30;
   return limits;
 }
+
+// Puts the stand-in helper (stuck_import.h) in the mesh helper's place for the life of the
+// object: imports of files that begin with kStuckMeshText then never end by themselves.
+class ScopedStuckImports {
+ public:
+  ScopedStuckImports() : previous_(MeshImportProcess::GetProgram()) {
+    MeshImportProcess::SetProgram(kStuckImportProgram);
+  }
+  ~ScopedStuckImports() { MeshImportProcess::SetProgram(previous_); }
+  ScopedStuckImports(const ScopedStuckImports&) = delete;
+  ScopedStuckImports& operator=(const ScopedStuckImports&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // Counts the helper runs (ImportHelper::Run) that end while it is alive.
 class HelperRuns {

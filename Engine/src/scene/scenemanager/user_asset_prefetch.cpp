@@ -4,6 +4,7 @@
 #include "resource/image_import_process.h"
 #include "resource/importers.h"
 #include "resource/mesh.h"
+#include "resource/mesh_file_check.h"
 #include "resource/mesh_import_process.h"
 #include "resource/texture.h"
 #include "safe_file.h"
@@ -33,6 +34,16 @@ bool Importable(const std::string& path, SafeFile::Kind kind) {
   }
 }
 
+// Whether the import would start a helper for the file: it refuses one that SafeFile refuses,
+// or one cut short (MeshFileCheck), at once.
+bool UncutMesh(const std::string& path) {
+  try {
+    return MeshFileCheck::CutShort(path).empty();
+  } catch (const FileIOException&) {
+    return false;
+  }
+}
+
 void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
                  std::vector<ImportHelper::Job>& jobs) {
   if (!meshes.IsDefined() || !meshes.IsMap()) return;
@@ -50,7 +61,7 @@ void AddMeshJobs(const YamlNode& meshes, const AssetManager& assets,
     // The file the entry will import: a path missing from the working directory may be beside
     // the scene file.
     path = assets.ResolvePath(path);
-    if (!Importable(path, SafeFile::Kind::Mesh)) continue;
+    if (!UncutMesh(path)) continue;
     jobs.push_back(MeshImportProcess::MakeJob(path));
   }
 }
