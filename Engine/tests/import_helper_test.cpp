@@ -249,15 +249,17 @@ class ProgressRecorder {
   std::chrono::milliseconds pause_{0};
 };
 
-// While helpers run, progress names the file being read, and the end is told once. Only the
-// looping file has the short limit; the good one has the normal limits.
+// While helpers run, progress names the file being read, and the end is told once. The good
+// file has the normal limits; the looping one a limit that the good one's import stays far
+// below at any load, so that it is still read, and named, once the good one has ended.
 TEST_F(ImportHelperTest, ProgressNamesTheFileBeingRead) {
   const std::string good = Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   const std::string looping = LoopingFiles(1).front();
+  const double limit = HangLimitSeconds([&good] { MeshImportProcess::Import(good); });
   std::vector<ImportHelper::Job> jobs;
   jobs.push_back(MeshImportProcess::MakeJob(good));
   jobs.back().request.program = ImportHelper::kHelperName;  // the real helper, started once
-  ShortLimits(1);
+  ShortLimits(limit);
   jobs.push_back(MeshImportProcess::MakeJob(looping));
   ProgressRecorder recorder;
   {
