@@ -343,12 +343,7 @@ std::string EmitEvents(const std::vector<RecordEvents::Event>& events) {
   TextSink sink(text);
   std::ostream stream(&sink);
   YAML::Emitter emitter(stream);
-  emitter.SetIndent(4);
-  emitter.SetFloatPrecision(5);
-  emitter.SetDoublePrecision(5);
-  emitter.SetMapFormat(YAML::Block);
-  emitter.SetSeqFormat(YAML::Flow);
-  emitter.SetBoolFormat(YAML::TrueFalseBool);
+  SceneManager::ConfigureEmitter(emitter);
   using Kind = RecordEvents::Kind;
   const auto style = [](YAML::EmitterStyle::value value) {
     return value == YAML::EmitterStyle::Flow ? YAML::Flow : YAML::Block;

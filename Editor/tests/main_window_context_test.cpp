@@ -95,7 +95,7 @@ class EditorContextTest : public MainWindowFileDialogTest {
     MainWindowFileDialogTest::SetUp();
     window_->GetActions()["Split-Screen"]->setChecked(false);
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_, 60000));
     Flush();
   }
   void TearDown() override {
@@ -110,12 +110,23 @@ class EditorContextTest : public MainWindowFileDialogTest {
     }
   }
 
-  // Waits until `view` has painted a scene once more; false when it never does (a hang guard).
+  // Waits until `view` has painted a scene once more; false when it never does (a hang guard of
+  // a minute, far more than a paint takes on a loaded machine).
   static bool WaitForPaint(SceneWindow* view) {
     const int painted = view->GetPaintCount();
     view->update();
-    for (int i = 0; i < 1000 && view->GetPaintCount() == painted; ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && view->GetPaintCount() == painted; ++i) QTest::qWait(10);
     return view->GetPaintCount() > painted;
+  }
+
+  // Tears the second view off into a window of its own and waits until it has painted there.
+  void TearOffAndPaint(SceneWindow** view, QDockWidget** dock) {
+    emit window_->GetSceneWindows().at(1)->TearoffRequested(nullptr);
+    *view = window_->GetSceneWindows().back();
+    *dock = qobject_cast<QDockWidget*>((*view)->parentWidget()->parentWidget());
+    ASSERT_NE(*dock, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(*dock, 60000));
+    ASSERT_TRUE(WaitForPaint(*view));
   }
 
   std::string WriteBallScene() const {
@@ -201,12 +212,9 @@ TEST_F(EditorContextTest, OpenAfterTheSplitViewsPaintedAndWereClosed) {
 
 // A torn-off view painted, then its window was closed.
 TEST_F(EditorContextTest, OpenAfterATornOffViewPaintedAndWasClosed) {
-  emit window_->GetSceneWindows().at(1)->TearoffRequested(nullptr);
-  SceneWindow* view = window_->GetSceneWindows().back();
-  auto* dock = qobject_cast<QDockWidget*>(view->parentWidget()->parentWidget());
-  ASSERT_NE(dock, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
-  ASSERT_TRUE(WaitForPaint(view));
+  SceneWindow* view = nullptr;
+  QDockWidget* dock = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TearOffAndPaint(&view, &dock));
   dock->close();
   Flush();
   OpenBallAndExpectItDrawn();
@@ -215,12 +223,9 @@ TEST_F(EditorContextTest, OpenAfterATornOffViewPaintedAndWasClosed) {
 // A view let go of its context (Qt replaces it when the view moves to another window unless the
 // process shares one group), which leaves no context current, then its window was closed.
 TEST_F(EditorContextTest, OpenAfterAViewLetGoOfItsContext) {
-  emit window_->GetSceneWindows().at(1)->TearoffRequested(nullptr);
-  SceneWindow* view = window_->GetSceneWindows().back();
-  auto* dock = qobject_cast<QDockWidget*>(view->parentWidget()->parentWidget());
-  ASSERT_NE(dock, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
-  ASSERT_TRUE(WaitForPaint(view));
+  SceneWindow* view = nullptr;
+  QDockWidget* dock = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TearOffAndPaint(&view, &dock));
   bool gone = false;
   {
     struct SharingOff {

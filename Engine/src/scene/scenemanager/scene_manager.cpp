@@ -307,6 +307,15 @@ Scene* SceneManager::LoadScene(const std::string& path) {
   return scene_.get();
 }
 
+void SceneManager::ConfigureEmitter(YAML::Emitter& emitter) {
+  emitter.SetIndent(4);
+  emitter.SetFloatPrecision(5);
+  emitter.SetDoublePrecision(5);
+  emitter.SetMapFormat(YAML::Block);
+  emitter.SetSeqFormat(YAML::Flow);
+  emitter.SetBoolFormat(YAML::TrueFalseBool);
+}
+
 bool SceneManager::SaveScene(const std::string& name, const std::string& path, Scene& scene) {
   // Paths of files other than the shipped ones are written from the file's folder.
   save_folder_ = AssetPath::SceneFolder(path);
@@ -319,12 +328,7 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
     std::ostream stream(&sink);
     {
       YAML::Emitter emitter(stream);
-      emitter.SetIndent(4);
-      emitter.SetFloatPrecision(5);
-      emitter.SetDoublePrecision(5);
-      emitter.SetMapFormat(YAML::Block);
-      emitter.SetSeqFormat(YAML::Flow);
-      emitter.SetBoolFormat(YAML::TrueFalseBool);
+      ConfigureEmitter(emitter);
       SaveScope<YAML::Emitter> scope(emitter_, emitter);
       YamlEscapes escapes;
       SaveScope<YamlEscapes> escapes_scope(escapes_, escapes);

@@ -102,6 +102,8 @@ class SceneManager {
   // Characters that YAML escapes, and texts whose quoted form is too long for a simple key, are
   // written escaped (YamlEscapes), so that strict YAML readers take every file written.
   bool SaveScene(const std::string& name, const std::string& path, Scene& scene);
+  // Gives `emitter` the settings that a save writes with (indent, precision, styles).
+  static void ConfigureEmitter(YAML::Emitter& emitter);
 
   // Document and asset sections.
   void SerializeAssets(YAML::Emitter& emitter, AssetManager& assets);

@@ -4,9 +4,39 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <functional>
+#include <random>
 #include <stdexcept>
 #include <utility>
+
+namespace {
+
+// A polynomial hash of `text` modulo the prime 2^61 - 1 at a point drawn at random once per
+// process: two texts of at most n bytes collide for at most n of the 2^61 - 1 points, so a file
+// cannot be made whose keys fall into one run of the table (a fixed hash, such as std::hash,
+// lets one be searched for) and turn the check quadratic.
+std::uint64_t KeyHash(std::string_view text) {
+  constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+  static const std::uint64_t point = [] {
+    std::random_device random;
+    const std::uint64_t drawn = (std::uint64_t{random()} << 32) ^ random();
+    return drawn % (kPrime - 2) + 2;
+  }();
+  const auto times = [](std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    const std::uint64_t folded = static_cast<std::uint64_t>(product & kPrime) +
+                                 static_cast<std::uint64_t>(product >> 61);
+    return folded >= kPrime ? folded - kPrime : folded;
+  };
+  std::uint64_t hash = 0;
+  for (const char c : text) {
+    hash = times(hash, point) + static_cast<unsigned char>(c) + 1;
+    if (hash >= kPrime) hash -= kPrime;
+  }
+  // The table takes the low bits: spread the high ones into them.
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
 
 YamlTreeBuilder::YamlTreeBuilder(std::size_t max_nodes, std::vector<std::string_view> root_keys)
     : max_nodes_(max_nodes), root_keys_(std::move(root_keys)) {}
@@ -67,7 +97,7 @@ void YamlTreeBuilder::Attach(std::uint32_t node) {
 
 void YamlTreeBuilder::CheckRepeatedRootKey(std::uint32_t node) {
   const auto hash_of = [this](std::uint32_t key) {
-    return std::hash<std::string_view>()(tree_.Text(tree_.items_[key]));
+    return static_cast<std::size_t>(KeyHash(tree_.Text(tree_.items_[key])));
   };
   if (4 * (root_key_count_ + 1) > 3 * root_key_slots_.size()) {
     std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * root_key_slots_.size()), kNone);

@@ -76,7 +76,8 @@ class YamlTreeBuilder {
   bool have_root_ = false;
   bool refuse_repeated_root_keys_ = false;
   // The scalar keys of the document's map seen so far, as an open-addressing table of node
-  // numbers (kNone where empty) hashed by their text; a power of two long, at most 3/4 full.
+  // numbers (kNone where empty) hashed by their text with a hash drawn at random; a power of
+  // two long, at most 3/4 full.
   std::vector<std::uint32_t> root_key_slots_;
   std::size_t root_key_count_ = 0;
 };
