@@ -1,12 +1,14 @@
 // Saving (BM_SaveRatio, below) and reading a scene file of 1,000 and 10,000 objects (and
-// 100,000 with --with_100k, five times for the save) with SceneManager::LoadScene, against the least work yaml-cpp needs to read the same file: its event
-// parser (YAML::Parser) with a handler that does nothing. The parse into yaml-cpp's node tree
-// (YAML::LoadFile, the tree built and freed) is timed too, in the same iterations.
+// 100,000 with --with_100k, five times for the save) with SceneManager::LoadScene, against the
+// least work any reader of the same file needs: the file read and its events parsed by libfyaml
+// (the scene reader's parser), each event freed at once ("fy_ratio" is the load's time over
+// it). yaml-cpp's event parser (YAML::Parser) with a handler that does nothing and its node
+// tree (YAML::LoadFile, the tree built and freed) are timed too, in the same iterations.
 // The files are made by the engine itself and saved once per run: groups of ten objects under an
 // empty parent, holding spheres, rings, planes, cylinders, cones and cubes with eight materials
-// of their own, and a point or directional light. BM_LoadRatio times all three in turn within every
-// iteration; its "ratio" is the load's time over the event parse's, "tree_ratio" over the node
-// tree's. Every timed part starts with the
+// of their own, and a point or directional light. BM_LoadRatio times all four in turn within every
+// iteration; its "ratio" is the load's time over yaml-cpp's event parse's, "tree_ratio" over the
+// node tree's. Every timed part starts with the
 // allocator settled (see SettleAllocator), so that neither pays for the other's freeing.
 // BM_HostileLoad reads files made to cost far more than they hold (records repeated by alias, a
 // long ignored list) and reports the load's time, the event parse's and the load's peak memory.
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <libfyaml.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
@@ -204,6 +207,29 @@ Clock::duration TimeEvents(const std::string& path) {
   return Clock::now() - start;
 }
 
+// The file read and its events parsed by libfyaml, each freed at once: the floor of any reader
+// of the file built on the scene reader's parser.
+Clock::duration TimeFyEvents(const std::string& path) {
+  SettleAllocator();
+  const Clock::time_point start = Clock::now();
+  {
+    std::ifstream input(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    fy_parse_cfg cfg{};
+    cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_DEPTH_LIMIT);
+    fy_parser* parser = fy_parser_create(&cfg);
+    fy_parser_set_string(parser, text.data(), text.size());
+    std::size_t count = 0;
+    while (fy_event* event = fy_parser_parse(parser)) {
+      ++count;
+      fy_parser_event_free(parser, event);
+    }
+    benchmark::DoNotOptimize(count);
+    fy_parser_destroy(parser);
+  }
+  return Clock::now() - start;
+}
+
 // One raw parse of the file, the node tree freed.
 Clock::duration TimeParse(const std::string& path) {
   SettleAllocator();
@@ -253,17 +279,21 @@ void BM_LoadScene(benchmark::State& state) {
 // Both in turn within every iteration, so that drift of the machine's speed falls on both alike.
 void BM_LoadRatio(benchmark::State& state) {
   const std::string& path = SceneFile(static_cast<int>(state.range(0)));
+  Clock::duration fy_events_time{};
   Clock::duration events_time{};
   Clock::duration parse_time{};
   Clock::duration load_time{};
   for (auto _ : state) {
+    const Clock::duration fy_events = TimeFyEvents(path);
     const Clock::duration events = TimeEvents(path);
     const Clock::duration parse = TimeParse(path);
     const Clock::duration load = TimeLoad(state, path);
+    fy_events_time += fy_events;
     events_time += events;
     parse_time += parse;
     load_time += load;
-    state.SetIterationTime(std::chrono::duration<double>(events + parse + load).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(fy_events + events + parse + load).count());
   }
   const double iterations = static_cast<double>(state.iterations());
   const auto millis = [iterations](Clock::duration total) {
@@ -274,6 +304,8 @@ void BM_LoadRatio(benchmark::State& state) {
                ? static_cast<double>(compared.count()) / static_cast<double>(baseline.count())
                : 0.0;
   };
+  state.counters["fy_events_ms"] = millis(fy_events_time);
+  state.counters["fy_ratio"] = ratio(load_time, fy_events_time);
   state.counters["events_ms"] = millis(events_time);
   state.counters["parse_ms"] = millis(parse_time);
   state.counters["load_ms"] = millis(load_time);

@@ -11,7 +11,7 @@
 //   2  a small scene whose one property record also holds a flow list "[0,0,...]" of 48 MiB
 //      under a key that no reader knows: the densest nodes the reader's tree holds (two bytes a
 //      node), so the most memory per byte that any file of that size can make it take.
-//   3  the same list as the value of an ignored top-level key, which the reader cuts out.
+//   3  the same list as the value of an ignored top-level key, whose nodes the reader skips.
 // BM_LoadManyUnknownKeysPeak reads a small scene whose top level also holds 6,000,000 keys that
 // no reader knows (about 40 MiB): what the reader keeps per top-level key, the check that no key
 // comes twice included.

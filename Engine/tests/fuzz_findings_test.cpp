@@ -109,3 +109,19 @@ TEST_F(FuzzFindingsTest, HostileImagesNamedByASceneFailOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Invalid UTF-8 inside a flow map, on which the YAML parser looped without end: the text is
+// refused before any parser sees it, naming the line of the first byte that is not UTF-8.
+TEST_F(FuzzFindingsTest, InvalidUtf8InAFlowMapIsRefusedBeforeTheParser) {
+  const std::string path =
+      std::string(VORLA_HOSTILE_DATA_DIR) + "/scene-invalid-utf8-in-flow-map.yaml";
+  EXPECT_EQ(manager_->LoadScene(path), nullptr);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0].first, "Could not load scene \"" + path + "\"");
+  EXPECT_EQ(log_[1].first, "    \"" + path + "\" is not a scene file: it is not UTF-8 text (line 6 "
+                           "holds the byte 0xBF, which starts no UTF-8 character there)");
+}
+
+}  // namespace

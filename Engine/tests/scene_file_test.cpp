@@ -46,6 +46,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/scenemanager/property_record.h"
+#include "scene/scenemanager/scene_emitter.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_number.h"
 #include "scene_manager_fixture.h"
@@ -76,8 +77,8 @@ class SceneFileTest : public SceneManagerFixture {
   // The record of `property` with `value`, written and parsed back: the map under its name.
   template <typename V>
   YAML::Node Record(Property& property, const V& value) {
-    YAML::Emitter emitter;
-    Configure(emitter);
+    SceneEmitter emitter;
+    Configure(emitter.Yaml());
     emitter << YAML::BeginMap;
     SerializeProperty(emitter, &property, value);
     emitter << YAML::EndMap;

@@ -171,8 +171,7 @@ TEST_F(SceneFileTextTest, EveryNodeTheWriterMakesTakesAByteOfTheText) {
   const std::string path = PathOf("dense.yaml");
   ASSERT_TRUE(manager_->SaveScene("Dense", path, *scene));
   const std::string text = ReadText(path);
-  std::istringstream input(text);
-  const YamlTree tree = LoadYamlTree(input, text.size(), {});
+  const YamlTree tree = LoadYamlTree(text, 64, text.size(), {});
   EXPECT_LT(tree.NodeCount(), text.size() / 2);
 }
 

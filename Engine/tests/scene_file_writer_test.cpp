@@ -30,24 +30,20 @@
 #include "scene/components/point_light.h"
 #include "scene/components/sphere.h"
 #include "scene/components/transform.h"
-#include "scene/scenemanager/yaml_deep_reader.h"
+#include "scene/scenemanager/yaml_node.h"
+#include "scene/scenemanager/yaml_tree_builder.h"
 #include "scene_file_text_fixture.h"
 
 namespace {
 
 using SceneFileWriterTest = SceneFileTextFixture;
 
-// The names of the objects at `depth` in a document read by the deep reader: the keys of the
+// The names of the objects at `depth` in a document read by the scene reader's parser: the keys of the
 // "Children" map that the chain's links lead to.
 std::vector<std::string> DeepNamesAt(const std::string& text, std::size_t depth) {
-  const YAML::Node document = LoadDeepYaml(text, 2 * depth + 64);
-  YAML::Node level;
-  level.reset(document["Hierarchy"]);
-  for (std::size_t i = 1; i < depth; ++i) {
-    YAML::Node next;
-    next.reset(level.begin()->second["Children"]);
-    level.reset(next);
-  }
+  const YamlTree document = LoadYamlTree(text, 2 * depth + 64, 2 * text.size() + 64, {});
+  YamlNode level = document.Root()["Hierarchy"];
+  for (std::size_t i = 1; i < depth; ++i) level = (*level.begin()).second["Children"];
   std::vector<std::string> names;
   for (const auto& entry : level) names.push_back(entry.first.as<std::string>());
   return names;

@@ -135,7 +135,7 @@ TEST_F(SceneManagerTest, UnreadableFilesFailAndKeepTheCurrentScene) {
        "\"Animation Length\" on line 2 is not a whole number"},
       {"not a map", "list.yaml", "- Name\n- Demo\n",
        "@ is not a scene file: its top level is not a map"},
-      {"syntax error", "syntax.yaml", "Name: [Demo\n", "yaml-cpp: error at line"},
+      {"syntax error", "syntax.yaml", "Name: [Demo\n", "The scene file is not valid YAML (line 2, column 1): "},
   };
   Scene* current = manager_->NewScene("Current");
   SceneObject* object = current->CreateSceneObject("Kept");

@@ -1,6 +1,7 @@
 // YamlNumber::Read<T> against the YAML library's own node.as<T>(), input by input: both accept
 // the same texts, give the same bits, and throw the same error.
 
+#include "scene/scenemanager/scene_emitter.h"
 #include "scene/scenemanager/yaml_number.h"
 
 #include <gtest/gtest.h>
@@ -372,7 +373,7 @@ TEST(YamlNumberTest, WritesWhatReadsBackWithFiveDigitsWhereTheyAreEnough) {
 // also a float's; and every text the five-digit writer ever wrote reads as the float it read as.
 TEST(YamlNumberTest, RealValuesReadBackAsWritten) {
   const auto written = [](double value) {
-    YAML::Emitter emitter;
+    SceneEmitter emitter;
     YamlNumber::WriteReal(emitter, value);
     return std::string(emitter.c_str());
   };

@@ -1,5 +1,8 @@
 // The scene loader's own tree against yaml-cpp's: for every document and every look-up the
-// reader can make, the same answers, values, marks and exceptions.
+// reader can make, the same answers, values and exceptions. Places are compared with the
+// library's only for trees made of its nodes: its parser puts a quoted or tagged scalar at its
+// first mark, the reader's at its text, and a block scalar on the indicator's line, the reader's
+// on its text's first line.
 #include <gtest/gtest.h>
 
 #include <yaml-cpp/yaml.h>
@@ -11,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/scenemanager/yaml_deep_reader.h"
 #include "scene/scenemanager/yaml_glm.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_tree.h"
@@ -96,9 +98,27 @@ std::string Walk(const N& root, const std::vector<std::string>& path) {
   return out;
 }
 
+// A walk's description without the places it names: "mark L:C" and "at line L, column C".
+std::string Placeless(const std::string& walk) {
+  std::string out;
+  for (std::size_t at = 0; at < walk.size();) {
+    const bool mark = walk.compare(at, 5, "mark ") == 0;
+    const bool place = walk.compare(at, 8, "at line ") == 0;
+    if (!mark && !place) {
+      out += walk[at++];
+      continue;
+    }
+    out += mark ? "mark" : "at";
+    at += mark ? 5 : 8;
+    while (at < walk.size() && std::string(":0123456789, column").find(walk[at]) != std::string::npos) {
+      ++at;
+    }
+  }
+  return out;
+}
+
 YamlTree Tree(const std::string& text, std::vector<std::string_view> keys = {}) {
-  std::istringstream input(text);
-  return LoadYamlTree(input, 2 * text.size() + 64, std::move(keys));
+  return LoadYamlTree(text, 64, 2 * text.size() + 64, std::move(keys));
 }
 
 struct Row {
@@ -157,7 +177,8 @@ TEST(YamlTreeTest, AnswersAsTheLibrarysTreeDoes) {
     for (const std::string& step : row.path) path += "[" + step + "]";
     SCOPED_TRACE(std::string(row.text) + " " + path);
     const YamlTree tree = Tree(row.text);
-    EXPECT_EQ(Walk(tree.Root(), row.path), Walk(YAML::Load(row.text), row.path));
+    EXPECT_EQ(Placeless(Walk(tree.Root(), row.path)),
+              Placeless(Walk(YAML::Load(row.text), row.path)));
     // A node of the library's turned into a tree answers the same too.
     const YamlTree copied = ToYamlTree(YAML::Load(row.text));
     EXPECT_EQ(Walk(copied.Root(), row.path), Walk(YAML::Load(row.text), row.path));
@@ -166,26 +187,6 @@ TEST(YamlTreeTest, AnswersAsTheLibrarysTreeDoes) {
   const YamlTree aliased = Tree("base: &b {v: 1}\nuse: *b\nother: {v: 1}\n");
   EXPECT_TRUE(aliased.Root()["base"].is(aliased.Root()["use"]));
   EXPECT_FALSE(aliased.Root()["base"].is(aliased.Root()["other"]));
-}
-
-TEST(YamlTreeTest, TheDeepReadersTreeAnswersAsItsNodesDo) {
-  for (const Row& row : kRows) {
-    SCOPED_TRACE(row.text);
-    std::string expected;
-    std::string actual;
-    try {
-      expected = Walk(LoadDeepYaml(row.text, 64), row.path);
-    } catch (const std::runtime_error& error) {
-      expected = error.what();
-    }
-    try {
-      const YamlTree tree = LoadDeepYamlTree(row.text, 64, 1000, {});
-      actual = Walk(tree.Root(), row.path);
-    } catch (const std::runtime_error& error) {
-      actual = error.what();
-    }
-    EXPECT_EQ(actual, expected);
-  }
 }
 
 // Values under keys nobody looks up are not built, but anchors among them still serve aliases.
@@ -206,89 +207,62 @@ TEST(YamlTreeTest, SkipsTheValuesOfOtherTopLevelKeys) {
        {std::vector<std::string>{"Name"}, {"Use", "k", "a"}, {"Use", "s", "#1"}}) {
     // The document's own map lacks the skipped entries; what the kept keys hold is the same.
     const std::vector<std::string> rest(path.begin() + 1, path.end());
-    EXPECT_EQ(Walk(skipped.Root()[path[0]], rest), Walk(expected[path[0]], rest));
+    EXPECT_EQ(Placeless(Walk(skipped.Root()[path[0]], rest)),
+              Placeless(Walk(expected[path[0]], rest)));
   }
   EXPECT_FALSE(skipped.Root()["Junk"].IsDefined());
   EXPECT_FALSE(skipped.Root()["Shared"].IsDefined());
-  const YamlTree deep = LoadDeepYamlTree(text, 64, 1000, keys);
-  EXPECT_EQ(deep.Root()["Use"]["s"][1].as<int>(), 8);
-  EXPECT_EQ(deep.Root()["Name"].as<std::string>(), "n");
-  EXPECT_FALSE(deep.Root()["Junk"].IsDefined());
 }
 
 // Every node and alias counts against the budget, skipped ones too.
 TEST(YamlTreeTest, RefusesTextPastItsNodeBudget) {
   // Seven nodes (the map, two keys, the list and its three elements) and an alias.
-  for (const std::size_t budget : {std::size_t{8}, std::size_t{7}}) {
-    std::istringstream input("a: &x [1, 2, 3]\nb: *x\n");
-    if (budget == 8) {
-      EXPECT_EQ(LoadYamlTree(input, budget, {}).NodeCount(), 7u);
-    } else {
-      EXPECT_THROW(LoadYamlTree(input, budget, {}), std::runtime_error);
-    }
-  }
-  std::istringstream skipped("a: [1, 2, 3]\nb: 1\n");
-  EXPECT_THROW(LoadYamlTree(skipped, 5, {"b"}), std::runtime_error);
-  EXPECT_THROW(LoadDeepYamlTree("a: [1, 2, 3]\n", 8, 4, {}), std::runtime_error);
-  EXPECT_NO_THROW(LoadDeepYamlTree("a: [1, 2, 3]\n", 8, 6, {}));
+  const std::string aliased = "a: &x [1, 2, 3]\nb: *x\n";
+  EXPECT_EQ(LoadYamlTree(aliased, 8, 8, {}).NodeCount(), 7u);
+  EXPECT_THROW(LoadYamlTree(aliased, 8, 7, {}), std::runtime_error);
+  EXPECT_THROW(LoadYamlTree("a: [1, 2, 3]\nb: 1\n", 8, 5, {"b"}), std::runtime_error);
 }
 
 }  // namespace
 
+
 namespace {
 
-// ASCII text as UTF-16 (little-endian) with its byte-order mark.
-std::string Utf16(const std::string& ascii) {
-  std::string text = "\xFF\xFE";
-  for (char c : ascii) {
-    text += c;
-    text += '\0';
-  }
-  return text;
-}
-
-// Long flow values of ignored top-level keys are cut out before yaml-cpp parses the text; what
-// is left reads as the same document to a reader of the kept keys, with the same marks.
-TEST(YamlTreeTest, CutsLongIgnoredFlowValuesOnly) {
-  const std::vector<std::string_view> keys = {"Name", "Hierarchy"};
-  const std::string list = "[" + std::string(40, '0') + ",\n 1]";
-  struct Case {
-    const char* label;
-    std::string text;
-    bool cut;
+TEST(YamlTreeTest, RefusesWhatCannotBeATree) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"a: [1, 2\n", "The scene file is not valid YAML (line 2, column 1): "},
+      {"a: *nowhere\n", "The scene file's alias *nowhere (line 1) names no anchor before it"},
+      {"a: [[[[[[1]]]]]]\n", "The scene file nests deeper than the YAML reader allows (line 1)"},
   };
-  const Case cases[] = {
-      {"ignored flow list", "Name: n\nJunk: " + list + "  # note\nHierarchy: {a: 1}\n", true},
-      {"ignored flow map", "Junk: {k: " + list + "}\nName: n\n", true},
-      {"kept key", "Name: n\nHierarchy: " + list + "\n", false},
-      {"anchored inside", "Junk: [&a 1, " + list + "]\nHierarchy: *a\n", false},
-      {"anchored", "Junk: &a " + list + "\nHierarchy: *a\n", false},
-      {"block value", "Junk:\n  - " + std::string(40, '0') + "\nName: n\n", false},
-      {"short value", "Junk: [1, 2]\nName: n\n", false},
-      {"flow root", "{Junk: " + list + ", Name: n}\n", false},
-      {"invalid text", "Name: n\nJunk: " + list + "\nHierarchy: [\n", false},
-      {"complex key", "? " + list + "\n: x\nName: n\n", false},
-      // libyaml counts characters where the cut counts bytes.
-      {"byte-order mark", "\xEF\xBB\xBFName: n\nJunk: " + list + "\nHierarchy: {a: 1}\n", true},
-      {"letters of two to four bytes",
-       "Name: \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nJunk: " + list + "\nHierarchy: {a: 1}\n", true},
-      {"letters inside and after the value",
-       "Name: n\nJunk: [\xC3\xA9, " + list + "]\nMore: [" + list + "] # \xC3\xA9\nHierarchy: {a: \xC3\xA9}\n",
-       true},
-      {"UTF-16", Utf16("Name: n\nJunk: " + list + "\nHierarchy: {a: 1}\n"), false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const std::string cut = WithoutIgnoredValues(c.text, keys, 32);
-    EXPECT_EQ(cut != c.text, c.cut) << cut;
-    if (!c.cut) continue;
-    EXPECT_EQ(std::count(cut.begin(), cut.end(), '\n'), std::count(c.text.begin(), c.text.end(), '\n'));
-    const YAML::Node expected = YAML::Load(c.text);
-    const YamlTree tree = Tree(cut, keys);
-    for (const char* key : {"Name", "Hierarchy"}) {
-      EXPECT_EQ(Walk(tree.Root()[key], {"a"}), Walk(expected[key], {"a"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      LoadYamlTree(c.text, 4, 1000, {});
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.reason, 0), 0u) << error.what();
     }
   }
+}
+
+// The parser keeps its levels on a stack of its own: nesting as deep as a scene's objects may
+// costs no call depth.
+TEST(YamlTreeTest, ReadsNestingAsDeepAsAScenesObjects) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "[";
+  for (int i = 0; i < 20000; ++i) text += "]";
+  const YamlTree tree = LoadYamlTree(text, 20000, 2 * text.size(), {});
+  YamlNode node = tree.Root();
+  int depth = 0;
+  while (node.IsSequence() && node.size() == 1) {
+    node = node[0];
+    ++depth;
+  }
+  EXPECT_EQ(depth, 19999);
+  EXPECT_THROW(LoadYamlTree(text, 19999, 2 * text.size(), {}), std::runtime_error);
 }
 
 }  // namespace

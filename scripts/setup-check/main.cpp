@@ -17,6 +17,7 @@
 #include <qcustomplot.h>
 #include <yaml-cpp/yaml.h>
 #include <yaml.h>
+#include <libfyaml.h>
 
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     aiReleaseImport(aiImportFile(argv[1], 0));
     jpeg_std_error(nullptr);
     yaml_get_version_string();
+    fy_library_version();
     benchmark::Initialize(&argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return YAML::Load("1").as<int>() + static_cast<int>(glm::length(glm::vec3(1.0f)));

@@ -1,5 +1,6 @@
 #include "scene/scenemanager/mesh_record.h"
 
+#include "scene/scenemanager/scene_emitter.h"
 #include "resource/mesh.h"
 #include "scene/scenemanager/yaml_entry.h"
 #include "scene/scenemanager/yaml_escapes.h"
@@ -43,7 +44,7 @@ std::vector<uint32_t> FromBytes(const std::vector<unsigned char>& bytes) {
   return values;
 }
 
-void WriteFloats(YAML::Emitter& out, const char* key, const std::vector<float>& values,
+void WriteFloats(SceneEmitter& out, const char* key, const std::vector<float>& values,
                  const Mesh& mesh) {
   if (values.empty()) return;
   // The reader refuses such a number; the save fails with the mesh named.
@@ -59,7 +60,7 @@ void WriteFloats(YAML::Emitter& out, const char* key, const std::vector<float>& 
   out << YAML::Key << key << YAML::Value << YAML::Binary(bytes.data(), bytes.size());
 }
 
-void WriteIndices(YAML::Emitter& out, const char* key, const std::vector<uint32_t>& values) {
+void WriteIndices(SceneEmitter& out, const char* key, const std::vector<uint32_t>& values) {
   if (values.empty()) return;
   const std::vector<unsigned char> bytes = ToBytes(values.data(), values.size());
   out << YAML::Key << key << YAML::Value << YAML::Binary(bytes.data(), bytes.size());
@@ -104,7 +105,7 @@ std::vector<float> ReadFloats(const YamlNode& record, const char* key,
 
 namespace MeshRecord {
 
-void Write(YAML::Emitter& out, const Mesh& mesh) {
+void Write(SceneEmitter& out, const Mesh& mesh) {
   out << YAML::BeginMap;
   out << YAML::Key << "Type" << YAML::Value << static_cast<int>(mesh.GetMeshType());
   out << YAML::Key << "Vertices" << YAML::Value

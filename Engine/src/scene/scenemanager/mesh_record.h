@@ -5,9 +5,7 @@
 class Mesh;
 class YamlNode;
 
-namespace YAML {
-class Emitter;
-}  // namespace YAML
+class SceneEmitter;
 
 // The record of a mesh that has no file of its own (made in the editor, such as a smoothed copy)
 // and is kept in the scene file itself, under "Assets", "Mesh Data", the mesh's name.
@@ -22,7 +20,7 @@ namespace MeshRecord {
 // Writes the record of `mesh` as the current value of the emitter's open map; throws
 // std::runtime_error naming the mesh and the array for a number that is not finite, which Read
 // refuses.
-void Write(YAML::Emitter& emitter, const Mesh& mesh);
+void Write(SceneEmitter& emitter, const Mesh& mesh);
 
 // Fills `mesh` (empty, of the record's type) from a record. A record that is not a whole mesh
 // (an unknown type, arrays whose lengths do not fit the vertex count, an index beyond the last

@@ -1,5 +1,6 @@
 #include "scene/scenemanager/property_record.h"
 
+#include "scene/scenemanager/scene_emitter.h"
 #include "curve_sampler.h"
 #include "properties/animatable.h"
 #include "properties/color_property.h"
@@ -25,12 +26,12 @@ bool HasKeyframes(CurveSampler* sampler) {
 }
 
 // The "Value" of a record, by its type; reals with the digits that read back to them.
-void WriteValue(YAML::Emitter& emitter, double value) { YamlNumber::WriteReal(emitter, value); }
-void WriteValue(YAML::Emitter& emitter, float value) { YamlNumber::Write(emitter, value); }
-void WriteValue(YAML::Emitter& emitter, const DoublePrecision& value) {
+void WriteValue(SceneEmitter& emitter, double value) { YamlNumber::WriteReal(emitter, value); }
+void WriteValue(SceneEmitter& emitter, float value) { YamlNumber::Write(emitter, value); }
+void WriteValue(SceneEmitter& emitter, const DoublePrecision& value) {
   YamlNumber::Write(emitter, value.value);
 }
-void WriteValue(YAML::Emitter& emitter, const ScaledColour& value) {
+void WriteValue(SceneEmitter& emitter, const ScaledColour& value) {
   emitter << YAML::Flow << YAML::BeginSeq;
   for (int i = 0; i < 4; ++i) {
     const float component = value.colour[i];
@@ -47,7 +48,7 @@ void WriteValue(YAML::Emitter& emitter, const ScaledColour& value) {
 }
 
 template <typename V>
-void WriteValue(YAML::Emitter& emitter, const V& value) {
+void WriteValue(SceneEmitter& emitter, const V& value) {
   emitter << value;
 }
 
@@ -134,7 +135,7 @@ std::string UnwritableNumber::For(const char* kind, const std::string& name) con
 }
 
 template <typename V>
-void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value) {
+void SerializeProperty(SceneEmitter& emitter, Property* property, const V& value) {
   CheckNumbers(property, value);
   emitter << YAML::Key << property->GetName() << YAML::Value << YAML::BeginMap;
   if (property->IsLocked()) emitter << YAML::Key << "Locked" << YAML::Value << true;
@@ -159,17 +160,17 @@ void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& valu
   emitter << YAML::EndMap;
 }
 
-template void SerializeProperty<double>(YAML::Emitter&, Property*, const double&);
-template void SerializeProperty<float>(YAML::Emitter&, Property*, const float&);
-template void SerializeProperty<DoublePrecision>(YAML::Emitter&, Property*,
+template void SerializeProperty<double>(SceneEmitter&, Property*, const double&);
+template void SerializeProperty<float>(SceneEmitter&, Property*, const float&);
+template void SerializeProperty<DoublePrecision>(SceneEmitter&, Property*,
                                                  const DoublePrecision&);
-template void SerializeProperty<glm::vec3>(YAML::Emitter&, Property*, const glm::vec3&);
-template void SerializeProperty<glm::mat4>(YAML::Emitter&, Property*, const glm::mat4&);
-template void SerializeProperty<bool>(YAML::Emitter&, Property*, const bool&);
-template void SerializeProperty<std::string>(YAML::Emitter&, Property*, const std::string&);
-template void SerializeProperty<glm::vec4>(YAML::Emitter&, Property*, const glm::vec4&);
-template void SerializeProperty<ScaledColour>(YAML::Emitter&, Property*, const ScaledColour&);
-template void SerializeProperty<int>(YAML::Emitter&, Property*, const int&);
+template void SerializeProperty<glm::vec3>(SceneEmitter&, Property*, const glm::vec3&);
+template void SerializeProperty<glm::mat4>(SceneEmitter&, Property*, const glm::mat4&);
+template void SerializeProperty<bool>(SceneEmitter&, Property*, const bool&);
+template void SerializeProperty<std::string>(SceneEmitter&, Property*, const std::string&);
+template void SerializeProperty<glm::vec4>(SceneEmitter&, Property*, const glm::vec4&);
+template void SerializeProperty<ScaledColour>(SceneEmitter&, Property*, const ScaledColour&);
+template void SerializeProperty<int>(SceneEmitter&, Property*, const int&);
 
 float UnscaledComponent(double stored, float scale) {
   const float single = static_cast<float>(stored);
@@ -177,7 +178,7 @@ float UnscaledComponent(double stored, float scale) {
   return static_cast<float>(stored / static_cast<double>(scale));
 }
 
-void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& children) {
+void SerializeCurves(SceneEmitter& emitter, const std::vector<Property*>& children) {
   int count = 0;
   for (Property* child : children) {
     auto* animatable = dynamic_cast<Animatable*>(child);
@@ -192,7 +193,7 @@ void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& child
   emitter << YAML::EndMap;
 }
 
-void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler* sampler) {
+void SerializeCurve(SceneEmitter& emitter, const std::string& key, CurveSampler* sampler) {
   if (!HasKeyframes(sampler)) return;
   emitter << YAML::Key << key << YAML::Value << YAML::BeginMap;
   // A type without a word (never made by this program) is written as the empty word, which reads

@@ -11,9 +11,7 @@
 class CurveSampler;
 class Property;
 
-namespace YAML {
-class Emitter;
-}
+class SceneEmitter;
 
 // Writers of the scene file's property records: a map under the property's name holding
 // "Locked" and "Hidden" when set, the "Value", and the keyframe curves of animatable properties
@@ -63,14 +61,14 @@ class UnwritableNumber : public std::runtime_error {
 // YamlNumber::WriteReal), float (a real read in single precision), DoublePrecision, glm::vec3,
 // glm::mat4, bool, std::string, glm::vec4, ScaledColour and int.
 template <typename V>
-void SerializeProperty(YAML::Emitter& emitter, Property* property, const V& value);
+void SerializeProperty(SceneEmitter& emitter, Property* property, const V& value);
 
 // Writes "Curves" for the children of a vector or colour property, holding exactly the children
 // whose curve has keyframes; writes nothing when none has. Every child must be animatable.
-void SerializeCurves(YAML::Emitter& emitter, const std::vector<Property*>& children);
+void SerializeCurves(SceneEmitter& emitter, const std::vector<Property*>& children);
 
 // Writes one curve record under `key`; nothing for a null sampler or one without keyframes.
-void SerializeCurve(YAML::Emitter& emitter, const std::string& key, CurveSampler* sampler);
+void SerializeCurve(SceneEmitter& emitter, const std::string& key, CurveSampler* sampler);
 
 // Checks of values read from a file: each throws std::runtime_error naming `key` when a number
 // is infinite or not a number, and otherwise returns the value.

@@ -10,7 +10,9 @@
 #include "safe_file.h"
 #include "scene/scene.h"
 #include "scene/scenemanager/kept_material_records.h"
-#include "scene/scenemanager/yaml_deep_reader.h"
+#include "scene/scenemanager/scene_emitter.h"
+#include "scene/scenemanager/scene_file_text.h"
+#include "scene/scenemanager/scene_read_back.h"
 #include "scene/scenemanager/yaml_escapes.h"
 #include "scene/scenemanager/yaml_node.h"
 #include "scene/scenemanager/yaml_tree.h"
@@ -19,13 +21,11 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string_view>
@@ -43,16 +43,6 @@ void LogFailure(const std::string& headline, const std::exception& error) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// Reads a text in place; YAML::Load of a string would first copy it into a string stream.
-class TextBuffer : public std::streambuf {
- public:
-  explicit TextBuffer(const std::string& text) {
-    // The get area is only ever read from.
-    char* const begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
 
 // Appends everything written through it to a text that the caller holds.
 class StringSink : public std::streambuf {
@@ -94,20 +84,6 @@ std::string ShownKey(std::string_view text) {
   std::size_t cut = 80;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return Quoted(std::string(text.substr(0, cut)) + "...");
-}
-
-// Refuses a text that is no YAML at all: one with a zero byte, which no YAML text holds (an image
-// or another binary file). Texts in UTF-16 or UTF-32, whose first characters hold zero bytes
-// or which start with their byte-order mark, are the parser's to read.
-void CheckIsText(const std::string& text, const std::string& path) {
-  const bool wide = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
-                    text.find('\0') < 4;
-  const std::size_t zero = text.find('\0');
-  if (wide || zero == std::string::npos) return;
-  const std::size_t line = 1 + static_cast<std::size_t>(
-                                   std::count(text.begin(), text.begin() + zero, '\n'));
-  throw std::runtime_error(Quoted(path) + " is not a scene file: it is not text (a zero byte on "
-                           "line " + std::to_string(line) + ")");
 }
 
 // Refuses a document that is no scene: one that is not a map, or that lacks a key that every
@@ -184,11 +160,6 @@ void WarnOfIgnoredKeys(const YamlTree& document) {
 // empty value takes none, but its key or its "-" does).
 std::size_t MaxNodes(std::size_t size) { return 2 * size + 64; }
 
-// yaml-cpp's parser takes seconds per ten megabytes of a flow list: in a text this large, ignored
-// flow values this long are cut out before it sees them (see WithoutIgnoredValues).
-constexpr std::size_t kCutFrom = 4u << 20;
-constexpr std::size_t kLeastCut = 1u << 20;
-
 // Refuses the text of a save that its reader would refuse: larger than a scene file may be, or
 // holding more of something than the reader takes. Names the cap.
 void CheckReadable(const SceneFileCount& count, std::size_t size) {
@@ -264,19 +235,9 @@ Scene* SceneManager::LoadScene(const std::string& path) {
     scene->GetAssetManager().SetSceneFolder(AssetPath::SceneFolder(path));
     YamlTree document;
     {
-      std::string text = SafeFile::Read(path, SafeFile::Kind::Scene);
-      CheckIsText(text, path);
-      if (text.size() >= kCutFrom) text = WithoutIgnoredValues(std::move(text), DocumentKeys(), kLeastCut);
-      try {
-        TextBuffer buffer(text);
-        std::istream input(&buffer);
-        document = LoadYamlTree(input, MaxNodes(text.size()), DocumentKeys(), true);
-      } catch (const YAML::DeepRecursion&) {
-        // The library's parser recurses and stops at a fixed depth, far short of the object
-        // nesting a scene may have; such a text is read again by the reader that does not.
-        document =
-            LoadDeepYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys(), true);
-      }
+      const std::string text =
+          SceneFileText(SafeFile::Read(path, SafeFile::Kind::Scene), path);
+      document = LoadYamlTree(text, kMaxTextDepth, MaxNodes(text.size()), DocumentKeys(), true);
     }  // Parsed, the text is no longer needed: it goes before the scene is built.
     CheckIsScene(document.Root(), path);
     check_log();
@@ -326,21 +287,23 @@ bool SceneManager::SaveScene(const std::string& name, const std::string& path, S
     std::string text;
     StringSink sink(text);
     std::ostream stream(&sink);
+    SceneEmitter emitter(stream);
+    ConfigureEmitter(emitter.Yaml());
+    YamlEscapes escapes;
     {
-      YAML::Emitter emitter(stream);
-      ConfigureEmitter(emitter);
-      SaveScope<YAML::Emitter> scope(emitter_, emitter);
-      YamlEscapes escapes;
+      SaveScope<SceneEmitter> scope(emitter_, emitter);
       SaveScope<YamlEscapes> escapes_scope(escapes_, escapes);
       SerializeDocument(emitter, name, scene);
-      if (!emitter.good()) {
-        throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
-      }
-      escapes.Apply(text);
     }
+    if (!emitter.good()) {
+      throw std::runtime_error("Could not build the scene document: " + emitter.GetLastError());
+    }
+    escapes.Apply(text);
     YamlEscapes::CheckText(text);
     // With its newline.
     CheckReadable(save_count_, text.size() + 1);
+    // Nothing is written that the reader would not read back as it was meant.
+    ReadBack(text, emitter, escapes);
     WriteToFile(path, text);
   } catch (const std::exception& error) {
     save_folder_.clear();

@@ -39,6 +39,7 @@ namespace YAML {
 class Emitter;
 class Node;
 }  // namespace YAML
+class SceneEmitter;
 
 // Keeps the program's one current scene and converts whole scenes to and from YAML scene files.
 //
@@ -106,14 +107,14 @@ class SceneManager {
   static void ConfigureEmitter(YAML::Emitter& emitter);
 
   // Document and asset sections.
-  void SerializeAssets(YAML::Emitter& emitter, AssetManager& assets);
-  void SerializeTextures(YAML::Emitter& emitter, AssetManager& assets);
-  void SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets);
-  void SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets);
-  void SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets);
+  void SerializeAssets(SceneEmitter& emitter, AssetManager& assets);
+  void SerializeTextures(SceneEmitter& emitter, AssetManager& assets);
+  void SerializeMeshes(SceneEmitter& emitter, AssetManager& assets);
+  void SerializeMaterials(SceneEmitter& emitter, AssetManager& assets);
+  void SerializeShaderPrograms(SceneEmitter& emitter, AssetManager& assets);
   // "Mesh Data": the record (MeshRecord) of every mesh that a saved object shows and that no file
   // holds, such as a smoothed copy made in the editor; written only when there is one.
-  void SerializeMeshData(YAML::Emitter& emitter, const std::vector<const Mesh*>& meshes);
+  void SerializeMeshData(SceneEmitter& emitter, const std::vector<const Mesh*>& meshes);
   // Reads textures, meshes, shader programs and materials, in that order; an absent sub-map
   // reads as empty. The readers take the loader's own nodes; each also takes a node of
   // yaml-cpp's, which it reads the same way.
@@ -130,7 +131,7 @@ class SceneManager {
 
   // Hierarchy section. Writes the entry of a non-internal object and its subtree, without
   // recursion; throws std::runtime_error when the subtree nests deeper than kMaxObjectDepth.
-  void SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object);
+  void SerializeSceneObject(SceneEmitter& emitter, SceneObject& object);
   // Per-class component writers, reached through Component::Serialize(SceneManager&); each
   // writes the component's key and record through emitter_.
   void Serialize(Transform* component);
@@ -169,7 +170,7 @@ class SceneManager {
   CurveSampler* DeserializeCurve(const YAML::Node& record);
 
  private:
-  void SerializeDocument(YAML::Emitter& emitter, const std::string& name, Scene& scene);
+  void SerializeDocument(SceneEmitter& emitter, const std::string& name, Scene& scene);
   void DeserializeDocument(const YamlNode& document, Scene& scene);
 
   // Throws std::runtime_error when the object records of a "Hierarchy" map contain themselves
@@ -190,7 +191,7 @@ class SceneManager {
   ShaderFactory& shader_factory_;
   CurveSamplerFactory& curve_factory_;
   std::unique_ptr<Scene> scene_;
-  YAML::Emitter* emitter_ = nullptr;
+  SceneEmitter* emitter_ = nullptr;
   // During a save: the texts that the emitter is given stand-ins for (see YamlEscapes).
   YamlEscapes* escapes_ = nullptr;
   // The curves made, and the keyframes read, by the load in progress; a failed load destroys

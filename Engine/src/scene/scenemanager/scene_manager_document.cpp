@@ -1,5 +1,6 @@
 // The top level of a scene file and its "Assets" section.
 
+#include "scene/scenemanager/scene_emitter.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include "logger.h"
@@ -74,7 +75,7 @@ const char* BuiltinStageKey(ShaderType type) {
 // its name (such as a built-in one that stayed). Paths are written as a scene file in `folder`,
 // the folder of the file being written, names them (AssetPath::ForSceneFile).
 template <typename T>
-void SerializePaths(YAML::Emitter& emitter, const char* key, const std::vector<T*>& assets,
+void SerializePaths(SceneEmitter& emitter, const char* key, const std::vector<T*>& assets,
                     AssetType type, const AssetManager& manager, const std::string& folder,
                     const std::vector<const Mesh*>& kept, YamlEscapes* escapes) {
   std::map<std::string, std::string> entries;
@@ -147,7 +148,7 @@ YamlNode EntriesOf(const YamlNode& section, const char* key) {
 // Writes the record of an input whose property is a P, with P's value; a property of another
 // class is left out.
 template <typename P>
-void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
+void SerializeValueOf(SceneEmitter& emitter, Property* prop) {
   auto* value = dynamic_cast<P*>(prop);
   if (value == nullptr) return;
   SerializeProperty(emitter, prop, value->Get());
@@ -155,7 +156,7 @@ void SerializeValueOf(YAML::Emitter& emitter, Property* prop) {
 
 // Writes the record of one material input, by its type; types without an encoding are left out.
 // The texture's name goes through `escapes`, for the material `material`.
-void SerializeInput(YAML::Emitter& emitter, const ShaderInput& input, Property* prop,
+void SerializeInput(SceneEmitter& emitter, const ShaderInput& input, Property* prop,
                     YamlEscapes* escapes, const std::string& material) {
   switch (input.type) {
     case ShaderInputType::Float:
@@ -278,7 +279,7 @@ int32_t ReadSetting(const YamlNode& document, const char* key, int32_t most) {
 
 // Writes an animation setting, which ReadSetting takes back: a setting past its range fails the
 // save instead.
-void WriteSetting(YAML::Emitter& emitter, const char* key, int32_t value, int32_t most) {
+void WriteSetting(SceneEmitter& emitter, const char* key, int32_t value, int32_t most) {
   if (value < 0 || value > most) {
     throw std::runtime_error("The scene file cannot hold \"" + std::string(key) + "\" " +
                              std::to_string(value) + ": it must be a whole number from 0 to " +
@@ -336,7 +337,7 @@ bool CopyNode(const YamlNode& node, YAML::Node& copy, std::size_t& budget, int d
 
 // Writes a node that CopyNode made, its texts through `escapes` (for the material `material`):
 // maps in block style, sequences in flow style, as CopyNode marks them.
-void WriteKeptNode(YAML::Emitter& emitter, const YAML::Node& node, YamlEscapes* escapes,
+void WriteKeptNode(SceneEmitter& emitter, const YAML::Node& node, YamlEscapes* escapes,
                    const std::string& material) {
   if (node.IsScalar()) {
     emitter << YamlEscapes::Of(escapes, node.Scalar(), "a kept uniform of the material", material);
@@ -388,7 +389,7 @@ void KeepWhatTheProgramLacks(KeptMaterialRecords& kept, const Material& material
 
 }  // namespace
 
-void SceneManager::SerializeDocument(YAML::Emitter& emitter, const std::string& name,
+void SceneManager::SerializeDocument(SceneEmitter& emitter, const std::string& name,
                                      Scene& scene) {
   emitter << YAML::BeginMap;
   emitter << YAML::Key << "Name" << YAML::Value
@@ -450,24 +451,24 @@ void SceneManager::DeserializeDocument(const YamlNode& document, Scene& scene) {
   }
 }
 
-void SceneManager::SerializeAssets(YAML::Emitter& emitter, AssetManager& assets) {
+void SceneManager::SerializeAssets(SceneEmitter& emitter, AssetManager& assets) {
   SerializeTextures(emitter, assets);
   SerializeMeshes(emitter, assets);
   SerializeMaterials(emitter, assets);
   SerializeShaderPrograms(emitter, assets);
 }
 
-void SceneManager::SerializeTextures(YAML::Emitter& emitter, AssetManager& assets) {
+void SceneManager::SerializeTextures(SceneEmitter& emitter, AssetManager& assets) {
   SerializePaths(emitter, "Textures", assets.GetTextures(), AssetType::Texture, assets,
                  save_folder_, {}, escapes_);
 }
 
-void SceneManager::SerializeMeshes(YAML::Emitter& emitter, AssetManager& assets) {
+void SceneManager::SerializeMeshes(SceneEmitter& emitter, AssetManager& assets) {
   SerializePaths(emitter, "Meshes", assets.GetMeshes(), AssetType::Mesh, assets, save_folder_,
                  kept_meshes_, escapes_);
 }
 
-void SceneManager::SerializeMeshData(YAML::Emitter& emitter,
+void SceneManager::SerializeMeshData(SceneEmitter& emitter,
                                      const std::vector<const Mesh*>& meshes) {
   emitter << YAML::Key << "Mesh Data" << YAML::Value << YAML::BeginMap;
   for (const Mesh* mesh : meshes) {
@@ -482,7 +483,7 @@ void SceneManager::SerializeMeshData(YAML::Emitter& emitter,
   emitter << YAML::EndMap;
 }
 
-void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& assets) {
+void SceneManager::SerializeMaterials(SceneEmitter& emitter, AssetManager& assets) {
   emitter << YAML::Key << "Materials" << YAML::Value << YAML::BeginMap;
   const std::set<std::string> builtins = ShaderProgram::BuiltinUniforms();
   for (Material* material : assets.GetMaterials()) {
@@ -544,7 +545,7 @@ void SceneManager::SerializeMaterials(YAML::Emitter& emitter, AssetManager& asse
   emitter << YAML::EndMap;
 }
 
-void SceneManager::SerializeShaderPrograms(YAML::Emitter& emitter, AssetManager& assets) {
+void SceneManager::SerializeShaderPrograms(SceneEmitter& emitter, AssetManager& assets) {
   emitter << YAML::Key << "ShaderPrograms" << YAML::Value << YAML::BeginMap;
   for (ShaderProgram* program : assets.GetShaderPrograms()) {
     if (program->IsNotSaved()) continue;

@@ -1,5 +1,6 @@
 // The "Hierarchy" section of a scene file: object records and the component writers and readers.
 
+#include "scene/scenemanager/scene_emitter.h"
 #include "scene/scenemanager/scene_manager.h"
 
 #include "curve_sampler.h"
@@ -300,7 +301,7 @@ void ReadValue(const RecordEntry& entry, AssetManager& assets, const YamlNode& v
 // Writes the record of one property with its current value; an asset reference only when set; a
 // file's path as a scene file in `folder` names it (AssetPath::ForSceneFile). Returns whether it
 // wrote one.
-bool WriteValue(YAML::Emitter& out, const RecordEntry& entry, YamlEscapes* escapes,
+bool WriteValue(SceneEmitter& out, const RecordEntry& entry, YamlEscapes* escapes,
                 const std::string& folder) {
   Property* property = entry.property;
   if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
@@ -367,7 +368,7 @@ void CountCurves(Property* property, SceneFileCount& count) {
 // Writes a component under `key` with the properties of its record, counting what it wrote; the
 // paths of its files as a scene file in `folder` names them (only components that hold a file
 // need it).
-void WriteRecord(YAML::Emitter& out, const char* key, Component& component,
+void WriteRecord(SceneEmitter& out, const char* key, Component& component,
                  SceneFileCount& count, YamlEscapes* escapes,
                  const std::string& folder = std::string()) {
   ++count.components;
@@ -389,7 +390,7 @@ void SceneManager::CheckHierarchy(const YamlNode& hierarchy) {
   CheckEntries(hierarchy, budget);
 }
 
-void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& object) {
+void SceneManager::SerializeSceneObject(SceneEmitter& emitter, SceneObject& object) {
   if (object.IsInternal()) return;
   // One entry per object whose "Children" map is open: the children still to write.
   struct Level {
@@ -399,7 +400,7 @@ void SceneManager::SerializeSceneObject(YAML::Emitter& emitter, SceneObject& obj
   std::vector<Level> levels;
 
   // The components write through emitter_; point it at this emitter for the call.
-  YAML::Emitter* const saved = emitter_;
+  SceneEmitter* const saved = emitter_;
   emitter_ = &emitter;
   // Writes the object's record up to its children, and opens them when it has any.
   const auto open = [&](SceneObject& current) {

@@ -1,6 +1,7 @@
 #include "scene/scenemanager/yaml_escapes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -105,9 +106,28 @@ std::string YamlEscapes::operator()(const std::string& text, const char* what,
     written += QuotedGrowth(code, length);
     at += length;
   }
-  if (!escape && written <= kMaxSimpleKey) return text;
+  // A text that starts with ':' is plain YAML 1.2 anywhere, but YAML 1.1 readers (libyaml
+  // among them) refuse it inside a flow collection, where the writer puts deep objects and
+  // lists: it is double-quoted too.
+  const bool colon_first = !text.empty() && text[0] == ':';
+  if (!escape && !colon_first && written <= kMaxSimpleKey) return text;
   quoted_.push_back(Quote(text));
+  texts_.push_back(text);
   return Word(quoted_.size() - 1, quoted_.back().size());
+}
+
+std::string_view YamlEscapes::Meant(std::string_view written) const {
+  if (texts_.empty() || written.compare(0, base_.size(), base_) != 0) return written;
+  std::size_t at = base_.size();
+  std::size_t index = 0;
+  while (at < written.size() && written[at] >= '0' && written[at] <= '9' && at - base_.size() < 12) {
+    index = index * 10 + static_cast<std::size_t>(written[at++] - '0');
+  }
+  if (at == base_.size() || index >= texts_.size() || written.find_first_not_of('z', at) != std::string_view::npos ||
+      at == written.size()) {
+    return written;
+  }
+  return texts_[index];
 }
 
 std::string YamlEscapes::Word(std::size_t index, std::size_t length) const {
@@ -167,6 +187,26 @@ void YamlEscapes::CheckText(std::string_view text) {
     }
     at += length;
   }
+}
+
+std::size_t YamlEscapes::NotUtf8At(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Eight ASCII bytes at a time, which is most of a scene file.
+    if (at + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = Decode(text, at, code);
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::string::npos;
 }
 
 std::string YamlEscapes::Quote(const std::string& text) {

@@ -16,7 +16,9 @@ class Emitter;
 // turns into U+FFFD, and those that may be longer than 1024 bytes once written (quotes and
 // escapes included): the emitter decides on a text's raw size whether to write it as an
 // explicit key, so it would write a short text whose quoted form is longer as a simple key that
-// no reader takes, and its explicit keys lack their space in flow style.
+// no reader takes, and its explicit keys lack their space in flow style. Texts that start with
+// ':' are among them: the emitter writes them plain, which YAML 1.1 readers refuse inside a flow
+// collection.
 //
 // Such a text is handed to the emitter as a stand-in: a plain word of the same length, made
 // of a number unique to the save and the text's index. Once the document is emitted, Apply puts
@@ -43,10 +45,16 @@ class YamlEscapes {
   // text of the scene that held one).
   void Apply(std::string& emitted) const;
 
+  // The text that `written` stands for when it is one of this save's stand-ins, else `written`.
+  std::string_view Meant(std::string_view written) const;
+
   // Throws std::runtime_error, with the line, when `text` is not UTF-8 or holds one of the
   // characters above raw: the last check of a save, so that no file is written that a strict
   // reader refuses.
   static void CheckText(std::string_view text);
+
+  // Where the first byte of `text` that is not part of UTF-8 lies; npos when there is none.
+  static std::size_t NotUtf8At(std::string_view text);
 
   // `text` double-quoted, with YAML's escapes for the characters above, quotes and backslashes.
   static std::string Quote(const std::string& text);
@@ -59,4 +67,5 @@ class YamlEscapes {
 
   std::string base_;  // the stand-ins' common start
   std::vector<std::string> quoted_;
+  std::vector<std::string> texts_;  // what each stand-in stands for
 };

@@ -6,6 +6,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+class SceneEmitter;
+
 #include "scene/scenemanager/yaml_number.h"
 
 // Scene-file encodings of the glm types: a vec3, a vec4 (a colour) and a mat4 are flow sequences
@@ -14,9 +16,9 @@
 // does not convert, and an element that is not a number raises the library's conversion error.
 
 // Each writes one flow sequence, its elements as YamlNumber::Write writes a float.
-YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::vec3& value);
-YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::vec4& value);
-YAML::Emitter& operator<<(YAML::Emitter& emitter, const glm::mat4& value);
+SceneEmitter& operator<<(SceneEmitter& emitter, const glm::vec3& value);
+SceneEmitter& operator<<(SceneEmitter& emitter, const glm::vec4& value);
+SceneEmitter& operator<<(SceneEmitter& emitter, const glm::mat4& value);
 
 namespace YAML {
 

@@ -1,5 +1,7 @@
 #include "scene/scenemanager/yaml_number.h"
 
+#include "scene/scenemanager/scene_emitter.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -169,11 +171,11 @@ std::string Format(float value) { return FormatReal(value); }
 
 std::string Format(double value) { return FormatReal(value); }
 
-void Write(YAML::Emitter& emitter, float value) { emitter << Format(value); }
+void Write(SceneEmitter& emitter, float value) { emitter << Format(value); }
 
-void Write(YAML::Emitter& emitter, double value) { emitter << Format(value); }
+void Write(SceneEmitter& emitter, double value) { emitter << Format(value); }
 
-void WriteReal(YAML::Emitter& emitter, double value) {
+void WriteReal(SceneEmitter& emitter, double value) {
   const float single = static_cast<float>(value);
   if (static_cast<double>(single) == value || !std::isfinite(value)) {
     emitter << Format(single);

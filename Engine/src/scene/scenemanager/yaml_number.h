@@ -5,6 +5,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+class SceneEmitter;
+
 #include "scene/scenemanager/yaml_node.h"
 
 // Numbers of scene-file scalars, read as YAML::Node::as<T>() reads them, without the string
@@ -54,15 +56,15 @@ std::string Format(float value);
 std::string Format(double value);
 
 // Writes Format(value) as one plain scalar.
-void Write(YAML::Emitter& emitter, float value);
-void Write(YAML::Emitter& emitter, double value);
+void Write(SceneEmitter& emitter, float value);
+void Write(SceneEmitter& emitter, double value);
 
 // The value of a real-valued property (a double property's, a range's), which files written so
 // far hold in single precision: a value that is a float is written as that float, any other as
 // the double it is. ReadReal gives the same value back, except for a double whose text is also
 // a float's (0.1 is the shortest text of both 0.1 and 0.1f): that reads as the float, as it
 // always has, and so files written before keep their bytes.
-void WriteReal(YAML::Emitter& emitter, double value);
+void WriteReal(SceneEmitter& emitter, double value);
 
 // The reading of WriteReal's texts. A plain decimal within a float's range is read as that
 // float, widened, when it has at most 5 significant digits (every text written before doubles

@@ -1,11 +1,15 @@
 #include "scene/scenemanager/yaml_tree_builder.h"
 
-#include <yaml-cpp/eventhandler.h>
+#include "scene/scenemanager/yaml_parser.h"
+
+#include <libfyaml.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -209,81 +213,69 @@ std::string MoreThanOneDocument(int line) {
          std::to_string(line + 1) + ")";
 }
 
-namespace {
-
-// Refuses the start of a second document.
-class SecondDocument : public YAML::EventHandler {
- public:
-  void OnDocumentStart(const YAML::Mark& mark) override {
-    throw std::runtime_error(MoreThanOneDocument(mark.line));
-  }
-  void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
-  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
-  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                const std::string&) override {}
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                       YAML::EmitterStyle::value) override {}
-  void OnSequenceEnd() override {}
-  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                  YAML::EmitterStyle::value) override {}
-  void OnMapEnd() override {}
-};
-
-// yaml-cpp's events into a builder; anchors by the numbers the parser gives them. As in
-// yaml-cpp's own loader, an anchor names its node from the node's first event on.
-class TreeEvents : public YAML::EventHandler {
- public:
-  explicit TreeEvents(YamlTreeBuilder& builder) : builder_(builder) {}
-
-  void OnDocumentStart(const YAML::Mark&) override {}
-  void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-    Name(anchor, builder_.Null(mark.line, mark.column, anchor != YAML::NullAnchor));
-  }
-  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
-    builder_.Alias(anchor < anchors_.size() ? anchors_[anchor] : YamlTreeBuilder::kNone);
-  }
-  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                const std::string& value) override {
-    Name(anchor, builder_.Scalar(mark.line, mark.column, value, anchor != YAML::NullAnchor));
-  }
-  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                       YAML::EmitterStyle::value) override {
-    Name(anchor, builder_.Open(YamlTree::Kind::Sequence, mark.line, mark.column,
-                               anchor != YAML::NullAnchor));
-  }
-  void OnSequenceEnd() override { builder_.Close(); }
-  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                  YAML::EmitterStyle::value) override {
-    Name(anchor,
-         builder_.Open(YamlTree::Kind::Map, mark.line, mark.column, anchor != YAML::NullAnchor));
-  }
-  void OnMapEnd() override { builder_.Close(); }
-
- private:
-  void Name(YAML::anchor_t anchor, std::uint32_t node) {
-    if (anchor == YAML::NullAnchor) return;
-    if (anchors_.size() <= anchor) anchors_.resize(anchor + 1, YamlTreeBuilder::kNone);
-    anchors_[anchor] = node;
-  }
-
-  YamlTreeBuilder& builder_;
-  std::vector<std::uint32_t> anchors_;
-};
-
-}  // namespace
-
-YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
+YamlTree LoadYamlTree(std::string_view text, std::size_t max_depth, std::size_t max_nodes,
                       std::vector<std::string_view> root_keys, bool whole) {
+  YamlParser parser(text);
   YamlTreeBuilder builder(max_nodes, std::move(root_keys));
   if (whole) builder.RefuseRepeatedRootKeys();
-  YAML::Parser parser(input);
-  TreeEvents events(builder);
-  parser.HandleNextDocument(events);
-  if (whole) {
-    SecondDocument second;
-    parser.HandleNextDocument(second);
+  // An anchor names its node from the node's first event on, so that an alias inside a
+  // collection may name the collection itself; a later anchor of the same name replaces it.
+  std::unordered_map<std::string, std::uint32_t> anchors;
+  const auto name = [&anchors](const YamlParser::Event& event, std::uint32_t node) {
+    const std::string_view anchor = YamlParser::AnchorOf(event);
+    if (!anchor.empty()) anchors[std::string(anchor)] = node;
+  };
+  bool in_document = false;
+  for (;;) {
+    const YamlParser::Event event = parser.Next();
+    if (event.get() == nullptr) break;
+    switch (event->type) {
+      case FYET_DOCUMENT_START:
+        if (in_document) {
+          if (!whole) return builder.Finish();
+          throw std::runtime_error(MoreThanOneDocument(parser.StartOf(event).line));
+        }
+        in_document = true;
+        break;
+      case FYET_SCALAR: {
+        const YamlParser::Place at = parser.StartOf(event);
+        const bool anchored = !YamlParser::AnchorOf(event).empty();
+        name(event, YamlParser::IsNull(event)
+                        ? builder.Null(at.line, at.column, anchored)
+                        : builder.Scalar(at.line, at.column, YamlParser::Text(event), anchored));
+        break;
+      }
+      case FYET_ALIAS: {
+        const std::string_view anchor = YamlParser::Text(event);
+        const auto found = anchors.find(std::string(anchor));
+        if (found == anchors.end()) {
+          const YamlParser::Place at = parser.StartOf(event);
+          throw std::runtime_error("The scene file's alias *" + std::string(anchor) +
+                                   " (line " + std::to_string(at.line + 1) +
+                                   ") names no anchor before it");
+        }
+        builder.Alias(found->second);
+        break;
+      }
+      case FYET_MAPPING_START:
+      case FYET_SEQUENCE_START: {
+        const YamlParser::Place at = parser.StartOf(event);
+        if (builder.Depth() >= max_depth) {
+          throw std::runtime_error("The scene file nests deeper than the YAML reader allows (line " +
+                                   std::to_string(at.line + 1) + ")");
+        }
+        name(event, builder.Open(event->type == FYET_MAPPING_START ? YamlTree::Kind::Map
+                                                                   : YamlTree::Kind::Sequence,
+                                 at.line, at.column, !YamlParser::AnchorOf(event).empty()));
+        break;
+      }
+      case FYET_MAPPING_END:
+      case FYET_SEQUENCE_END:
+        builder.Close();
+        break;
+      default:
+        break;
+    }
   }
   return builder.Finish();
 }

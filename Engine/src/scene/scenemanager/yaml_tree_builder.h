@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,13 +84,16 @@ class YamlTreeBuilder {
 // The text of the refusal of a second document that starts on `line` (counted from 0).
 std::string MoreThanOneDocument(int line);
 
-// The one document of `input` read by yaml-cpp's own parser, into a tree with the values,
-// marks, aliases and nulls that YAML::Load gives (an alias may refer to a collection still open,
-// making a node that contains itself). Throws what YAML::Load throws for the same text, and
-// std::runtime_error past `max_nodes`; when `whole` is set, also for a key that the document's
-// map holds twice and for a text of more than one document, whose content would otherwise be
-// dropped without a word.
-YamlTree LoadYamlTree(std::istream& input, std::size_t max_nodes,
+// The first YAML document of the UTF-8 `text`, read by the YAML 1.2 parser (YamlParser) into a
+// tree built from `max_nodes` and `root_keys` as the builder builds one. Every node carries its
+// line and column; a plain empty, "~" or null scalar without a tag is a null node, and an alias
+// is its anchor's node (an alias inside the anchored collection makes a node that contains
+// itself). Throws std::runtime_error for a text that is not YAML (with the parser's line,
+// column and words), for an alias without its anchor, for a text that nests more than
+// `max_depth` collections deep and past `max_nodes`; when `whole` is set, also for a key that
+// the document's map holds twice and for a text of more than one document, whose content would
+// otherwise be dropped without a word.
+YamlTree LoadYamlTree(std::string_view text, std::size_t max_depth, std::size_t max_nodes,
                       std::vector<std::string_view> root_keys, bool whole = false);
 
 // The tree of a node of yaml-cpp's own, shared nodes shared again. Meant for records of a few
