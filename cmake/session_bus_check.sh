@@ -5,6 +5,8 @@
 # which sees every attempt of it or its children to execute dbus-launch wherever it lies: libdbus
 # tries its own folder (/usr/bin/dbus-launch, from dbus-x11) before PATH, where a dbus-launch of
 # the check's own comes first. Each attempt is made to fail, so that no real bus is started.
+# Where tracing is refused (ptrace fails with EPERM, as some container profiles have it), nothing
+# can be checked: the check says so and ends with exit status 77, which CTest counts as skipped.
 #   session_bus_check.sh SCRATCH PROGRAM [ARGUMENTS...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +18,14 @@ if ! command -v strace >/dev/null 2>&1; then
 fi
 rm -rf "$scratch"
 mkdir -p "$scratch/bin" "$scratch/home"
-if ! strace -qq -o /dev/null true; then
+if ! strace -qq -o /dev/null true 2>"$scratch/strace.err"; then
+  if grep -q 'Operation not permitted' "$scratch/strace.err"; then
+    echo "Skipped: tracing is refused here (ptrace: Operation not permitted), so no attempt to" \
+      "start dbus-launch can be seen" >&2
+    rm -rf "$scratch"
+    exit 77
+  fi
+  cat "$scratch/strace.err" >&2
   echo "strace cannot trace here: nothing can be checked" >&2
   exit 1
 fi

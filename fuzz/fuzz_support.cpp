@@ -35,11 +35,6 @@ void RemoveScratch() {
   ::rmdir(scratch->c_str());
 }
 
-bool StartsWith(const uint8_t* data, std::size_t size, const char* prefix) {
-  const std::size_t length = std::strlen(prefix);
-  return size >= length && std::memcmp(data, prefix, length) == 0;
-}
-
 // The length of time that curves are evaluated over, in seconds: the editor's default animation.
 constexpr double kCurveLength = 10.0;
 
@@ -80,24 +75,6 @@ std::string WriteInput(const std::string& name, const uint8_t* data, std::size_t
   }
   ::close(fd);
   return path;
-}
-
-std::string MeshExtension(const uint8_t* data, std::size_t size) {
-  if (StartsWith(data, size, "ply")) return ".ply";
-  // ASCII STL opens with "solid"; binary STL has an 80-byte header and a triangle count.
-  if (StartsWith(data, size, "solid") || (size >= 84 && !StartsWith(data, size, "#") &&
-                                          !StartsWith(data, size, "v ") &&
-                                          !StartsWith(data, size, "o ")))
-    return ".stl";
-  return ".obj";
-}
-
-std::string ImageExtension(const uint8_t* data, std::size_t size) {
-  if (StartsWith(data, size, "\x89PNG")) return ".png";
-  if (StartsWith(data, size, "BM")) return ".bmp";
-  if (StartsWith(data, size, "\xff\xd8")) return ".jpg";
-  if (StartsWith(data, size, "8BPS")) return ".psd";
-  return ".tga";  // TGA has no signature
 }
 
 std::vector<ShaderInput> FakeShaderProgram::GetShaderInputs() const {

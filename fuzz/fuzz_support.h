@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curve_sampler.h"
+#include "input_names.h"
 #include "resource/shader_factory.h"
 #include "resource/shader_program.h"
 
@@ -23,11 +24,6 @@ const std::string& ScratchFolder();
 // Writes the input to `name` inside the scratch folder, replacing what was there; returns the
 // path.
 std::string WriteInput(const std::string& name, const uint8_t* data, std::size_t size);
-
-// The file name extension a user would give this mesh or image: the one that its leading bytes
-// suggest, since the libraries pick a reader by the name.
-std::string MeshExtension(const uint8_t* data, std::size_t size);
-std::string ImageExtension(const uint8_t* data, std::size_t size);
 
 // A shader program without GL: its stage files are not read, and it reports one input of every
 // kind that a material turns into a property, as a program that has linked would.

@@ -53,13 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   sound = sound && (arrays.colors.empty() || arrays.colors.size() == 3 * vertices);
   sound = sound && (arrays.uvs.empty() || arrays.uvs.size() == 2 * vertices);
   sound = sound && (arrays.normals.empty() || arrays.normals.size() == 3 * vertices);
+  sound = sound && arrays.file_meshes >= 1 && arrays.file_vertices >= vertices;
   if (!sound) std::abort();
   // What was decoded encodes into a message that decodes to the same mesh.
   MeshArrays again;
   if (!MeshWire::Decode(MeshWire::EncodeMesh(arrays), &again, &error, &problem) ||
       !error.empty() || !Same(again.positions, arrays.positions) ||
       !Same(again.triangles, arrays.triangles) || !Same(again.colors, arrays.colors) ||
-      !Same(again.uvs, arrays.uvs) || !Same(again.normals, arrays.normals))
+      !Same(again.uvs, arrays.uvs) || !Same(again.normals, arrays.normals) ||
+      again.file_meshes != arrays.file_meshes || again.file_vertices != arrays.file_vertices)
     std::abort();
   return 0;
 }

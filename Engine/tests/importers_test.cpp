@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "file_io_exception.h"
 #include "import_limits.h"
+#include "logger.h"
 #include "resource/import_helper.h"
 #include "resource/mesh.h"
 #include "resource/mesh_import_process.h"
@@ -202,7 +204,7 @@ static const MeshCase kMeshCases[] = {
     {"LinesOnly", "lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n",
      "Mesh with non-triangular faces ", 0, 0, false, false},
     {"VerticesOnly", "vertices.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", "Failed to import mesh ", 0, 0,
-     false, false, "Validation failed: Mesh  contains no faces"},
+     false, false, "the file holds no triangle mesh, only points or lines"},
     {"PointThenTriangle", "point.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\np 4\nf 1 2 3\n",
      nullptr, 3, 1, false, false},
     {"TwoObjects", "two.obj",
@@ -294,6 +296,55 @@ TEST_F(ImportersTest, OnlyTheFirstOfTwoObjectsIsImportedInItsOwnCoordinates) {
   auto mesh = Importers::ImportMesh("Model", Write("two.obj", kMeshCases[3].contents));
   const std::vector<float>& p = mesh->GetPositions();
   for (size_t i = 2; i < p.size(); i += 3) EXPECT_EQ(p[i], 0.0f);
+}
+
+// A file of several meshes imports its first and says, once, how much of the file that leaves
+// out; a file of one mesh says nothing. The editor's own meshes are imported so too.
+TEST_F(ImportersTest, FilesOfSeveralMeshesLogOneWarningNamingWhatIsLeftOut) {
+  // Many vertices for the digit groups: 400 separate triangles, then one more.
+  std::string large = "o many\n";
+  for (int t = 0; t < 400; ++t) {
+    for (int v = 0; v < 3; ++v)
+      large += "v " + std::to_string(t) + " " + std::to_string(v) + " " + std::to_string(v % 2) +
+               "\n";
+    large += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + " " +
+             std::to_string(3 * t + 3) + "\n";
+  }
+  large += "o one\nv 0 0 9\nv 1 0 9\nv 0 1 9\nf 1201 1202 1203\n";
+  struct Case {
+    std::string path;
+    std::size_t vertices;
+    std::string warning;  // what follows the quoted path; empty: no warning
+  };
+  const std::string fixture = std::string(VORLA_TEST_DATA_DIR) + "/several-meshes.obj";
+  const Case cases[] = {
+      {fixture, 3, " holds 3 meshes; only the first, 3 of 10 vertices, is imported"},
+      {Write("large.obj", large), 1200,
+       " holds 2 meshes; only the first, 1,200 of 1,203 vertices, is imported"},
+      {Write("one.obj", kMeshCases[4].contents), 8, ""},
+  };
+  std::vector<std::pair<std::string, Priority>> lines;
+  Debug::Log.AttachListener("ImportersTest", [&lines](std::string text, Priority priority) {
+    lines.emplace_back(std::move(text), priority);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (bool helper : {true, false}) {
+      SCOPED_TRACE(helper ? "helper" : "in process");
+      lines.clear();
+      std::unique_ptr<Mesh> mesh = helper ? Importers::ImportMesh("Model", c.path)
+                                          : Importers::ImportMeshInProcess("Model", c.path);
+      EXPECT_EQ(mesh->GetPositions().size(), c.vertices * 3);
+      if (c.warning.empty()) {
+        EXPECT_TRUE(lines.empty()) << lines.front().first;
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].first, "\"" + c.path + "\"" + c.warning);
+      EXPECT_EQ(lines[0].second, Priority::Warning);
+    }
+  }
+  Debug::Log.DetachListener("ImportersTest");
 }
 
 TEST_F(ImportersTest, RgbaVertexColoursKeepRedGreenBlue) {
@@ -409,23 +460,66 @@ TEST_F(ImportersTest, HostileFilesFailWithAClearError) {
   }
 }
 
-// A file the mesh library refuses says why, in the library's words or the importer's.
+// UTF-16 text in the byte order given, with or without its byte-order mark.
+static std::string Utf16(const std::string& ascii, bool big_endian, bool mark) {
+  std::string out = mark ? (big_endian ? "\xfe\xff" : "\xff\xfe") : "";
+  for (char c : ascii) out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+// A binary STL's 80-byte header and triangle count, and `body` after them.
+static std::string BinaryStl(uint32_t count, const std::string& body) {
+  return std::string(80, 'x') +
+         std::string{char(count & 0xFF), char(count >> 8), char(count >> 16), char(count >> 24)} +
+         body;
+}
+
+// A file the mesh library refuses says why: its known texts in the file's words (what is wrong
+// with the file, and where), any other text as the library wrote it, after the file's name.
 TEST_F(ImportersTest, FailedMeshImportsCarryTheReason) {
-  std::u16string utf16 = u"\uFEFFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string stl = "solid x\nfacet normal 0 0 1\nouter loop\n";
+  const std::string not_stl =
+      "it is neither STL text (which begins with \"solid\") nor a binary STL ";
   struct Case {
     const char* file;
     std::string bytes;
-    const char* reason;  // what follows "\"path\": " (or the importer's own text)
+    std::string reason;  // what follows "\"path\": "
   };
   const Case cases[] = {
+      // Known texts: no triangle mesh, UTF-16 text, no STL storage, a number that does not parse.
       {"cloud.ply",
        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
        "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
-       "Validation failed: Mesh  contains no faces"},
-      {"utf16.obj", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2),
-       "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
-      {"truncated.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
-       "STL: Invalid number of vertices"},
+       "the file holds no triangle mesh, only points or lines"},
+      {"utf16.obj", Utf16(obj, false, true),
+       "the file is UTF-16 text; mesh files are read as ASCII or UTF-8 only"},
+      {"utf16-big-endian.obj", Utf16(obj, true, false),
+       "the file is UTF-16 text; mesh files are read as ASCII or UTF-8 only"},
+      {"utf16.stl", Utf16(stl, false, true),
+       "the file is UTF-16 text; mesh files are read as ASCII or UTF-8 only"},
+      {"wrong-size.stl", BinaryStl(5, std::string(16, '\0')),
+       not_stl + "of the size its triangle count gives (5 triangles: 334 bytes; the file has 100)"},
+      {"huge-count.stl", BinaryStl(100000, std::string(50, '\0')),
+       not_stl + "of the size its triangle count gives (100,000 triangles: 5,000,084 bytes; the "
+                 "file has 134)"},
+      {"short.stl", std::string(20, 'x'), not_stl + "(at least 84 bytes; the file has 20)"},
+      // Cut in the middle of a vertex: the line ends where its last number is due.
+      {"cut.stl", stl + "vertex 0 0\n", "a number is missing on line 4"},
+      {"cut-crlf.stl", "solid x\r\nfacet normal 0 0 1\r\nouter loop\r\nvertex 0 0",
+       "the file ends where a number is due (line 4)"},
+      {"word.stl", stl + "vertex 0 zero 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n",
+       "a number does not parse on line 4: \"zero\" is no number"},
+      // The PLY reader shows the rest of the line.
+      {"word.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+       "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+       "0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n",
+       "a number does not parse on line 11: \"zero\" is no number"},
+      // Unknown texts stay as the library wrote them.
+      {"truncated.stl", stl + "vertex 0 0 0\n", "STL: Invalid number of vertices"},
+      {"corrupt.ply", "ply\nformat garbage\nthis is not a mesh\nend_header\n",
+       "Invalid .ply file: Unknown file format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -439,33 +533,63 @@ TEST_F(ImportersTest, FailedMeshImportsCarryTheReason) {
 // each is refused at once with the reason, before any helper starts, whether the user imports it
 // or a scene names it. Files whose header does end are left to the library.
 TEST_F(ImportersTest, PlyFilesCutShortAreRefusedBeforeAnyHelperStarts) {
-  const std::string no_end = "the PLY header does not end (no \"end_header\" line) within the "
-                             "first 64 KiB";
+  const std::string no_end =
+      "the PLY header does not end: the file ends without an \"end_header\" line";
   struct Case {
     std::string path;
     std::string reason;  // what follows "\"path\": "; empty: the library reads the file
   };
   const std::string cut = std::string(VORLA_TEST_DATA_DIR) + "/cut/";
-  const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+  // The library wants the format on the header's second line.
+  const std::string format = "ply\nformat ascii 1.0\n";
+  const std::string header = format + "element vertex 3\nproperty float x\n"
                              "property float y\nproperty float z\nelement face 1\n"
                              "property list uchar int vertex_indices\n";
   const std::string data = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  // Comment lines past the first piece the check reads (1 MiB), one of them 10,000 characters.
+  std::string comments;
+  while (comments.size() < (std::size_t{3} << 19))
+    comments += "comment a header longer than the first piece of the file ......\n";
+  comments += "comment " + std::string(10000, '.') + "\n";
+  const std::string tail = header.substr(format.size()) + "end_header\r";
+  const std::string crlf_end =
+      "ply\r\nformat ascii 1.0\r\ncomment " +
+      std::string((std::size_t{1} << 20) - 32 - tail.size(), '.') + "\n" + tail;
+  ASSERT_EQ(crlf_end.size(), std::size_t{1} << 20);
   const Case cases[] = {
       {HostileFile("ply-16-byte-endless-loop.ply"), no_end},
       {HostileFile("ply-header-endless-loop.ply"), no_end},
+      // The library takes the magic in any case.
+      {HostileFile("ply-mixed-case-magic-no-end-header.ply"), no_end},
       {cut + "ply-end-header-in-capitals.ply", no_end},
       // Read as PLY by its content, the name being no other reader's.
       {cut + "ply-capitals-16-byte.txt", no_end},
-      {cut + "ply-header-past-64-kib.ply", no_end},
+      {Write("mixed-case.txt", "pLY\nformat ascii"), no_end},
       {Write("magic-only.ply", "ply"), no_end},
+      {Write("long-header.ply", format + comments + header.substr(format.size())), no_end},
+      // A header that ends, however long it is, is left to the library (which takes longer than
+      // the helper's limit to read a header of a megabyte).
+      {cut + "ply-header-past-64-kib.ply", ""},
+      {Write("long-line.ply", format + "comment " + std::string(10000, '.') + "\n" +
+                                  header.substr(format.size()) + "end_header\n" + data),
+       ""},
+      // The line break after "end_header" split between two pieces ("\r" | "\n") is one break:
+      // the data that follow are two lines, not three.
+      {Write("crlf-between-pieces.ply", crlf_end + "\n0 0 0\n1 0 0\n"),
+       "the file ends before the 4 element lines that its PLY header announces"},
       {Write("word-run-on.ply", header + "end_headerx\n" + data), no_end},
       {cut + "ply-vertex-count-past-the-data.ply",
        "the file ends before the 100000001 element lines that its PLY header announces"},
       // A count the reader takes from the digits it begins with (found by fuzzing).
       {cut + "ply-vertex-count-run-on.ply",
        "the file ends before the 100000001 element lines that its PLY header announces"},
-      // Cut inside its face list.
+      // Cut inside its face list, with the magic in capitals or mixed case too.
       {Write("truncated.ply", header + "end_header\n0 0 0\n1 0 0\n"),
+       "the file ends before the 4 element lines that its PLY header announces"},
+      {Write("truncated-capitals.ply", "PLY" + header.substr(3) + "end_header\n0 0 0\n1 0 0\n"),
+       "the file ends before the 4 element lines that its PLY header announces"},
+      {Write("truncated-mixed-case.ply",
+             "Ply" + header.substr(3) + "end_header\n0 0 0\n1 0 0\n"),
        "the file ends before the 4 element lines that its PLY header announces"},
       // Ends the reader takes: blanks around the word, a carriage return, no last line break.
       {Write("blanks.ply", header + " \tend_header \t\r\n" + data), ""},

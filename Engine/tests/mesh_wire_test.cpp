@@ -35,6 +35,16 @@ TEST(MeshWireTest, MeshAndErrorRoundTrip) {
   EXPECT_TRUE(decoded.colors.empty());
   EXPECT_EQ(decoded.uvs, Triangle().uvs);
   EXPECT_EQ(decoded.normals, Triangle().normals);
+  EXPECT_EQ(decoded.file_meshes, 1u);
+  EXPECT_EQ(decoded.file_vertices, 3u);
+
+  // How much the file held comes along.
+  MeshArrays part = Triangle();
+  part.file_meshes = 23;
+  part.file_vertices = std::uint64_t{1} << 40;
+  ASSERT_TRUE(MeshWire::Decode(MeshWire::EncodeMesh(part), &decoded, &error, &problem)) << problem;
+  EXPECT_EQ(decoded.file_meshes, 23u);
+  EXPECT_EQ(decoded.file_vertices, std::uint64_t{1} << 40);
 
   MeshArrays untouched = Triangle();
   ASSERT_TRUE(MeshWire::Decode(MeshWire::EncodeError("Invalid mesh \"a.obj\""), &untouched,
@@ -79,7 +89,8 @@ TEST(MeshWireTest, ReaderTakesTheMessageInAnyPieces) {
 // Every count is checked against the caps and against the bytes that arrived.
 TEST(MeshWireTest, RefusesMalformedResults) {
   const std::string good = MeshWire::EncodeMesh(Triangle());
-  // Offsets: magic 0, version 4, status 8, vertices 12, indices 16, flags 20, data 24.
+  // Offsets: magic 0, version 4, status 8, vertices 12, indices 16, flags 20, meshes in the
+  // file 24, vertices in the file 28, data 36.
   struct Case {
     const char* name;
     std::string bytes;
@@ -87,11 +98,12 @@ TEST(MeshWireTest, RefusesMalformedResults) {
   std::string wrong_magic = good;
   wrong_magic[0] = 'X';
   std::string wrong_version = good;
-  Set32(wrong_version, 4, 2);
+  Set32(wrong_version, 4, 1);
   std::string wrong_status = good;
   Set32(wrong_status, 8, 7);
   std::string more_vertices = good;
   Set32(more_vertices, 12, 4);
+  Set32(more_vertices, 28, 4);
   std::string too_many_vertices = good;
   Set32(too_many_vertices, 12, MeshWire::kMaxVertices + 1);
   std::string partial_triangle = good;
@@ -99,7 +111,11 @@ TEST(MeshWireTest, RefusesMalformedResults) {
   std::string unknown_flag = good;
   Set32(unknown_flag, 20, 8 | 6);
   std::string index_beyond = good;
-  Set32(index_beyond, 24 + 9 * 4 + 8, 3);
+  Set32(index_beyond, 36 + 9 * 4 + 8, 3);
+  std::string no_mesh = good;
+  Set32(no_mesh, 24, 0);
+  std::string fewer_in_the_file = good;
+  Set32(fewer_in_the_file, 28, 2);
   std::string long_error = MeshWire::EncodeError("x");
   Set32(long_error, 12, MeshWire::kMaxErrorLength + 1);
   const Case cases[] = {
@@ -114,6 +130,8 @@ TEST(MeshWireTest, RefusesMalformedResults) {
       {"IndicesNotInTriangles", partial_triangle},
       {"UnknownFlag", unknown_flag},
       {"IndexBeyondTheVertices", index_beyond},
+      {"NoMeshInTheFile", no_mesh},
+      {"FewerVerticesInTheFileThanInTheMesh", fewer_in_the_file},
       {"ErrorTextOverTheCap", long_error},
       {"ErrorTextTruncated", MeshWire::EncodeError("some text").substr(0, 18)},
   };

@@ -80,8 +80,8 @@ TEST_F(SceneLoadImportsTest, PlyFilesCutShortStartNoHelper) {
   EXPECT_EQ(Errors(),
             (std::vector<std::string>{
                 "Failed to import mesh \"" + header +
-                    "\": the PLY header does not end (no \"end_header\" line) within the first "
-                    "64 KiB",
+                    "\": the PLY header does not end: the file ends without an \"end_header\" "
+                    "line",
                 "Failed to import mesh \"" + data +
                     "\": the file ends before the 100000001 element lines that its PLY header "
                     "announces"}));

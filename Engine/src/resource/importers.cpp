@@ -11,6 +11,7 @@
 #include "resource/texture.h"
 #include "safe_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -33,9 +34,25 @@ ImageDecoder::Limits DecoderLimits() {
   return limits;
 }
 
-// The arrays move into the mesh: an imported mesh is held once.
+// 1234567 -> "1,234,567".
+std::string Grouped(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The arrays move into the mesh: an imported mesh is held once. A file of more meshes than the
+// one imported says how much of it was left out.
 std::unique_ptr<Mesh> MakeMesh(const std::string& name, const std::string& path,
                                MeshArrays arrays) {
+  if (arrays.file_meshes > 1) {
+    const std::uint64_t vertices = arrays.positions.size() / 3;
+    Debug::Log.WriteLine(Quoted(path) + " holds " + Grouped(arrays.file_meshes) +
+                             " meshes; only the first, " + Grouped(vertices) + " of " +
+                             Grouped(std::max(arrays.file_vertices, vertices)) +
+                             " vertices, is imported",
+                         Priority::Warning);
+  }
   auto mesh = std::make_unique<Mesh>(name, MeshType::Triangles);
   mesh->SetPath(path);
   mesh->SetPositions(std::move(arrays.positions));

@@ -43,7 +43,8 @@ std::unique_ptr<Texture> ImportTextureInProcess(const std::string& name, const s
 // Imports the first triangle mesh of the file with Assimp's real-time maximum-quality
 // post-processing, in the mesh's own coordinates; the mesh's path is `path`. The import runs in
 // the helper process (MeshImportProcess): a file that crashes or hangs the mesh library fails
-// with a FileIOException like any other.
+// with a FileIOException like any other. A file of several meshes logs a warning that says how
+// many, and how many of their vertices the one imported holds.
 std::unique_ptr<Mesh> ImportMesh(const std::string& name, const std::string& path);
 
 // The same import in this process, for the mesh files shipped with the editor, which are

@@ -3,12 +3,14 @@
 #include "file_io_exception.h"
 #include "resource/importers.h"
 #include "resource/mesh_file_check.h"
+#include "resource/mesh_import_reason.h"
 #include "safe_file.h"
 
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -51,7 +53,16 @@ MeshArrays MeshArraysImport::Import(const std::string& path) {
     // failed allocation itself and gives the exception's name.
     const char* text = aiGetErrorString();
     std::string reason = text != nullptr ? text : "";
-    if (reason == "std::bad_alloc") reason = "the import ran out of memory";
+    if (reason == "std::bad_alloc") {
+      reason = "the import ran out of memory";
+    } else if (!reason.empty()) {
+      // Said in the file's words where the library's text is known; the file is read again for
+      // that (the library has let go of its copy).
+      try {
+        reason = MeshImportReason::FromLibrary(reason, SafeFile::Read(path, SafeFile::Kind::Mesh));
+      } catch (const FileIOException&) {
+      }
+    }
     throw FileIOException("Failed to import mesh " + Quoted(path) +
                           (reason.empty() ? std::string() : ": " + reason));
   }
@@ -75,6 +86,9 @@ MeshArrays MeshArraysImport::Import(const std::string& path) {
     throw FileIOException("Invalid mesh " + Quoted(path));
 
   MeshArrays arrays;
+  arrays.file_meshes = scene->mNumMeshes;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+    if (scene->mMeshes[i] != nullptr) arrays.file_vertices += scene->mMeshes[i]->mNumVertices;
   if (!ReadTriangles(*chosen, arrays.triangles))
     throw FileIOException("Invalid mesh " + Quoted(path));
 
@@ -152,6 +166,9 @@ std::string MeshWire::EncodeMeshHeader(const MeshArrays& arrays) {
   Put32(out, n);
   Put32(out, static_cast<std::uint32_t>(arrays.triangles.size()));
   Put32(out, flags);
+  Put32(out, arrays.file_meshes);
+  const std::uint64_t file_vertices = std::max<std::uint64_t>(arrays.file_vertices, n);
+  out.append(reinterpret_cast<const char*>(&file_vertices), sizeof file_vertices);
   return out;
 }
 

@@ -13,21 +13,28 @@ struct MeshArrays {
   std::vector<float> colors;
   std::vector<float> uvs;
   std::vector<float> normals;
+  // How much the file held: its meshes, as the import's post-processing left them (points and
+  // lines apart), and their vertices together (0: the arrays' own). The arrays are one of those
+  // meshes.
+  std::uint32_t file_meshes = 1;
+  std::uint64_t file_vertices = 0;
 };
 
 namespace MeshArraysImport {
 
 // Imports the file with the mesh library in this process: the first triangle mesh, with the
 // library's real-time maximum-quality post-processing. The path passes the user-file checks
-// first. Throws FileIOException naming the file.
+// first. Throws FileIOException naming the file; the library's own failure texts are put in the
+// file's words (MeshImportReason).
 MeshArrays Import(const std::string& path);
 
 }  // namespace MeshArraysImport
 
 // The checked binary form in which the import process hands back its result, native byte order
 // (both ends are the same build):
-//   "VMSH" | u32 format version (1) | u32 status
+//   "VMSH" | u32 format version (2) | u32 status
 //   status 0: u32 vertex count n | u32 index count m | u32 flags (1 colours, 2 uvs, 4 normals)
+//             | u32 meshes in the file (at least 1) | u64 vertices in the file (at least n)
 //             | 3n f32 positions | m u32 indices | [3n f32 colours] | [2n f32 uvs]
 //             | [3n f32 normals]
 //   status 1: u32 length | that many bytes of error text
@@ -35,7 +42,7 @@ MeshArrays Import(const std::string& path);
 // and every index against n.
 namespace MeshWire {
 
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::uint32_t kMaxVertices = 1u << 26;
 inline constexpr std::uint32_t kMaxIndices = 3u << 26;
 inline constexpr std::uint32_t kMaxErrorLength = 4096;

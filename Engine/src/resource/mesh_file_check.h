@@ -9,18 +9,17 @@
 // processor-time limit, though it is plainly cut short. Only cuts that are
 // certain from a quick look are refused; everything else is left to the library.
 //
-// A file is read as PLY when it begins with "ply" or "PLY" and its name ends in ".ply" or in
-// nothing another of the library's readers claims (the library then picks a reader by content).
+// A file is read as PLY when it begins with "ply" in any case (as the library takes its magic)
+// and its name ends in ".ply" or in nothing another of the library's readers claims (the library
+// then picks a reader by content).
 namespace MeshFileCheck {
-
-// A PLY header must end, with its "end_header" line, within this many first bytes.
-inline constexpr std::size_t kMaxPlyHeader = std::size_t{64} << 10;
 
 // Empty when the library may read the file at `path`; otherwise why not, as a phrase ("the PLY
 // header ..."). The file is opened as a user's mesh file (SafeFile, whose Error it throws when
-// the file cannot be opened or read). Refused are a PLY file whose header has no "end_header"
-// line within its first kMaxPlyHeader bytes, and a text PLY file with fewer lines after its
-// header than the element counts the header announces (the reader takes one element a line).
+// the file cannot be opened or read); it is read in pieces, never whole, and no further than the
+// mesh-file cap. Refused are a PLY file that ends without its header's "end_header" line, and a
+// text PLY file with fewer lines after its header than the element counts the header announces
+// (the reader takes one element a line).
 std::string CutShort(const std::string& path);
 
 }  // namespace MeshFileCheck

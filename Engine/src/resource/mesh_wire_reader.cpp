@@ -9,6 +9,8 @@ constexpr char kMagic[4] = {'V', 'M', 'S', 'H'};
 constexpr std::uint32_t kColors = 1;
 constexpr std::uint32_t kUVs = 2;
 constexpr std::uint32_t kNormals = 4;
+// Vertex count, index count, flags, meshes in the file, vertices in the file.
+constexpr std::size_t kCountsSize = 4 + 4 + 4 + 4 + 8;
 // An array grows by doubling from what has arrived for it (at least this much), up to its
 // declared size: a message that declares much and sends little costs little.
 constexpr std::size_t kFirstGrowth = std::size_t{64} << 10;
@@ -51,7 +53,7 @@ bool MeshWireReader::HeaderRead(std::string* problem) {
   }
   if (status != 0) return Fail(problem, "unknown result status");
   stage_ = Stage::Counts;
-  fixed_size_ = 12;
+  fixed_size_ = kCountsSize;
   return true;
 }
 
@@ -59,12 +61,19 @@ bool MeshWireReader::CountsRead(std::string* problem) {
   const std::uint32_t n = U32(fixed_, 0);
   const std::uint32_t m = U32(fixed_, 4);
   const std::uint32_t flags = U32(fixed_, 8);
+  const std::uint32_t file_meshes = U32(fixed_, 12);
+  std::uint64_t file_vertices = 0;
+  std::memcpy(&file_vertices, fixed_.data() + 16, sizeof file_vertices);
   fixed_.clear();
   if (n == 0 || n > MeshWire::kMaxVertices) return Fail(problem, "vertex count out of range");
   if (m == 0 || m > MeshWire::kMaxIndices || m % 3 != 0)
     return Fail(problem, "index count out of range");
   if ((flags & ~(kColors | kUVs | kNormals)) != 0) return Fail(problem, "unknown array flags");
+  if (file_meshes == 0) return Fail(problem, "no mesh in the file");
+  if (file_vertices < n) return Fail(problem, "fewer vertices in the file than in the mesh");
   vertices_ = n;
+  arrays_.file_meshes = file_meshes;
+  arrays_.file_vertices = file_vertices;
   const std::size_t floats3 = std::size_t{n} * 3 * sizeof(float);
   targets_.push_back({&arrays_.positions, nullptr, floats3});
   targets_.push_back({nullptr, &arrays_.triangles, std::size_t{m} * sizeof(std::uint32_t)});
