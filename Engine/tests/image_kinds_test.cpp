@@ -481,7 +481,8 @@ TEST_F(ImageKindsTest, UnreadBmpKindsAreRefusedByName) {
 }
 
 // True colour from each of the four origins, uncompressed and run-length, 16-bit true colour and
-// a colour map of 24-bit entries: the red pixel stays top left.
+// colour maps of 15-, 16-, 24- and 32-bit entries: the red pixel stays top left, and a full 5-bit
+// channel is 255.
 TEST_F(ImageKindsTest, TgasDecodeTheRightWayRound) {
   std::vector<std::pair<std::string, TgaLayout>> cases;
   for (bool run_length : {false, true})
@@ -499,11 +500,18 @@ TEST_F(ImageKindsTest, TgasDecodeTheRightWayRound) {
   sixteen.bits = 16;
   sixteen.right = true;
   cases.emplace_back("16-bit-right.tga", sixteen);
-  TgaLayout mapped;
-  mapped.mapped = true;
-  mapped.right = true;
-  mapped.top = true;
-  cases.emplace_back("mapped-top-right.tga", mapped);
+  for (uint32_t entry : {15u, 16u, 24u, 32u})
+    for (bool run_length : {false, true}) {
+      TgaLayout mapped;
+      mapped.mapped = true;
+      mapped.entry_bits = entry;
+      mapped.run_length = run_length;
+      mapped.right = run_length;
+      mapped.top = entry != 16;
+      cases.emplace_back(std::string(run_length ? "rle-" : "") + "mapped-" +
+                             std::to_string(entry) + ".tga",
+                         mapped);
+    }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     Rgba expected;
@@ -512,16 +520,10 @@ TEST_F(ImageKindsTest, TgasDecodeTheRightWayRound) {
   }
 }
 
+// Colour maps that start past index 0, and true colour that carries a colour map, are refused by
+// name; colour maps of 16-bit entries cut short as damaged.
 TEST_F(ImageKindsTest, UnreadTgaKindsAreRefusedByName) {
   std::vector<std::tuple<std::string, TgaLayout, std::string>> cases;
-  for (uint32_t entry : {15u, 16u, 32u}) {
-    TgaLayout layout;
-    layout.mapped = true;
-    layout.entry_bits = entry;
-    cases.emplace_back("mapped-" + std::to_string(entry) + ".tga", layout,
-                       "colour-mapped TGA with " + std::to_string(entry) +
-                           "-bit colour-map entries is not supported");
-  }
   for (bool run_length : {false, true}) {
     TgaLayout layout;
     layout.mapped = true;
@@ -539,6 +541,19 @@ TEST_F(ImageKindsTest, UnreadTgaKindsAreRefusedByName) {
     SCOPED_TRACE(std::get<0>(c));
     Rgba unused;
     ExpectRefused(std::get<0>(c), Tga(std::get<1>(c), &unused), std::get<2>(c));
+  }
+  // Colour maps of 16-bit entries whose pixels end early, uncompressed and run-length.
+  for (bool run_length : {false, true}) {
+    TgaLayout layout;
+    layout.mapped = true;
+    layout.entry_bits = 16;
+    layout.run_length = run_length;
+    Rgba unused;
+    const std::string whole = Tga(layout, &unused);
+    const std::string file = run_length ? "cut-rle-mapped-16.tga" : "cut-mapped-16.tga";
+    SCOPED_TRACE(file);
+    ExpectRefused(file, whole.substr(0, whole.size() - 3),
+                  "damaged or incomplete TGA data (its pixels are cut short)");
   }
 }
 

@@ -133,9 +133,19 @@ void ScaleBmpBitFields(const std::string& bytes, QImage* image) {
   }
 }
 
-// The TGA kinds that KDE's reader refuses, or decodes to wrong pixels, named; empty for a file
-// it reads right (it mirrors the right-hand origins, which the decoding turns back). A header
-// that is no TGA of any kind is also empty.
+// A colour-mapped TGA whose colour map has 15-, 16- or 32-bit entries and starts at index 0, of
+// 8-bit indices, uncompressed or run-length: KDE's reader refuses it, stb_image reads it.
+bool StbTga(const std::string& bytes) {
+  if (bytes.size() < 18) return false;
+  const auto at = [&](std::size_t i) -> unsigned { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned entry = at(7);
+  return at(1) == 1 && (at(2) == 1 || at(2) == 9) && (at(3) | at(4) << 8) == 0 &&
+         (entry == 15 || entry == 16 || entry == 32) && at(16) == 8;
+}
+
+// The TGA kinds that neither KDE's reader nor stb_image reads right, named; empty for a file
+// one of them reads right (both mirror the right-hand origins, which the decoding turns back). A
+// header that is no TGA of any kind is also empty.
 std::string TgaKindProblem(const std::string& bytes) {
   if (bytes.size() < 18) return std::string();
   const auto at = [&](std::size_t i) -> unsigned { return static_cast<unsigned char>(bytes[i]); };
@@ -153,9 +163,6 @@ std::string TgaKindProblem(const std::string& bytes) {
   if (!mapped) return std::string();
   if (depth != 8)
     return "colour-mapped TGA with " + std::to_string(depth) + "-bit indices is not supported";
-  if (entry != 24)
-    return "colour-mapped TGA with " + std::to_string(entry) +
-           "-bit colour-map entries is not supported";
   if (first != 0) return "colour-mapped TGA whose colour map starts past index 0 is not supported";
   return std::string();
 }
@@ -186,7 +193,7 @@ std::string BmpPixelProblem(const std::string& bytes, std::uint64_t width, std::
 // KDE's TGA reader and stb_image's HDR reader take a file whose pixels end early (uncompressed
 // TGA; HDR of either form) for a whole image, the missing pixels left black or as the allocation
 // left them. Whether such a file holds all its pixels is checked here, on the header the reader
-// has already accepted (run-length TGA the reader checks itself), and so is the older HDR
+// has already accepted (run-length TGA KDE's reader checks itself), and so is the older HDR
 // run-length form, which stb_image reads as flat pixels. Empty when the pixels are all there,
 // otherwise the reason.
 std::string UncompressedPixelProblem(const QByteArray& format, const std::string& bytes,
@@ -199,10 +206,23 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
   if (format == "tga") {
     if (bytes.size() < 18) return cut;
     const std::uint64_t type = at(2);
-    if (type != 1 && type != 2 && type != 3) return std::string();
     const std::uint64_t palette = at(1) == 0 ? 0 : (at(5) | at(6) << 8) * ((at(7) + 7) / 8);
-    const std::uint64_t pixels = width * height * ((at(16) + 7) / 8);
-    return 18 + at(0) + palette + pixels <= bytes.size() ? std::string() : cut;
+    const std::uint64_t pixel = (at(16) + 7) / 8;
+    if (type == 9 && StbTga(bytes)) {
+      // stb_image reads zeros past the end of run-length data: the packets are followed here.
+      // Each starts with a byte whose top bit makes it a run of one pixel, repeated, and whose
+      // low 7 bits are the count less one; otherwise that many pixels follow.
+      std::uint64_t next = 18 + at(0) + palette;
+      for (std::uint64_t done = 0; done < width * height;) {
+        if (next >= bytes.size()) return cut;
+        const std::uint64_t head = at(next++);
+        done += (head & 0x7F) + 1;
+        next += (head & 0x80) != 0 ? pixel : ((head & 0x7F) + 1) * pixel;
+      }
+      return next <= bytes.size() ? std::string() : cut;
+    }
+    if (type != 1 && type != 2 && type != 3) return std::string();
+    return 18 + at(0) + palette + width * height * pixel <= bytes.size() ? std::string() : cut;
   }
   if (format == "hdr") {
     // The pixels follow the resolution line, row by row. A row of the newer run-length form
@@ -258,12 +278,13 @@ struct Reader {
 constexpr char kStb[] = "stb_image";
 
 // In the order they are tried. TGA is KDE's reader: it reads every common kind (Qt's reads only
-// uncompressed true colour, and its 16-bit colours come out dark: 5-bit values not scaled up).
+// uncompressed true colour, and its 16-bit colours come out dark: 5-bit values not scaled up)
+// but colour maps of other than 24-bit entries, which stb_image reads (StbTga).
 // HDR is stb_image's: KDE's reader decodes a pixel whose exponent lies 32 or more from 128 as if
 // the exponent were nearer by a multiple of 32 (160 as 128, so that light of 2^31 reads 0.5).
 const Reader kReaders[] = {
     {"png", nullptr},           {"jpeg", "libqjpeg.so"}, {"bmp", nullptr},
-    {"gif", "libqgif.so"},      {"tga", "kimg_tga.so"},
+    {"gif", "libqgif.so"},      {"tga", "kimg_tga.so"}, {"tga", kStb},
     {"psd", "kimg_psd.so"},     {"hdr", kStb},
 };
 
@@ -310,6 +331,15 @@ QImageIOPlugin* Plugin(const char* file) {
 class Handler {
  public:
   Handler(const Reader& reader, QIODevice* device, const std::string& bytes) {
+    if (reader.plugin == kStb && std::strcmp(reader.format, "tga") == 0) {
+      int width = 0, height = 0, channels = 0;
+      if (!StbTga(bytes)) return;
+      stb_bytes_ = &bytes;
+      tga_ = true;
+      if (stbi_info_from_memory(StbData(), StbSize(), &width, &height, &channels) == 1)
+        stb_size_ = QSize(width, height);
+      return;
+    }
     if (reader.plugin == kStb) {
       bool is_hdr = false;
       std::string problem = StbHdrProblem(bytes, &is_hdr);
@@ -368,8 +398,27 @@ class Handler {
   }
   int StbSize() const { return static_cast<int>(stb_bytes_->size()); }
 
+  // A TGA as 8-bit RGBA, rows top first.
+  bool ReadStbTga(QImage* image, std::string* error) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+      const char* why = stbi_failure_reason();
+      *error = why != nullptr ? why : "Unable to read image data";
+      return false;
+    }
+    const std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels, stbi_image_free);
+    *image = QImage(width, height, QImage::Format_RGBA8888);
+    if (image->isNull()) throw std::bad_alloc();
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image->scanLine(y), pixels + std::size_t(y) * std::size_t(width) * 4,
+                  std::size_t(width) * 4);
+    return true;
+  }
+
   // Radiance HDR as linear light, clamped to 0..1 and stored in 8 bits without a tone curve.
   bool ReadStb(QImage* image, std::string* error) {
+    if (tga_) return ReadStbTga(image, error);
     int width = 0, height = 0, channels = 0;
     float* light = stbi_loadf_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
     if (light == nullptr) {
@@ -394,6 +443,7 @@ class Handler {
   std::unique_ptr<QImageReader> reader_;
   std::unique_ptr<QImageIOHandler> handler_;
   const std::string* stb_bytes_ = nullptr;  // the file, when stb_image reads it
+  bool tga_ = false;                         // stb_image reads it as TGA, else as HDR
   QSize stb_size_;
   std::string stb_problem_;
 };
