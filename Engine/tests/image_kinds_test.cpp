@@ -100,7 +100,8 @@ std::string Bmp(const BmpLayout& layout, const std::function<uint32_t(int, int)>
   const bool os2 = layout.header == 12;
   std::string info;
   if (os2) {
-    info = Little32(12) + Little16(kWidth) + Little16(kHeight) + Little16(1) + Little16(layout.bits);
+    info = Little32(12) + Little16(kWidth) + Little16(kHeight) + Little16(1) +
+           Little16(layout.bits);
   } else {
     info = Little32(layout.header) + Little32(kWidth) + Little32(kHeight) + Little16(1) +
            Little16(layout.bits) + Little32(layout.compression) +

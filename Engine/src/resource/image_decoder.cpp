@@ -159,7 +159,8 @@ std::string TgaKindProblem(const std::string& bytes) {
     return std::string();
   if (map_type == 1 && entry != 15 && entry != 16 && entry != 24 && entry != 32)
     return std::string();
-  if (!mapped && map_type == 1) return "TGA that holds a colour map it does not use is not supported";
+  if (!mapped && map_type == 1)
+    return "TGA that holds a colour map it does not use is not supported";
   if (!mapped) return std::string();
   if (depth != 8)
     return "colour-mapped TGA with " + std::to_string(depth) + "-bit indices is not supported";
@@ -401,7 +402,8 @@ class Handler {
   // A TGA as 8-bit RGBA, rows top first.
   bool ReadStbTga(QImage* image, std::string* error) {
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
+    unsigned char* pixels =
+        stbi_load_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
     if (pixels == nullptr) {
       const char* why = stbi_failure_reason();
       *error = why != nullptr ? why : "Unable to read image data";

@@ -9,15 +9,16 @@
 // Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
 // Qt's own BMP and GIF readers), KDE's image plugins (TGA of the common kinds: true colour, grey,
 // colour-mapped; uncompressed or run-length; PSD, the flattened composite) and stb_image
-// (Radiance HDR, and TGA with colour maps of 15-, 16- or 32-bit entries). The plugin readers are loaded from their files by name, so no other installed
-// plugin (Qt's own TGA reader among them) can take a format over; other formats are refused.
+// (Radiance HDR, and TGA with colour maps of 15-, 16- or 32-bit entries). The plugin readers are
+// loaded from their files by name, so no other installed plugin (Qt's own TGA reader among them)
+// can take a format over; other formats are refused.
 //
 // The kinds of BMP and TGA that these readers refuse or decode to wrong pixels are refused with
 // their kind named (BMP with a 56-byte header, bit fields of more than 8 bits, OS/2 bitmaps with
-// a short palette; TGA whose colour map starts past index 0, ...). Where a reader gets
-// a kind's structure right and only its scale or orientation wrong, the decoded image is put
-// right: BMP bit fields of under 8 bits are stretched to the full range, and TGA stored from the
-// right is turned back.
+// a short palette; TGA whose colour map starts past index 0, ...). Where a reader gets a kind's
+// structure right and only its scale or orientation wrong, the decoded image is put right: BMP
+// bit fields of under 8 bits are stretched to the full range, and TGA stored from the right is
+// turned back.
 //
 // Radiance HDR holds linear light beyond 1.0: it is stored in 8 bits without a tone curve,
 // clamped (0.5 is 128, 1.0 and above white).
