@@ -108,7 +108,9 @@ std::string Bmp(const BmpLayout& layout, const std::function<uint32_t(int, int)>
            Little32(uint32_t(pixels.size())) + Little32(2835) + Little32(2835) +
            Little32(layout.colours_used) + Little32(0);
     if (layout.header > 40) {
-      for (uint32_t mask : layout.masks) info += Little32(mask);
+      // OS/2 2.x headers (64 bytes) hold no bit fields: their fields are left 0.
+      if (layout.header != 64)
+        for (uint32_t mask : layout.masks) info += Little32(mask);
       if (layout.header >= 108) info += Little32(0x73524742);  // "sRGB"
       info.resize(layout.header, '\0');
     } else if (layout.compression == 3) {
@@ -419,6 +421,7 @@ TEST_F(ImageKindsTest, BmpsDecodeToTheirColours) {
     BmpLayout layout;
   } fields[] = {
       {"rgb555.bmp", Fields(40, 16, 0, 0x7C00, 0x03E0, 0x001F, 0)},
+      {"os2-rgb555.bmp", Fields(64, 16, 0, 0x7C00, 0x03E0, 0x001F, 0)},
       {"rgb555-bit-fields.bmp", Fields(40, 16, 3, 0x7C00, 0x03E0, 0x001F, 0)},
       {"rgb565-bit-fields.bmp", Fields(40, 16, 3, 0xF800, 0x07E0, 0x001F, 0)},
       {"argb1555.bmp", Fields(124, 16, 3, 0x7C00, 0x03E0, 0x001F, 0x8000)},

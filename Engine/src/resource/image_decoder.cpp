@@ -64,6 +64,8 @@ bool BmpMasks(const std::string& bytes, std::uint32_t masks[4]) {
   const std::uint32_t compression = Little32(bytes, 30);
   if (bits != 16 && bits != 32) return false;
   masks[3] = 0;
+  // An OS/2 2.x header has no bit fields.
+  if (header == 64 && compression != 0) return false;
   if (compression == 0) {
     masks[0] = bits == 16 ? 0x7C00 : 0xFF0000;
     masks[1] = bits == 16 ? 0x03E0 : 0x00FF00;
@@ -77,8 +79,8 @@ bool BmpMasks(const std::string& bytes, std::uint32_t masks[4]) {
 }
 
 // The BMP kinds that Qt's reader refuses, or decodes to wrong pixels, named; empty for a file it
-// reads right. Qt's reader takes the info headers of 12 (OS/2 1.x), 40, 108 and 124 bytes, of 1,
-// 4, 8, 16, 24 and 32 bits a pixel, with bit fields of up to 8 bits each.
+// reads right. Qt's reader takes the info headers of 12 (OS/2 1.x), 40, 64 (OS/2 2.x), 108 and
+// 124 bytes, of 1, 4, 8, 16, 24 and 32 bits a pixel, with bit fields of up to 8 bits each.
 std::string BmpKindProblem(const std::string& bytes) {
   if (bytes.size() < 30) return std::string();
   const std::uint32_t header = Little32(bytes, 14);
@@ -91,7 +93,7 @@ std::string BmpKindProblem(const std::string& bytes) {
   if (compression == 4) return "BMP holding a JPEG picture is not supported";
   if (compression == 5) return "BMP holding a PNG picture is not supported";
   if (compression == 6) return "BMP with alpha bit fields after a 40-byte header is not supported";
-  if (header != 12 && header != 40 && header != 108 && header != 124)
+  if (header != 12 && header != 40 && header != 64 && header != 108 && header != 124)
     return "BMP with a " + std::to_string(header) + "-byte header is not supported";
   if (bits == 2) return "2-bit BMP is not supported";
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
