@@ -93,8 +93,13 @@ std::string BmpKindProblem(const std::string& bytes) {
   if (compression == 4) return "BMP holding a JPEG picture is not supported";
   if (compression == 5) return "BMP holding a PNG picture is not supported";
   if (compression == 6) return "BMP with alpha bit fields after a 40-byte header is not supported";
-  if (header != 12 && header != 40 && header != 64 && header != 108 && header != 124)
-    return "BMP with a " + std::to_string(header) + "-byte header is not supported";
+  if (header != 12 && header != 40 && header != 64 && header != 108 && header != 124) {
+    // The other sizes of the BMP headers there are: OS/2 2.x cut to 16 bytes, the 52- and
+    // 56-byte headers of the bit fields (BITMAPV2 and V3).
+    if (header == 16 || header == 52 || header == 56)
+      return "BMP with a " + std::to_string(header) + "-byte header is not supported";
+    return "damaged BMP header (an info header of " + std::to_string(header) + " bytes)";
+  }
   if (bits == 2) return "2-bit BMP is not supported";
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return "BMP of " + std::to_string(bits) + " bits a pixel is not supported";
