@@ -408,6 +408,36 @@ void ImageSeeds() {
   Write("image_import_fuzz", "tiny-rle.tga",
         TgaHeader(10, 3, 2, 24) + std::string("\x83\x20\x40\x60", 4) +
             std::string("\x01\xff\x00\x00\x00\xff\x00", 7));
+  // Run-length colour-mapped, a map of three 16-bit entries, stored from the top right.
+  std::string mapped = TgaHeader(9, 3, 2, 8);
+  mapped[1] = 1;   // a colour map
+  mapped[5] = 3;   // of three entries
+  mapped[7] = 16;  // of 16 bits
+  mapped[17] = 0x30;
+  Write("image_import_fuzz", "tiny-rle-mapped-16.tga",
+        mapped + std::string("\x00\xfc\xe0\x83\x1f\x80", 6) +
+            std::string("\x82\x01\x02\x00\x01\x02", 6));
+
+  // BMP of 16 bits a pixel, bit fields 5-6-5 after a 40-byte header: 2 x 2 pixels, rows of 4
+  // bytes.
+  const auto little32 = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  const std::string pixels("\x00\xf8\xe0\x07\x1f\x00\xff\xff", 8);
+  const std::string info = little32(40) + little32(2) + little32(2) +
+                           std::string("\x01\x00\x10\x00", 4) + little32(3) + little32(8) +
+                           little32(2835) + little32(2835) + little32(0) + little32(0) +
+                           little32(0xF800) + little32(0x07E0) + little32(0x001F);
+  const std::uint32_t offset = 14 + static_cast<std::uint32_t>(info.size());
+  Write("image_import_fuzz", "tiny-565.bmp",
+        "BM" + little32(offset + 8) + little32(0) + little32(offset) + info + pixels);
+
+  // Radiance HDR, 8 x 1 in the run-length form: each channel a literal of 4 and a run of 4.
+  std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n";
+  hdr += std::string("\x02\x02\x00\x08", 4);
+  for (int channel = 0; channel < 4; ++channel)
+    hdr += std::string("\x04\x10\x40\x80\xff\x84", 6) + char(channel == 3 ? 0x81 : 0x80);
+  Write("image_import_fuzz", "tiny-rle.hdr", hdr);
 }
 
 // The image helper's answers: an image, one with the warning of a file that ended early, an

@@ -15,7 +15,7 @@ stamp="$check_dir/passed"
 packages=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev libqcustomplot-dev libqt-color-widgets-dev
-  qt5-image-formats-plugins kimageformat-plugins libjpeg62-turbo-dev libassimp-dev zlib1g-dev libyaml-cpp-dev libyaml-dev libfyaml-dev libglm-dev
+  qt5-image-formats-plugins kimageformat-plugins libstb-dev libjpeg62-turbo-dev libassimp-dev zlib1g-dev libyaml-cpp-dev libyaml-dev libfyaml-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libx11-dev
   clang libclang-rt-14-dev

@@ -1,6 +1,6 @@
 // Uses one symbol of every library, so that each of them is really linked, and checks that Qt
-// reads every image format the editor imports (JPEG and GIF from Qt's plugins; TGA, PSD and HDR
-// from KDE's, whose files the image decoder loads by name).
+// reads the image formats the editor imports through it (JPEG and GIF from Qt's plugins; TGA and
+// PSD from KDE's, whose files the image decoder loads by name; HDR is stb_image's).
 #include <QApplication>
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <stb_image.h>
 #include <yaml-cpp/yaml.h>
 #include <yaml.h>
 #include <libfyaml.h>
@@ -33,12 +34,13 @@ int main(int argc, char** argv) {
     jpeg_std_error(nullptr);
     yaml_get_version_string();
     fy_library_version();
+    stbi_failure_reason();
     benchmark::Initialize(&argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return YAML::Load("1").as<int>() + static_cast<int>(glm::length(glm::vec3(1.0f)));
   }
   const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-  for (const char* format : {"png", "jpeg", "bmp", "gif", "tga", "psd", "hdr"}) {
+  for (const char* format : {"png", "jpeg", "bmp", "gif", "tga", "psd"}) {
     if (!formats.contains(format)) {
       std::fprintf(stderr, "setup: Qt has no image reader for %s\n", format);
       return 1;
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     const char* file;
     const char* format;
   } plugins[] = {{"libqjpeg.so", "jpeg"}, {"libqgif.so", "gif"}, {"kimg_tga.so", "tga"},
-                 {"kimg_psd.so", "psd"},  {"kimg_hdr.so", "hdr"}};
+                 {"kimg_psd.so", "psd"}};
   const QString folder = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats/";
   for (const auto& p : plugins) {
     QPluginLoader loader(folder + p.file);

@@ -10,6 +10,10 @@
 #include <QPluginLoader>
 #include <QVariant>
 
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -37,6 +41,140 @@ std::uint32_t Little32(const std::string& bytes, std::size_t at) {
          std::uint32_t{static_cast<unsigned char>(bytes[at + 3])} << 24;
 }
 
+std::uint32_t Little16(const std::string& bytes, std::size_t at) {
+  return std::uint32_t{static_cast<unsigned char>(bytes[at])} |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
+}
+
+unsigned BitCount(std::uint32_t mask) {
+  unsigned count = 0;
+  for (; mask != 0; mask >>= 1) count += mask & 1;
+  return count;
+}
+
+// The red, green, blue and alpha masks of a BMP of 16 or 32 bits a pixel, as Qt's reader takes
+// them: from the header's bit fields (after a 40-byte header, or inside a larger one), or for
+// uncompressed files 5-5-5 and 8-8-8. Alpha only from a header large enough to hold its mask.
+// False for other files.
+bool BmpMasks(const std::string& bytes, std::uint32_t masks[4]) {
+  if (bytes.size() < 54) return false;
+  const std::uint32_t header = Little32(bytes, 14);
+  if (header < 40) return false;
+  const std::uint32_t bits = Little16(bytes, 28);
+  const std::uint32_t compression = Little32(bytes, 30);
+  if (bits != 16 && bits != 32) return false;
+  masks[3] = 0;
+  // An OS/2 2.x header has no bit fields.
+  if (header == 64 && compression != 0) return false;
+  if (compression == 0) {
+    masks[0] = bits == 16 ? 0x7C00 : 0xFF0000;
+    masks[1] = bits == 16 ? 0x03E0 : 0x00FF00;
+    masks[2] = bits == 16 ? 0x001F : 0x0000FF;
+    return true;
+  }
+  if (compression != 3 || bytes.size() < 66) return false;
+  for (int i = 0; i < 3; ++i) masks[i] = Little32(bytes, 54 + 4 * i);
+  if (header >= 108 && bytes.size() >= 70) masks[3] = Little32(bytes, 66);
+  return true;
+}
+
+// The BMP kinds that Qt's reader refuses, or decodes to wrong pixels, named; empty for a file it
+// reads right. Qt's reader takes the info headers of 12 (OS/2 1.x), 40, 64 (OS/2 2.x), 108 and
+// 124 bytes, of 1, 4, 8, 16, 24 and 32 bits a pixel, with bit fields of up to 8 bits each.
+std::string BmpKindProblem(const std::string& bytes) {
+  if (bytes.size() < 30) return std::string();
+  const std::uint32_t header = Little32(bytes, 14);
+  const std::uint32_t bits = Little16(bytes, header == 12 ? 24 : 28);
+  const std::uint32_t compression = header == 12 || bytes.size() < 34 ? 0 : Little32(bytes, 30);
+  // OS/2 2.x headers (64 bytes) give 3 and 4 other meanings: Huffman and 24-bit run-length.
+  if (compression == 1 || compression == 2 || (header == 64 && compression == 4))
+    return "run-length compressed BMP is not supported";
+  if (header == 64 && compression == 3) return "Huffman-coded BMP is not supported";
+  if (compression == 4) return "BMP holding a JPEG picture is not supported";
+  if (compression == 5) return "BMP holding a PNG picture is not supported";
+  if (compression == 6) return "BMP with alpha bit fields after a 40-byte header is not supported";
+  if (header != 12 && header != 40 && header != 64 && header != 108 && header != 124) {
+    // The other sizes of the BMP headers there are: OS/2 2.x cut to 16 bytes, the 52- and
+    // 56-byte headers of the bit fields (BITMAPV2 and V3).
+    if (header == 16 || header == 52 || header == 56)
+      return "BMP with a " + std::to_string(header) + "-byte header is not supported";
+    return "damaged BMP header (an info header of " + std::to_string(header) + " bytes)";
+  }
+  if (bits == 2) return "2-bit BMP is not supported";
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return "BMP of " + std::to_string(bits) + " bits a pixel is not supported";
+  // Qt's reader takes an OS/2 palette as one of 2^bits entries, whatever the file holds, and then
+  // reads the pixels from the end of that.
+  if (header == 12 && bits <= 8 && bytes.size() >= 14) {
+    const std::uint64_t offset = Little32(bytes, 10);
+    if (offset < 14 + 12 + 3 * (std::uint64_t{1} << bits))
+      return "OS/2 bitmaps with a short palette are not supported";
+  }
+  std::uint32_t masks[4];
+  if (BmpMasks(bytes, masks)) {
+    for (std::uint32_t mask : masks)
+      if (BitCount(mask) > 8) return "BMP bit fields of more than 8 bits are not supported";
+  }
+  return std::string();
+}
+
+// Qt's BMP reader scales a bit field of n < 8 bits to 8 by shifting it up (a full 5-bit channel,
+// 31, reads 248): each such channel is stretched here to the full range, v * 255 / (2^n - 1).
+void ScaleBmpBitFields(const std::string& bytes, QImage* image) {
+  std::uint32_t masks[4];
+  if (!BmpMasks(bytes, masks)) return;
+  unsigned char table[4][256];
+  bool any = false;
+  for (int c = 0; c < 4; ++c) {
+    const unsigned n = BitCount(masks[c]);
+    for (unsigned d = 0; d < 256; ++d) {
+      table[c][d] = static_cast<unsigned char>(
+          n == 0 || n >= 8 ? d : ((d >> (8 - n)) * 255 + ((1u << n) - 1) / 2) / ((1u << n) - 1));
+    }
+    any = any || (n > 0 && n < 8);
+  }
+  if (!any) return;
+  for (int y = 0; y < image->height(); ++y) {
+    unsigned char* row = image->scanLine(y);
+    for (int x = 0; x < image->width() * 4; ++x) row[x] = table[x % 4][row[x]];
+  }
+}
+
+// A colour-mapped TGA whose colour map has 15-, 16- or 32-bit entries and starts at index 0, of
+// 8-bit indices, uncompressed or run-length: KDE's reader refuses it, stb_image reads it.
+bool StbTga(const std::string& bytes) {
+  if (bytes.size() < 18) return false;
+  const auto at = [&](std::size_t i) -> unsigned { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned entry = at(7);
+  return at(1) == 1 && (at(2) == 1 || at(2) == 9) && (at(3) | at(4) << 8) == 0 &&
+         (entry == 15 || entry == 16 || entry == 32) && at(16) == 8;
+}
+
+// The TGA kinds that neither KDE's reader nor stb_image reads right, named; empty for a file
+// one of them reads right (both mirror the right-hand origins, which the decoding turns back). A
+// header that is no TGA of any kind is also empty.
+std::string TgaKindProblem(const std::string& bytes) {
+  if (bytes.size() < 18) return std::string();
+  const auto at = [&](std::size_t i) -> unsigned { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned map_type = at(1), type = at(2);
+  const unsigned first = at(3) | at(4) << 8, entry = at(7);
+  const unsigned depth = at(16);
+  const bool mapped = type == 1 || type == 9;
+  const bool known = mapped || type == 2 || type == 3 || type == 10 || type == 11;
+  if (!known || map_type > 1 || (mapped && map_type != 1)) return std::string();
+  if (!mapped && depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+    return std::string();
+  if (map_type == 1 && entry != 15 && entry != 16 && entry != 24 && entry != 32)
+    return std::string();
+  if (!mapped && map_type == 1)
+    return "TGA that holds a colour map it does not use is not supported";
+  if (!mapped) return std::string();
+  if (depth != 8)
+    return "colour-mapped TGA with " + std::to_string(depth) + "-bit indices is not supported";
+  if (first != 0) return "colour-mapped TGA whose colour map starts past index 0 is not supported";
+  return std::string();
+}
+
 // Qt's BMP reader takes a file whose pixel rows end early (or start past its end) for a whole
 // image and leaves the rows it did not read as the allocation left them; so it does with the
 // pixels that run-length data skips or leaves out. Whether the file holds all its rows is checked
@@ -60,11 +198,12 @@ std::string BmpPixelProblem(const std::string& bytes, std::uint64_t width, std::
   return offset + stride * height <= bytes.size() ? std::string() : cut;
 }
 
-// KDE's TGA and HDR readers take a file whose pixels end early (uncompressed TGA; HDR of either
-// form) for a whole image, the missing pixels left as the allocation left them. Whether such a
-// file holds all its pixels is checked here, on the header the reader has already accepted
-// (run-length TGA the reader checks itself). Empty when the pixels are all there, otherwise the
-// reason.
+// KDE's TGA reader and stb_image's HDR reader take a file whose pixels end early (uncompressed
+// TGA; HDR of either form) for a whole image, the missing pixels left black or as the allocation
+// left them. Whether such a file holds all its pixels is checked here, on the header the reader
+// has already accepted (run-length TGA KDE's reader checks itself), and so is the older HDR
+// run-length form, which stb_image reads as flat pixels. Empty when the pixels are all there,
+// otherwise the reason.
 std::string UncompressedPixelProblem(const QByteArray& format, const std::string& bytes,
                                      std::uint64_t width, std::uint64_t height) {
   const std::string cut = "damaged or incomplete " + format.toUpper().toStdString() +
@@ -75,16 +214,30 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
   if (format == "tga") {
     if (bytes.size() < 18) return cut;
     const std::uint64_t type = at(2);
-    if (type != 1 && type != 2 && type != 3) return std::string();
     const std::uint64_t palette = at(1) == 0 ? 0 : (at(5) | at(6) << 8) * ((at(7) + 7) / 8);
-    const std::uint64_t pixels = width * height * ((at(16) + 7) / 8);
-    return 18 + at(0) + palette + pixels <= bytes.size() ? std::string() : cut;
+    const std::uint64_t pixel = (at(16) + 7) / 8;
+    if (type == 9 && StbTga(bytes)) {
+      // stb_image reads zeros past the end of run-length data: the packets are followed here.
+      // Each starts with a byte whose top bit makes it a run of one pixel, repeated, and whose
+      // low 7 bits are the count less one; otherwise that many pixels follow.
+      std::uint64_t next = 18 + at(0) + palette;
+      for (std::uint64_t done = 0; done < width * height;) {
+        if (next >= bytes.size()) return cut;
+        const std::uint64_t head = at(next++);
+        done += (head & 0x7F) + 1;
+        next += (head & 0x80) != 0 ? pixel : ((head & 0x7F) + 1) * pixel;
+      }
+      return next <= bytes.size() ? std::string() : cut;
+    }
+    if (type != 1 && type != 2 && type != 3) return std::string();
+    return 18 + at(0) + palette + width * height * pixel <= bytes.size() ? std::string() : cut;
   }
   if (format == "hdr") {
     // The pixels follow the resolution line, row by row. A row of the newer run-length form
     // starts with 2, 2 and its width (for widths of 8 to 32767), then holds each of the four
-    // channels as packets: a count over 128 repeats the next byte count - 128 times, another
-    // count is followed by that many bytes. Any other row is flat: 4 bytes a pixel.
+    // channels as packets: a count over 128 repeats the next byte count - 128 times, a count of
+    // 1 to 128 is followed by that many bytes. Any other row is flat, 4 bytes a pixel, or of the
+    // older run-length form, whose pixel 1, 1, 1, n repeats the one before it (not read).
     const std::size_t end = bytes.find("\n\n");
     const std::size_t line_end = end == std::string::npos ? end : bytes.find('\n', end + 2);
     if (line_end == std::string::npos) return cut;
@@ -95,7 +248,9 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
                               (at(next + 2) << 8 | at(next + 3)) == width;
       if (!run_length) {
         if (bytes.size() - std::min(bytes.size(), next) < width * 4) return cut;
-        next += width * 4;
+        for (std::uint64_t x = 0; x < width; ++x, next += 4)
+          if (at(next) == 1 && at(next + 1) == 1 && at(next + 2) == 1)
+            return "HDR of the old run-length form is not supported";
         continue;
       }
       next += 4;
@@ -103,7 +258,7 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
         for (std::uint64_t x = 0; x < width;) {
           if (next >= bytes.size()) return cut;
           const std::uint64_t count = at(next++);
-          if (count == 0 || count == 128) return "damaged HDR data (an empty run)";
+          if (count == 0) return "damaged HDR data (an empty run)";
           const std::uint64_t length = count > 128 ? count - 128 : count;
           if (x + length > width) return "damaged HDR data (a run past the end of its row)";
           next += count > 128 ? 1 : length;
@@ -119,21 +274,51 @@ std::string UncompressedPixelProblem(const QByteArray& format, const std::string
 // The upper-case name used in messages: "PNG", "JPEG", ...
 std::string Label(const QByteArray& format) { return format.toUpper().toStdString(); }
 
-// One reader of ours: a format Qt decodes itself (PNG, BMP: no installed plugin claims them), or
-// a plugin file, named exactly, whose handler is made here. Qt would pick among all installed
-// plugins that claim a format (two claim "tga"); loading the files by path makes the choice ours.
+// One reader of ours: a format Qt decodes itself (PNG, BMP: no installed plugin claims them), a
+// plugin file, named exactly, whose handler is made here, or stb_image. Qt would pick among all
+// installed plugins that claim a format (two claim "tga"); loading the files by path makes the
+// choice ours.
 struct Reader {
   const char* format;  // the format name the handler is made for
-  const char* plugin;  // the file in Qt's imageformats folder, or nullptr for Qt's own
+  const char* plugin;  // the file in Qt's imageformats folder, kStb, or nullptr for Qt's own
 };
 
+constexpr char kStb[] = "stb_image";
+
 // In the order they are tried. TGA is KDE's reader: it reads every common kind (Qt's reads only
-// uncompressed true colour, and its 16-bit colours come out dark: 5-bit values not scaled up).
+// uncompressed true colour, and its 16-bit colours come out dark: 5-bit values not scaled up)
+// but colour maps of other than 24-bit entries, which stb_image reads (StbTga).
+// HDR is stb_image's: KDE's reader decodes a pixel whose exponent lies 32 or more from 128 as if
+// the exponent were nearer by a multiple of 32 (160 as 128, so that light of 2^31 reads 0.5).
 const Reader kReaders[] = {
     {"png", nullptr},           {"jpeg", "libqjpeg.so"}, {"bmp", nullptr},
-    {"gif", "libqgif.so"},      {"tga", "kimg_tga.so"},
-    {"psd", "kimg_psd.so"},     {"hdr", "kimg_hdr.so"},
+    {"gif", "libqgif.so"},      {"tga", "kimg_tga.so"}, {"tga", kStb},
+    {"psd", "kimg_psd.so"},     {"hdr", kStb},
 };
+
+// A Radiance HDR file as stb_image reads it: the signature line, header lines up to an empty
+// one holding "FORMAT=32-bit_rle_rgbe", then "-Y height +X width" (rows top first, pixels left
+// to right). Empty when it reads the file's header, else why not; `is_hdr` says whether the file
+// is an HDR file at all.
+std::string StbHdrProblem(const std::string& bytes, bool* is_hdr) {
+  *is_hdr = bytes.rfind("#?RADIANCE\n", 0) == 0 || bytes.rfind("#?RGBE\n", 0) == 0;
+  if (!*is_hdr) return "no HDR file";
+  const std::size_t end = bytes.find("\n\n");
+  if (end == std::string::npos) return "HDR header without a valid image size";
+  const std::string head = "\n" + bytes.substr(0, end + 1);
+  if (head.find("\nFORMAT=32-bit_rle_rgbe\n") == std::string::npos)
+    return "HDR of another pixel format than 32-bit_rle_rgbe is not supported";
+  const std::size_t line_end = bytes.find('\n', end + 2);
+  const std::string line = bytes.substr(end + 2, line_end == std::string::npos
+                                                      ? std::string::npos
+                                                      : line_end - end - 2);
+  if (line.rfind("-Y ", 0) != 0 || line.find(" +X ") == std::string::npos) {
+    if (line.find('X') != std::string::npos && line.find('Y') != std::string::npos)
+      return "HDR stored in another order than \"-Y height +X width\" is not supported";
+    return "HDR header without a valid image size";
+  }
+  return std::string();
+}
 
 // The plugin instance of a file, loaded on first use and kept for the process (as Qt keeps its
 // own plugins), or nullptr when it is missing. A PNG or BMP loads none.
@@ -153,7 +338,28 @@ QImageIOPlugin* Plugin(const char* file) {
 // The handler of one reader for the image on `device`, whether or not it takes the content.
 class Handler {
  public:
-  Handler(const Reader& reader, QIODevice* device) {
+  Handler(const Reader& reader, QIODevice* device, const std::string& bytes) {
+    if (reader.plugin == kStb && std::strcmp(reader.format, "tga") == 0) {
+      int width = 0, height = 0, channels = 0;
+      if (!StbTga(bytes)) return;
+      stb_bytes_ = &bytes;
+      tga_ = true;
+      if (stbi_info_from_memory(StbData(), StbSize(), &width, &height, &channels) == 1)
+        stb_size_ = QSize(width, height);
+      return;
+    }
+    if (reader.plugin == kStb) {
+      bool is_hdr = false;
+      std::string problem = StbHdrProblem(bytes, &is_hdr);
+      if (!is_hdr) return;
+      stb_bytes_ = &bytes;
+      stb_problem_ = std::move(problem);
+      int width = 0, height = 0, channels = 0;
+      if (stb_problem_.empty() &&
+          stbi_info_from_memory(StbData(), StbSize(), &width, &height, &channels) == 1)
+        stb_size_ = QSize(width, height);
+      return;
+    }
     if (reader.plugin == nullptr) {
       reader_ = std::make_unique<QImageReader>(device, reader.format);
       reader_->setAutoDetectImageFormat(false);
@@ -166,18 +372,24 @@ class Handler {
   }
 
   bool CanRead() const {
+    if (stb_bytes_ != nullptr) return true;
     if (reader_ != nullptr) return reader_->canRead();
     return handler_ != nullptr && handler_->canRead();
   }
 
+  // Why the reader does not read a file it recognised, from its header; empty when it does.
+  const std::string& Problem() const { return stb_problem_; }
+
   // The size from the header, before any pixel is decoded; invalid when the reader can't tell.
   QSize Size() const {
+    if (stb_bytes_ != nullptr) return stb_size_;
     if (reader_ != nullptr) return reader_->size();
     if (!handler_->supportsOption(QImageIOHandler::Size)) return QSize();
     return handler_->option(QImageIOHandler::Size).toSize();
   }
 
   bool Read(QImage* image, std::string* error) {
+    if (stb_bytes_ != nullptr) return ReadStb(image, error);
     if (reader_ != nullptr) {
       if (reader_->read(image)) return true;
       *error = reader_->errorString().toStdString();
@@ -189,8 +401,60 @@ class Handler {
   }
 
  private:
+  const unsigned char* StbData() const {
+    return reinterpret_cast<const unsigned char*>(stb_bytes_->data());
+  }
+  int StbSize() const { return static_cast<int>(stb_bytes_->size()); }
+
+  // A TGA as 8-bit RGBA, rows top first.
+  bool ReadStbTga(QImage* image, std::string* error) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+      const char* why = stbi_failure_reason();
+      *error = why != nullptr ? why : "Unable to read image data";
+      return false;
+    }
+    const std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels, stbi_image_free);
+    *image = QImage(width, height, QImage::Format_RGBA8888);
+    if (image->isNull()) throw std::bad_alloc();
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image->scanLine(y), pixels + std::size_t(y) * std::size_t(width) * 4,
+                  std::size_t(width) * 4);
+    return true;
+  }
+
+  // Radiance HDR as linear light, clamped to 0..1 and stored in 8 bits without a tone curve.
+  bool ReadStb(QImage* image, std::string* error) {
+    if (tga_) return ReadStbTga(image, error);
+    int width = 0, height = 0, channels = 0;
+    float* light = stbi_loadf_from_memory(StbData(), StbSize(), &width, &height, &channels, 4);
+    if (light == nullptr) {
+      const char* why = stbi_failure_reason();
+      *error = why != nullptr ? why : "Unable to read image data";
+      return false;
+    }
+    const std::unique_ptr<float, void (*)(void*)> owned(light, stbi_image_free);
+    *image = QImage(width, height, QImage::Format_RGBA8888);
+    if (image->isNull()) throw std::bad_alloc();
+    for (int y = 0; y < height; ++y) {
+      unsigned char* row = image->scanLine(y);
+      const float* from = light + std::size_t(y) * std::size_t(width) * 4;
+      for (int i = 0; i < width * 4; ++i) {
+        const float v = std::clamp(from[i], 0.0f, 1.0f);
+        row[i] = static_cast<unsigned char>(std::lround(v * 255.0f));
+      }
+    }
+    return true;
+  }
+
   std::unique_ptr<QImageReader> reader_;
   std::unique_ptr<QImageIOHandler> handler_;
+  const std::string* stb_bytes_ = nullptr;  // the file, when stb_image reads it
+  bool tga_ = false;                         // stb_image reads it as TGA, else as HDR
+  QSize stb_size_;
+  std::string stb_problem_;
 };
 
 std::uint32_t Big32(const std::string& bytes, std::size_t at) {
@@ -393,11 +657,24 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
   for (const Reader& candidate : kReaders) {
     format = candidate.format;
     if (!buffer.seek(0)) return Fail(reason, "cannot read the image data");
-    handler = std::make_unique<Handler>(candidate, &buffer);
+    handler = std::make_unique<Handler>(candidate, &buffer, bytes);
     if (handler->CanRead()) break;
     handler.reset();
   }
-  if (handler == nullptr) return Fail(reason, "not a recognised image format");
+  if (handler == nullptr) {
+    // A TGA header of a kind KDE's reader does not take is named (TGA has no signature).
+    std::string problem = TgaKindProblem(bytes);
+    if (problem.empty() && bytes.rfind("BM", 0) == 0) problem = BmpKindProblem(bytes);
+    return Fail(reason, problem.empty() ? "not a recognised image format" : problem);
+  }
+  if (!handler->Problem().empty()) return Fail(reason, handler->Problem());
+  // The kinds of a format that its reader refuses or decodes wrongly, named before anything else.
+  {
+    std::string problem = format == "bmp"   ? BmpKindProblem(bytes)
+                          : format == "tga" ? TgaKindProblem(bytes)
+                                            : std::string();
+    if (!problem.empty()) return Fail(reason, std::move(problem));
+  }
 
   // The size the same reader will decode, from the header alone.
   QSize declared = handler->Size();
@@ -438,6 +715,11 @@ bool Decode(const std::string& bytes, const Limits& limits, Image* out, std::str
                               " differs from the declared " + Dimensions(width, height));
     // Straight (not premultiplied) alpha, bytes R, G, B, A whatever the file held.
     image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull()) return Fail(reason, "out of memory while converting the image");
+    if (format == "bmp") ScaleBmpBitFields(bytes, &image);
+    // KDE's TGA reader stores every row left to right, whichever side the file starts it from.
+    if (format == "tga" && (static_cast<unsigned char>(bytes[17]) & 0x10) != 0)
+      image = image.mirrored(true, false);
     if (image.isNull()) return Fail(reason, "out of memory while converting the image");
     if (static_cast<std::size_t>(image.bytesPerLine()) != width * 4)
       return Fail(reason, "unexpected row layout of the decoded image");

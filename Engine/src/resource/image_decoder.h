@@ -7,17 +7,25 @@
 #include <vector>
 
 // Decodes an image file's bytes into 8-bit RGBA with Qt's image readers (libpng, libjpeg-turbo,
-// Qt's own BMP and GIF readers) and KDE's image plugins: TGA of every common kind (true colour,
-// grey, colour-mapped; uncompressed or run-length), PSD (the flattened composite) and Radiance
-// HDR. The plugin readers are loaded from their files by name, so no other installed plugin
-// (Qt's own TGA reader among them) can take a format over; other formats are refused.
+// Qt's own BMP and GIF readers), KDE's image plugins (TGA of the common kinds: true colour, grey,
+// colour-mapped; uncompressed or run-length; PSD, the flattened composite) and stb_image
+// (Radiance HDR, and TGA with colour maps of 15-, 16- or 32-bit entries). The plugin readers are
+// loaded from their files by name, so no other installed plugin (Qt's own TGA reader among them)
+// can take a format over; other formats are refused.
+//
+// The kinds of BMP and TGA that these readers refuse or decode to wrong pixels are refused with
+// their kind named (BMP with a 56-byte header, bit fields of more than 8 bits, OS/2 bitmaps with
+// a short palette; TGA whose colour map starts past index 0, ...). Where a reader gets a kind's
+// structure right and only its scale or orientation wrong, the decoded image is put right: BMP
+// bit fields of under 8 bits are stretched to the full range, and TGA stored from the right is
+// turned back.
 //
 // Radiance HDR holds linear light beyond 1.0: it is stored in 8 bits without a tone curve,
 // clamped (0.5 is 128, 1.0 and above white).
 //
 // The reader that will decode the file is the one that recognises it: the format is recognised
 // from the content exactly as the decoding recognises it, and the size from the header (the
-// reader's own, or for TGA and HDR, whose readers don't report one, the header read here) over
+// reader's own, or for TGA and PSD, whose readers don't report one, the header read here) over
 // the limits refuses the file before any pixel is decoded. The decoded image must have the size
 // its header declared.
 namespace ImageDecoder {
