@@ -108,10 +108,12 @@ TEST_F(MainWindowExport, AMissingTextureLooksInTheFrameAsInTheView) {
   const QRgb texel = shown.pixel(w / 2, h / 4);
   EXPECT_TRUE(qRed(texel) > 0 && qGreen(texel) == 0 && qBlue(texel) > 0) << std::hex << texel;
   for (const QPoint& at : {QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, h / 3)}) {
-    EXPECT_EQ(QColor(shown.pixel(at)), QColor(texel)) << "view at " << at.x() << ", " << at.y();
+    EXPECT_EQ(QColor(shown.pixel(at)).name(), QColor(texel).name())
+        << "view at " << at.x() << ", " << at.y();
   }
   for (const QPoint& at : {QPoint(16, 16), QPoint(4, 4), QPoint(27, 27), QPoint(4, 27)}) {
-    EXPECT_EQ(QColor(frame.pixel(at)), QColor(texel)) << "frame at " << at.x() << ", " << at.y();
+    EXPECT_EQ(QColor(frame.pixel(at)).name(), QColor(texel).name())
+        << "frame at " << at.x() << ", " << at.y();
   }
 }
 

@@ -330,6 +330,29 @@ TEST_F(RenderWindowTest, DrawsFramesAsLargeAsTheGLCanDraw) {
   }
 }
 
+// A frame the GL cannot draw (the export refuses such a size before it starts) is named as that,
+// not as a file that could not be written, and no file is written for it.
+TEST_F(RenderWindowTest, AFrameTheGLCannotDrawSaysSo) {
+  const RenderSizeLimit limit = MaxRenderSize();
+  ASSERT_TRUE(limit.IsKnown());
+  const int width = limit.width + 1;
+  SetRenderSize(*camera_, width, 1);
+  view_->SetSource(scene_.get(), camera_);
+  window_->show();
+  view_->setFixedSize(width, 1);
+
+  const std::string problem = view_->SaveFrame(*scene_, *camera_, Base());
+
+  window_->hide();
+  view_->SetSource(nullptr, nullptr);
+  EXPECT_EQ(problem.rfind("The GL could not make a framebuffer of " + std::to_string(width) +
+                              " x 1 to draw the frame in",
+                          0),
+            0u)
+      << problem;
+  EXPECT_TRUE(Files().isEmpty());
+}
+
 TEST_F(RenderWindowTest, StopsAtTheFirstFrameThatCannotBeWrittenAndSaysWhy) {
   ASSERT_TRUE(QDir(frames_dir_.path()).mkdir("taken"));
   {

@@ -62,6 +62,9 @@ std::string WriteFrame(const QImage& frame, const std::string& name) {
   return std::string();
 }
 
+// What the last paint found when the widget had no framebuffer of its own.
+const char kNoFramebuffer[] = "none";
+
 std::string SizeText(const QSize& size) {
   return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
@@ -90,8 +93,9 @@ std::string RenderView::SaveFrame(Scene& scene, SceneObject& camera, const std::
     return "No OpenGL context could be made to draw the frames.";
   }
   if (!framebuffer_problem_.empty()) {
-    return "The GL could not make a framebuffer of " + SizeText(size) + " to draw the frame in (" +
-           framebuffer_problem_ + ").";
+    return "The GL could not make a framebuffer of " + SizeText(size) + " to draw the frame in" +
+           (framebuffer_problem_ == kNoFramebuffer ? "" : " (" + framebuffer_problem_ + ")") +
+           ".";
   }
   if (!painted_ || frame.isNull()) {
     return "The GL could not draw a frame of " + SizeText(size) + ".";
@@ -107,7 +111,10 @@ void RenderView::initializeGL() { renderer_->Initialize(); }
 
 void RenderView::paintGL() {
   if (scene_ == nullptr || render_camera_ == nullptr) return;
-  framebuffer_problem_ = DrawFramebufferProblem();
+  // The widget draws into a framebuffer of its own; where the GL could not make one (a size it
+  // does not take, no memory left), Qt leaves the window's framebuffer bound instead.
+  framebuffer_problem_ =
+      defaultFramebufferObject() == 0 ? std::string(kNoFramebuffer) : DrawFramebufferProblem();
   if (!framebuffer_problem_.empty()) return;
   painted_ = true;
   renderer_->Clear();

@@ -43,8 +43,8 @@ class RenderView : public QOpenGLWidget {
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
   SceneObject* render_camera_ = nullptr;
-  // What the last paint found: whether it drew, and why the framebuffer could not be drawn into
-  // (empty when it could).
+  // What the last paint found: whether it drew, and why the widget's framebuffer could not be
+  // drawn into (empty when it could).
   bool painted_ = false;
   std::string framebuffer_problem_;
 };
