@@ -62,9 +62,6 @@ std::string WriteFrame(const QImage& frame, const std::string& name) {
   return std::string();
 }
 
-// What the last paint found when the widget had no framebuffer of its own.
-const char kNoFramebuffer[] = "none";
-
 std::string SizeText(const QSize& size) {
   return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
@@ -83,7 +80,8 @@ std::string RenderView::SaveFrame(Scene& scene, SceneObject& camera, const std::
   update();
   QCoreApplication::processEvents();
   painted_ = false;
-  framebuffer_problem_.clear();
+  framebuffer_refused_ = false;
+  framebuffer_status_.clear();
   QImage frame = grabFramebuffer();
   const Camera* lens = camera.GetComponent<Camera>(ComponentType::Camera);
   const QSize size = lens != nullptr
@@ -92,10 +90,9 @@ std::string RenderView::SaveFrame(Scene& scene, SceneObject& camera, const std::
   if (context() == nullptr || !context()->isValid()) {
     return "No OpenGL context could be made to draw the frames.";
   }
-  if (!framebuffer_problem_.empty()) {
+  if (framebuffer_refused_) {
     return "The GL could not make a framebuffer of " + SizeText(size) + " to draw the frame in" +
-           (framebuffer_problem_ == kNoFramebuffer ? "" : " (" + framebuffer_problem_ + ")") +
-           ".";
+           (framebuffer_status_.empty() ? "" : " (" + framebuffer_status_ + ")") + ".";
   }
   if (!painted_ || frame.isNull()) {
     return "The GL could not draw a frame of " + SizeText(size) + ".";
@@ -113,9 +110,9 @@ void RenderView::paintGL() {
   if (scene_ == nullptr || render_camera_ == nullptr) return;
   // The widget draws into a framebuffer of its own; where the GL could not make one (a size it
   // does not take, no memory left), Qt leaves the window's framebuffer bound instead.
-  framebuffer_problem_ =
-      defaultFramebufferObject() == 0 ? std::string(kNoFramebuffer) : DrawFramebufferProblem();
-  if (!framebuffer_problem_.empty()) return;
+  if (defaultFramebufferObject() != 0) framebuffer_status_ = DrawFramebufferProblem();
+  framebuffer_refused_ = defaultFramebufferObject() == 0 || !framebuffer_status_.empty();
+  if (framebuffer_refused_) return;
   painted_ = true;
   renderer_->Clear();
   renderer_->Setup(*scene_);

@@ -43,8 +43,9 @@ class RenderView : public QOpenGLWidget {
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
   SceneObject* render_camera_ = nullptr;
-  // What the last paint found: whether it drew, and why the widget's framebuffer could not be
-  // drawn into (empty when it could).
+  // What the last paint found: whether it drew; whether the widget's framebuffer could not be
+  // drawn into, and then its status (empty when the widget had no framebuffer of its own).
   bool painted_ = false;
-  std::string framebuffer_problem_;
+  bool framebuffer_refused_ = false;
+  std::string framebuffer_status_;
 };
