@@ -231,28 +231,38 @@ TEST_F(CurvesPlotTest, ShorteningTheLengthPullsTheCursorBack) {
   EXPECT_LE(plot_->xAxis->range().upper, 5.0);
 }
 
-// With nothing to fit, the time window still follows a shorter animation.
-TEST_F(CurvesPlotTest, ShorteningTheLengthWithNoCurveShownCutsTheTimeWindow) {
+// With nothing to fit, a new length or a rescale shows the whole animation on the time axis, as
+// a shown curve (which spans it) would; a fresh plot does so at once.
+TEST_F(CurvesPlotTest, WithNoCurveShownTheTimeAxisShowsTheWholeAnimation) {
+  CurvesPlot fresh;
+  fresh.SetFPS(10);
+  fresh.SetAnimationLength(20);
+  EXPECT_DOUBLE_EQ(fresh.xAxis->range().lower, 0.0);
+  EXPECT_DOUBLE_EQ(fresh.xAxis->range().upper, 20.0);
+
   struct Case {
     bool hidden_curve;
     double lower, upper;
-    unsigned int length;
-    double expected_lower, expected_upper;
+    unsigned int length;  // 0: Rescale at length 20
   };
   const Case cases[] = {
-      {false, 0.0, 20.0, 8, 0.0, 8.0},
-      {true, 0.0, 20.0, 8, 0.0, 8.0},
-      {false, 5.0, 15.0, 12, 2.0, 12.0},
-      {false, 2.0, 6.0, 12, 2.0, 6.0},  // still inside: unchanged
+      {false, 0.0, 20.0, 8},  {true, 0.0, 20.0, 8},  {false, 5.0, 15.0, 12},
+      {false, 2.0, 6.0, 12},  {false, 2.0, 6.0, 40}, {true, 1.0, 3.0, 0},
+      {false, 0.0, 5.0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lower << ".." << c.upper << " to " << c.length);
     plot_->SetAnimationLength(20);
     if (c.hidden_curve) static_cast<Curve*>(plot_->CreateCurveSampler())->AddControlPoint(3, 4);
     plot_->xAxis->setRange(c.lower, c.upper);
-    plot_->SetAnimationLength(c.length);
-    EXPECT_DOUBLE_EQ(plot_->xAxis->range().lower, c.expected_lower);
-    EXPECT_DOUBLE_EQ(plot_->xAxis->range().upper, c.expected_upper);
+    const unsigned int length = c.length == 0 ? 20 : c.length;
+    if (c.length == 0) {
+      plot_->Rescale();
+    } else {
+      plot_->SetAnimationLength(c.length);
+    }
+    EXPECT_DOUBLE_EQ(plot_->xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(plot_->xAxis->range().upper, static_cast<double>(length));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "logger.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
+#include "opengl/render_target.h"
 #include "renderwindow/movie_frame_name.h"
 #include "renderwindow/render_window.h"
 #include "resource/asset_manager.h"
@@ -215,6 +216,21 @@ TEST_F(MainWindowFailure, AFailedImportExportOrOtherCommandIsNamedInTheStatusBar
   };
   window_->GetAnimationWidget().SetAnimationLength(1);
   window_->GetAnimationWidget().SetFPS(2);
+  const auto refused_at = [&](int width, int height) {
+    make_camera();
+    lens->render_width_.Set(width);
+    lens->render_height_.Set(height);
+    EXPECT_FALSE(AsksForAFile("Save Movie Frames"));
+    lens->render_width_.Set(16);
+    lens->render_height_.Set(16);
+  };
+  const RenderSizeLimit limit = MaxRenderSize();
+  ASSERT_TRUE(limit.IsKnown());
+  const auto too_large = [limit](int width, int height) {
+    return "Cannot save movie frames. The render size " + std::to_string(width) + " x " +
+           std::to_string(height) + " is larger than this GL can draw (" +
+           std::to_string(limit.width) + " x " + std::to_string(limit.height) + ").";
+  };
   struct Case {
     const char* name;
     std::function<void()> run;
@@ -238,31 +254,26 @@ TEST_F(MainWindowFailure, AFailedImportExportOrOtherCommandIsNamedInTheStatusBar
          Pick("Texture", PathOf("broken.png"));
        },
        "Failed to import image " + imported("broken.png") + "not a recognised image format"},
-      {"Save Movie Frames without a camera", [&] { Pick("Save Movie Frames", PathOf("walk")); },
+      // What cannot be exported is refused before a file name is asked for.
+      {"Save Movie Frames without a camera",
+       [&] { EXPECT_FALSE(AsksForAFile("Save Movie Frames")); },
        "Cannot save movie frames. No Render Cam found."},
-      {"Save Movie Frames at width 0",
-       [&] {
-         make_camera();
-         lens->render_width_.Set(0);
-         Pick("Save Movie Frames", PathOf("walk"));
-         lens->render_width_.Set(16);
-       },
+      {"Save Movie Frames at width 0", [&] { refused_at(0, 16); },
        "Cannot save movie frames. Width or Height cannot be 0."},
-      {"Save Movie Frames at height 0",
-       [&] {
-         make_camera();
-         lens->render_height_.Set(0);
-         Pick("Save Movie Frames", PathOf("walk"));
-         lens->render_height_.Set(16);
-       },
+      {"Save Movie Frames at height 0", [&] { refused_at(16, 0); },
        "Cannot save movie frames. Width or Height cannot be 0."},
+      {"Save Movie Frames one wider than the GL can draw",
+       [&] { refused_at(limit.width + 1, 16); }, too_large(limit.width + 1, 16)},
+      {"Save Movie Frames one higher than the GL can draw",
+       [&] { refused_at(16, limit.height + 1); }, too_large(16, limit.height + 1)},
       {"Save Movie Frames into a missing folder",
        [&] {
          make_camera();
          Pick("Save Movie Frames", PathOf("missing/walk"));
        },
        "Cannot save movie frames. Could not write \"" +
-           MovieFrameName(PathOf("missing/walk").toStdString(), 0) + "\"."},
+           MovieFrameName(PathOf("missing/walk").toStdString(), 0) +
+           "\": No such file or directory."},
       {"Cube after its mesh was unloaded",
        [&] {
          window_->GetScene()->GetAssetManager().UnloadMesh("Cube");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "mainwindow/main_window.h"
 #include "widget_test_support.h"
@@ -54,6 +56,22 @@ class MainWindowFileDialogTest : public MainWindowSuiteTest {
         &left_open);
     window_->GetActions()[action]->trigger();
     EXPECT_FALSE(left_open);
+  }
+
+  // Triggers `action` and returns whether it opened a file dialog (which is then cancelled).
+  static bool AsksForAFile(const char* action) {
+    bool asked = false;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&asked] {
+      if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        files->reject();
+      }
+    });
+    probe.start();
+    window_->GetActions()[action]->trigger();
+    return asked;
   }
 
   QTemporaryDir folder_;

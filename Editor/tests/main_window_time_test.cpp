@@ -145,6 +145,36 @@ TEST_F(MainWindowTime, DeletingAKeyframeShowsTheCurveThatIsLeft) {
   EXPECT_EQ(InspectedX(), 0.0);
 }
 
+// The curve editor's time axis shows the whole of the scene's animation as soon as the scene is
+// there, not only once a curve is shown: 200 frames, 20 s at 10 frames per second, after Open;
+// the panel's length after New Scene. A window panned or zoomed before does not stay.
+TEST_F(MainWindowTime, TheTimeAxisShowsTheScenesLengthAfterOpenAndNewScene) {
+  CurvesPlot& plot = *window_->GetAnimationWidget().GetCurvesPlot();
+  const auto expect_axis = [&plot](double length, const char* last_label) {
+    EXPECT_DOUBLE_EQ(plot.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(plot.xAxis->range().upper, length);
+    plot.replot();
+    EXPECT_EQ(plot.xAxis->tickVectorLabels().last(), QString(last_label));
+  };
+  const std::string path = PathOf("long.yaml");
+  std::ofstream(path) << "Name: Long\nAnimation Length: 20\nAnimation FPS: 10\n"
+                      << "Hierarchy: {Ball: {Components: {Transform: {}}}}\n";
+  plot.xAxis->setRange(1.0, 3.0);
+  Open(path);
+  ASSERT_EQ(window_->GetAnimationWidget().GetAnimationLength(), 20u);
+  ASSERT_EQ(window_->GetAnimationWidget().GetFPS(), 10u);
+  {
+    SCOPED_TRACE("Open");
+    expect_axis(20.0, "200");
+  }
+
+  window_->GetAnimationWidget().SetAnimationLength(4);
+  plot.xAxis->setRange(1.0, 3.0);
+  window_->NewScene();
+  SCOPED_TRACE("New Scene");
+  expect_axis(4.0, "40");
+}
+
 TEST_F(MainWindowTime, AfterAMovieExportTheSceneShowsTheCursorsTime) {
   Open(WriteBallScene("movie.yaml", 0.0f, "0, 0, 1, 10", 4));
   SceneObject* ball = Child("Ball");
@@ -154,7 +184,7 @@ TEST_F(MainWindowTime, AfterAMovieExportTheSceneShowsTheCursorsTime) {
 
   // Refused (no camera): a value put over the curve's goes back to the curve's at the cursor.
   transform.translation_.Set(glm::vec3(99, 0, 0));
-  Pick("Save Movie Frames", folder_.path() + "/refused.png");
+  EXPECT_FALSE(AsksForAFile("Save Movie Frames"));
   EXPECT_EQ(transform.translation_.Get().x, 0.0f);
   EXPECT_EQ(InspectedX(), 0.0);
 

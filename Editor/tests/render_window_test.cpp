@@ -22,6 +22,7 @@
 #include "offscreen_context.h"
 #include "opengl/gl_renderer.h"
 #include "opengl/glsl_shader_factory.h"
+#include "opengl/render_target.h"
 #include "program_directory.h"
 #include "renderwindow/animation_settings.h"
 #include "renderwindow/movie_frame_name.h"
@@ -238,13 +239,20 @@ TEST_F(RenderWindowTest, FramesShowNoCameraLightOrColliderGizmos) {
   EXPECT_EQ(drawn, 0);
 }
 
-TEST_F(RenderWindowTest, RefusesWhenThereIsNothingToExport) {
+TEST_F(RenderWindowTest, RefusesWhenThereIsNothingToExportOrTheSizeCannotBeDrawn) {
+  const RenderSizeLimit limit = MaxRenderSize();
+  ASSERT_TRUE(limit.IsKnown());
+  const auto too_large = [limit](int width, int height) {
+    return "Cannot save movie frames. The render size " + std::to_string(width) + " x " +
+           std::to_string(height) + " is larger than this GL can draw (" +
+           std::to_string(limit.width) + " x " + std::to_string(limit.height) + ").";
+  };
   struct Case {
     const char* name;
     std::function<void(Scene&, SceneObject& camera)> prepare;
     uint32_t fps;
     uint32_t length;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"no camera",
@@ -258,6 +266,12 @@ TEST_F(RenderWindowTest, RefusesWhenThereIsNothingToExport) {
        "Cannot save movie frames. Width or Height cannot be 0."},
       {"height 0", [](Scene&, SceneObject& camera) { SetRenderSize(camera, 64, 0); }, 24, 2,
        "Cannot save movie frames. Width or Height cannot be 0."},
+      {"one wider than the GL can draw",
+       [=](Scene&, SceneObject& camera) { SetRenderSize(camera, limit.width + 1, 48); }, 24, 2,
+       too_large(limit.width + 1, 48)},
+      {"one higher than the GL can draw",
+       [=](Scene&, SceneObject& camera) { SetRenderSize(camera, 64, limit.height + 1); }, 24, 2,
+       too_large(64, limit.height + 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +285,12 @@ TEST_F(RenderWindowTest, RefusesWhenThereIsNothingToExport) {
     scene_->UpdatePrepass();
     scene_->Update(0.0f, 0.2f);
     ASSERT_EQ(sparks->GetParticles().size(), 1u);
+    log_.clear();
+
+    // Asked before the export, the answer is the same.
+    EXPECT_FALSE(window_->CanExport(*scene_, AnimationSettings{c.fps, c.length, ""}));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].first, c.message);
     log_.clear();
 
     EXPECT_EQ(window_->exec(*scene_, AnimationSettings{c.fps, c.length, Base()}),
@@ -288,7 +308,52 @@ TEST_F(RenderWindowTest, RefusesWhenThereIsNothingToExport) {
   }
 }
 
-TEST_F(RenderWindowTest, StopsAtTheFirstFrameThatCannotBeWritten) {
+// The largest size the GL takes is drawn, one way at a time (a frame one pixel high or wide).
+TEST_F(RenderWindowTest, DrawsFramesAsLargeAsTheGLCanDraw) {
+  const RenderSizeLimit limit = MaxRenderSize();
+  ASSERT_TRUE(limit.IsKnown());
+  const QSize sizes[] = {{limit.width, 1}, {1, limit.height}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    Rebuild();
+    ASSERT_FALSE(HasFatalFailure());
+    SetRenderSize(*camera_, size.width(), size.height());
+    EXPECT_TRUE(window_->CanExport(*scene_, AnimationSettings{1, 1, ""}));
+
+    EXPECT_EQ(window_->exec(*scene_, AnimationSettings{1, 1, Base()}), RenderWindow::Ran);
+
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(Files(), Names("walk", 1));
+    const QImage image(frames_dir_.filePath(Files().front()));
+    EXPECT_EQ(image.size(), size);
+    QFile::remove(frames_dir_.filePath(Files().front()));
+  }
+}
+
+// A frame the GL cannot draw (the export refuses such a size before it starts) is named as that,
+// not as a file that could not be written, and no file is written for it.
+TEST_F(RenderWindowTest, AFrameTheGLCannotDrawSaysSo) {
+  const RenderSizeLimit limit = MaxRenderSize();
+  ASSERT_TRUE(limit.IsKnown());
+  const int width = limit.width + 1;
+  SetRenderSize(*camera_, width, 1);
+  view_->SetSource(scene_.get(), camera_);
+  window_->show();
+  view_->setFixedSize(width, 1);
+
+  const std::string problem = view_->SaveFrame(*scene_, *camera_, Base());
+
+  window_->hide();
+  view_->SetSource(nullptr, nullptr);
+  EXPECT_EQ(problem.rfind("The GL could not make a framebuffer of " + std::to_string(width) +
+                              " x 1 to draw the frame in",
+                          0),
+            0u)
+      << problem;
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(RenderWindowTest, StopsAtTheFirstFrameThatCannotBeWrittenAndSaysWhy) {
   ASSERT_TRUE(QDir(frames_dir_.path()).mkdir("taken"));
   {
     QFile file(frames_dir_.filePath("plain.txt"));
@@ -297,11 +362,12 @@ TEST_F(RenderWindowTest, StopsAtTheFirstFrameThatCannotBeWritten) {
   struct Case {
     const char* name;
     QString base;  // relative to the frames folder
+    const char* reason;
   };
   const Case cases[] = {
-      {"folder that does not exist", "missing/walk"},
-      {"parent is a regular file", "plain.txt/walk"},
-      {"the frame's name is a folder", "taken/x"},
+      {"folder that does not exist", "missing/walk", "No such file or directory"},
+      {"parent is a regular file", "plain.txt/walk", "Not a directory"},
+      {"the frame's name is a folder", "taken/x", "Is a directory"},
   };
   ASSERT_TRUE(QDir(frames_dir_.filePath("taken")).mkdir("x_00000.png"));
   for (const Case& c : cases) {
@@ -314,7 +380,8 @@ TEST_F(RenderWindowTest, StopsAtTheFirstFrameThatCannotBeWritten) {
 
     const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].first, "Cannot save movie frames. Could not write \"" + first + "\".");
+    EXPECT_EQ(errors[0].first, "Cannot save movie frames. Could not write \"" + first + "\": " +
+                                   c.reason + ".");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(MovieFrameName(base, 1))));
     EXPECT_FALSE(window_->isVisible());
     EXPECT_FALSE(window_->IsRunning());

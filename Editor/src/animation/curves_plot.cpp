@@ -173,10 +173,19 @@ void CurvesPlot::ReleaseReplots() {
 
 void CurvesPlot::Rescale() {
   rescaleAxes(true);
-  // With no visible graph nothing was fitted and no range change announced: the window may still
-  // reach past a length that just shrank.
+  // With no visible graph nothing was fitted: the time axis shows the whole animation, as a
+  // fitted curve (which spans it) would. A new or opened scene thus shows its own length.
+  if (!HasVisibleGraph()) xAxis->setRange(0.0, static_cast<double>(length_));
   OnTimeRangeChanged(xAxis->range());
   Replot();
+}
+
+bool CurvesPlot::HasVisibleGraph() const {
+  for (int i = 0; i < graphCount(); ++i) {
+    const QCPGraph* shown = graph(i);
+    if (shown->visible() && !shown->data()->isEmpty()) return true;
+  }
+  return false;
 }
 
 void CurvesPlot::DestroyControlPoint(ControlPoint* point) {

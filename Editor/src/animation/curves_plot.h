@@ -51,6 +51,8 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
   // Redraws the plot's buffers (the screen follows with the window's next paint); while replots
   // are held, only notes that one is due.
   void Replot();
+  // Fits both axes to the visible curves; with none shown, the time axis shows the whole
+  // animation, [0, length].
   void Rescale();
   // Between HoldReplots and the matching ReleaseReplots (they nest), the replots asked for are
   // made once, by the last ReleaseReplots: a command that changes the plot several times (a new
@@ -97,6 +99,8 @@ class CurvesPlot : public QCustomPlot, public CurveSamplerFactory {
 
  private:
   bool IsBelowAxisRect(const QPoint& pos) const;
+  // Whether a visible graph holds data for rescaleAxes to fit.
+  bool HasVisibleGraph() const;
   // The visible, selectable control point nearest to pos within the selection tolerance.
   ControlPoint* ControlPointAt(const QPoint& pos) const;
   void DragSelectedPoints(const QPoint& pos);

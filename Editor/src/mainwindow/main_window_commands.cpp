@@ -182,11 +182,20 @@ void MainWindow::FilterSelected() {
 
 void MainWindow::SaveMovieFrames() {
   if (scene_ == nullptr) return;
-  const QString path = SaveFileName(this, tr("Save Frames As"), QStringLiteral("Image Files (*.png)"));
-  if (path.isEmpty()) return;
   AnimationSettings settings;
   settings.fps = animation_widget_.GetFPS();
   settings.length = animation_widget_.GetAnimationLength();
+  {
+    // What cannot be exported is said before a file name is asked for.
+    const LogWatch refusal_watch(Debug::Log);
+    if (!render_window_.CanExport(*scene_, settings)) {
+      ShowOutcome(refusal_watch);
+      ShowAnimationTime(animation_widget_.GetCursorTime());
+      return;
+    }
+  }
+  const QString path = SaveFileName(this, tr("Save Frames As"), QStringLiteral("Image Files (*.png)"));
+  if (path.isEmpty()) return;
   settings.base_path = path.toStdString();
   // The export steps the scene itself; playback must not touch it meanwhile.
   animation_widget_.PauseAnimation();

@@ -22,7 +22,8 @@ class RenderView : public QOpenGLWidget {
   explicit RenderView(QWidget* parent = nullptr);
   ~RenderView() override;
 
-  // What the next paint draws; null for either draws nothing.
+  // What the next paint draws; null for either draws nothing. A texture input that names no
+  // texture shows the scene's default texture, as in the views.
   void SetSource(Scene* scene, SceneObject* camera);
   Scene* GetScene() const { return scene_; }
   SceneObject* GetRenderCamera() const { return render_camera_; }
@@ -30,8 +31,9 @@ class RenderView : public QOpenGLWidget {
 
   // Draws the scene through the camera's object and saves the frame to base + ".png" (UTF-8
   // path). Processes pending events once, so a close or Escape during an export is seen between
-  // frames. Returns whether the image was written.
-  bool SaveFrame(Scene& scene, SceneObject& camera, const std::string& base);
+  // frames. Returns why the frame was not drawn or written (one sentence), or an empty text when
+  // it was written.
+  std::string SaveFrame(Scene& scene, SceneObject& camera, const std::string& base);
 
  protected:
   void initializeGL() override;
@@ -41,4 +43,9 @@ class RenderView : public QOpenGLWidget {
   std::unique_ptr<GLRenderer> renderer_;
   Scene* scene_ = nullptr;
   SceneObject* render_camera_ = nullptr;
+  // What the last paint found: whether it drew; whether the widget's framebuffer could not be
+  // drawn into, and then its status (empty when the widget had no framebuffer of its own).
+  bool painted_ = false;
+  bool framebuffer_refused_ = false;
+  std::string framebuffer_status_;
 };

@@ -1,6 +1,7 @@
 #include "renderwindow/render_window.h"
 
 #include "logger.h"
+#include "opengl/render_target.h"
 #include "renderwindow/animation_settings.h"
 #include "renderwindow/movie_frame_name.h"
 #include "renderwindow/ui_render_window.h"
@@ -16,13 +17,15 @@
 #include <QSurface>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 namespace {
 
-void Refuse(const char* reason) {
-  Debug::Log.WriteLine(std::string("Cannot save movie frames. ") + reason, Priority::Error);
+void Refuse(const std::string& reason) {
+  Debug::Log.WriteLine("Cannot save movie frames. " + reason, Priority::Error);
 }
 
 // Makes the context that was current before the export current again when the export ends: the
@@ -71,27 +74,49 @@ RenderWindow::RenderWindow(QWidget* parent)
 
 RenderWindow::~RenderWindow() = default;
 
-int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
-  if (running_) {
-    Refuse("An export is already running.");
-    return Refused;
-  }
+bool RenderWindow::CanExport(Scene& scene, const AnimationSettings& settings) const {
   SceneObject* camera_object = scene.GetRenderCam();
   if (camera_object == nullptr) {
     Refuse("No Render Cam found.");
-    return Refused;
+    return false;
   }
   if (settings.fps == 0 || settings.length == 0) {
     Refuse("FPS or Animation Length cannot be 0.");
-    return Refused;
+    return false;
   }
   const Camera* camera = camera_object->GetComponent<Camera>(ComponentType::Camera);
   const int width = camera->render_width_.Get();
   const int height = camera->render_height_.Get();
   if (!(width > 0 && height > 0)) {
     Refuse("Width or Height cannot be 0.");
+    return false;
+  }
+  // The view's framebuffer holds the render size times the screen's pixel ratio.
+  const RenderSizeLimit limit = MaxRenderSize();
+  if (limit.IsKnown()) {
+    const qreal ratio = std::max<qreal>(devicePixelRatioF(), 1.0);
+    const int max_width = static_cast<int>(std::floor(limit.width / ratio));
+    const int max_height = static_cast<int>(std::floor(limit.height / ratio));
+    if (width > max_width || height > max_height) {
+      Refuse("The render size " + std::to_string(width) + " x " + std::to_string(height) +
+             " is larger than this GL can draw (" + std::to_string(max_width) + " x " +
+             std::to_string(max_height) + ").");
+      return false;
+    }
+  }
+  return true;
+}
+
+int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
+  if (running_) {
+    Refuse("An export is already running.");
     return Refused;
   }
+  if (!CanExport(scene, settings)) return Refused;
+  SceneObject* camera_object = scene.GetRenderCam();
+  const Camera* camera = camera_object->GetComponent<Camera>(ComponentType::Camera);
+  const int width = camera->render_width_.Get();
+  const int height = camera->render_height_.Get();
 
   CurrentContextRestorer restorer;
   running_ = true;
@@ -111,12 +136,10 @@ int RenderWindow::exec(Scene& scene, const AnimationSettings& settings) {
   for (uint64_t i = 0; i < frames && running_; ++i) {
     scene.UpdatePrepass();
     scene.Update(static_cast<float>(time), static_cast<float>(step));
-    if (!render_view_.SaveFrame(scene, *camera_object,
-                                MovieFrameStem(settings.base_path, i))) {
-      Debug::Log.WriteLine(
-          "Cannot save movie frames. Could not write \"" +
-              MovieFrameName(settings.base_path, i) + "\".",
-          Priority::Error);
+    const std::string problem =
+        render_view_.SaveFrame(scene, *camera_object, MovieFrameStem(settings.base_path, i));
+    if (!problem.empty()) {
+      Refuse(problem);
       result = WriteFailed;
       break;
     }

@@ -27,15 +27,21 @@ class RenderWindow : public QDialog {
   enum Result : int {
     Ran = 0,          // every frame written, or stopped by closing the dialog
     Refused = 1,      // nothing to export; nothing written, playback state untouched
-    WriteFailed = 2,  // stopped at the first frame that could not be written
+    WriteFailed = 2,  // stopped at the first frame that could not be drawn or written
   };
 
   explicit RenderWindow(QWidget* parent = nullptr);
   ~RenderWindow() override;
 
+  // Whether the scene's animation can be exported with these settings, whatever the base path:
+  // a render camera, a frame rate and length other than 0, and a render size of at least 1 x 1
+  // that the GL can draw. Logs why not as exec's refusals are logged and returns false.
+  bool CanExport(Scene& scene, const AnimationSettings& settings) const;
+
   using QDialog::exec;
   // Writes the frames of settings.length seconds at settings.fps through the scene's render
-  // camera (Scene::GetRenderCam), then stops and resets the scene's particle simulation.
+  // camera (Scene::GetRenderCam), then stops and resets the scene's particle simulation. Refuses
+  // what CanExport refuses; a frame that cannot be drawn or written stops it, logged with why.
   virtual int exec(Scene& scene, const AnimationSettings& settings);
 
   // True only inside the export loop.
