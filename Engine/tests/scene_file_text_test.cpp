@@ -20,8 +20,8 @@ namespace {
 using SceneFileTextTest = SceneFileTextFixture;
 
 // Names with every kind of character that YAML escapes, long ones, and ones that need no escape,
-// at the top, past the depth where children are written in flow style, and past the depth where
-// the second reader takes over: each comes back as it was, and the text is strict YAML.
+// at the top, past the depth where children are written in flow style, and deeper still: each
+// comes back as it was, and the text is strict YAML.
 TEST_F(SceneFileTextTest, EveryNameReadsBackAtEveryDepthFromStrictYaml) {
   const std::vector<std::string> names = {
       "a\rb",                          // carriage return
@@ -86,10 +86,10 @@ TEST_F(SceneFileTextTest, NamesThatAreNotUtf8FailTheSaveBeforeAnythingIsWritten)
 }
 
 // A key twice at the top, or a second document, would be dropped without a word: the file is
-// refused with the key or the second document and its line, on both reading paths, and the
+// refused with the key or the second document and its line, shallow or deep, and the
 // current scene stays. Two children of one name are the format's own and read back.
 TEST_F(SceneFileTextTest, TopLevelKeysTwiceAndSecondDocumentsAreRefused) {
-  // A chain nested past the first reader's depth, for the second reader.
+  // A chain nested 300 objects deep.
   std::string deep = "{Components: {}}";
   for (int level = 0; level < 300; ++level) deep = "{Components: {}, Children: {L: " + deep + "}}";
   const std::string head = "Name: Text\nAnimation Length: 5\nAnimation FPS: 24\n";
@@ -113,8 +113,8 @@ TEST_F(SceneFileTextTest, TopLevelKeysTwiceAndSecondDocumentsAreRefused) {
   };
   for (const bool deep_first : {false, true}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.label) + (deep_first ? ", second reader" : ", first reader"));
-      // A first line nested too deep for the first reader hands the text to the second.
+      SCOPED_TRACE(std::string(c.label) + (deep_first ? ", deep first line" : ", shallow"));
+      // A first line nested deep, as yaml-cpp's own parser refused.
       const std::string text = (deep_first ? "Deep: " + deep + "\n" : "") + c.text;
       const std::string message = c.message + std::to_string(c.line + (deep_first ? 1 : 0)) + ")";
       Scene* current = manager_->NewScene("Current");

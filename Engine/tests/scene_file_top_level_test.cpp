@@ -18,8 +18,8 @@ const char kHead[] = "Name: Top\nAnimation Length: 5\nAnimation FPS: 24\n";
 
 class SceneFileTopLevelTest : public SceneManagerFixture {
  protected:
-  // A hierarchy for one line: one object "A", or, for the second reader, a chain of 300
-  // objects nested in flow style, deeper than the first reader's parser goes.
+  // A hierarchy for one line: one object "A", or a chain of 300 objects nested in flow style,
+  // as deep as the writer writes them.
   static std::string Hierarchy(bool deep) {
     if (!deep) return "{A: {Components: {}}}";
     std::string chain = "{Components: {}}";
@@ -61,8 +61,7 @@ TEST_F(SceneFileTopLevelTest, UnknownKeysAreNamedInOneWarningAndIgnored) {
       {"misspelt hierarchy", "", "Hierarchyy", "", 0, prefix + "\"Hierarchyy\" (line 4)"},
       {"stray key after the hierarchy", "", "Hierarchy", "Notes: by hand\n", 1,
        prefix + "\"Notes\" (line 5)"},
-      {"stray line after the hierarchy", "", "Hierarchy", "stray\n", 1,
-       prefix + "\"stray\" (line 5)"},
+      {"stray line after the hierarchy", "", "Hierarchy", "stray\n", 1, ""},
       {"seven keys", "a: 1\nb: 2\nc: 3\nd: 4\ne: 5\nf: 6\n", "Hierarchy", "g: [7]\n", 1,
        "The scene file's top level holds 7 keys that the reader does not know, which are "
        "ignored: \"a\" (line 4), \"b\" (line 5), \"c\" (line 6), \"d\" (line 7), \"e\" (line 8) "
@@ -70,15 +69,16 @@ TEST_F(SceneFileTopLevelTest, UnknownKeysAreNamedInOneWarningAndIgnored) {
   };
   for (const bool deep : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.label) + (deep ? ", second reader" : ", first reader"));
+      SCOPED_TRACE(std::string(c.label) + (deep ? ", deep" : ", shallow"));
       const std::string text = kHead + c.before + c.hierarchy_key + ": " + Hierarchy(deep) +
                                "\n" + c.after;
       log_.clear();
       Scene* loaded = manager_->LoadScene(WriteText("keys.yaml", text));
-      // libyaml, the second reader's parser, takes a line without a colon for no YAML at all.
-      if (deep && c.after == "stray\n") {
+      // A line without a colon after a block map is no YAML at all, at every depth.
+      if (c.after == "stray\n") {
         EXPECT_EQ(loaded, nullptr);
-        EXPECT_NE(Logged().find("The scene file is not valid YAML (line 6"), std::string::npos)
+        EXPECT_NE(Logged().find("The scene file is not valid YAML (line 5, column 1): "),
+                  std::string::npos)
             << Logged();
         continue;
       }
@@ -108,14 +108,14 @@ TEST_F(SceneFileTopLevelTest, FilesThatAreNoScenesSaySoInTheScenesWords) {
     const char* label;
     std::string text;
     std::string reason;  // after the quoted path when it starts with '"', else whole
-    bool deep;  // also read by the second reader: a hierarchy nested past the first's depth
+    bool deep;  // also with a hierarchy nested 300 objects deep
   };
   const Case cases[] = {
       {"mesh file", "# a triangle\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", no_map, false},
       {"image", png.str(), "\" is not a scene file: it is not text (a zero byte on line 3)", false},
       {"empty file", "", "\" is not a scene file: it is empty", false},
       {"list", "- Name\n- Demo\n", no_map, false},
-      {"list nested past the first reader's depth", "- " + Hierarchy(true) + "\n", no_map, false},
+      {"list nested 300 objects deep", "- " + Hierarchy(true) + "\n", no_map, false},
       {"no name", "Animation Length: 5\nAnimation FPS: 24\nHierarchy: HIERARCHY\n",
        "\" is not a scene file: its top level has no \"Name\"", true},
       {"no frame rate", "Name: A\nAnimation Length: 5\nHierarchy: HIERARCHY\n",
@@ -139,7 +139,7 @@ TEST_F(SceneFileTopLevelTest, FilesThatAreNoScenesSaySoInTheScenesWords) {
   for (const Case& c : cases) {
     for (const bool deep : {false, true}) {
       if (deep && !c.deep) continue;
-      SCOPED_TRACE(std::string(c.label) + (deep ? ", second reader" : ", first reader"));
+      SCOPED_TRACE(std::string(c.label) + (deep ? ", deep" : ", shallow"));
       std::string text = c.text;
       const std::size_t at = text.find("HIERARCHY");
       if (at != std::string::npos) text.replace(at, 9, Hierarchy(deep));

@@ -88,8 +88,7 @@ std::vector<std::string> LongNames() {
 }
 
 // Each name is saved at the top, past the depth where children are written in flow style, and
-// past the depth where the second reader takes over; the text is strict YAML and both readers
-// give every name back.
+// deeper still; the text is strict YAML (libyaml's too) and the reader gives every name back.
 TEST_F(SceneFileWriterTest, NamesLongOnceWrittenReadBackFromBothReaders) {
   const std::vector<std::string> names = LongNames();
   for (const std::size_t depth : {std::size_t{1}, std::size_t{70}, std::size_t{300}}) {

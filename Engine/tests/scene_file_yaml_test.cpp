@@ -126,12 +126,12 @@ TEST_F(SceneFileYamlTest, ValidFormsAreRead) {
     glm::vec3 translation;
   } cases[] = {
       {"a tab on an otherwise empty line",
-       "@Components:\n@    Transform:\n@        Translation:\n@            Locked: false\n\t\n"
-       "@            Value: [1, 2, 3]\n",
+       "@Components:\n@    Transform:\n@        Translation:\n@            Locked: false\n"
+       "@            \t\n@            Value: [1, 2, 3]\n",
        {1, 2, 3}},
-      {"blanks and a tab on an otherwise empty line",
-       "@Components:\n@    Transform:\n@        Translation:\n@            Locked: false\n@ \t\n"
-       "@            Value: [3, 2, 1]\n",
+      {"a tab and a blank on an otherwise empty line",
+       "@Components:\n@    Transform:\n@        Translation:\n@            Locked: false\n"
+       "@            \t \n@            Value: [3, 2, 1]\n",
        {3, 2, 1}},
       {"a double-quoted flow key next to its colon",
        "@Components: {\"Transform\":{\"Translation\":{\"Value\":[4, 5, 6]}}}\n", {4, 5, 6}},
