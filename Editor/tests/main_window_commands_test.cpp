@@ -319,6 +319,9 @@ TEST_F(MainWindowCommands, AnImportUnderATakenNameKeepsItsUsersAndSaysWhichFileI
   Debug::Log.AttachListener("MainWindowCommandsTest", [&console](std::string text, Priority p) {
     if (p == Priority::Info) console.push_back(std::move(text));
   });
+  struct Detach {
+    ~Detach() { Debug::Log.DetachListener("MainWindowCommandsTest"); }
+  } detach;  // on every way out, failed assertions included
   const auto stored = [](const QString& path) { return AssetPath::ForImport(path.toStdString()); };
   const auto write = [this](const char* name, const char* text) {
     QFile file(folder_.filePath(name));
@@ -387,8 +390,8 @@ TEST_F(MainWindowCommands, AnImportUnderATakenNameKeepsItsUsersAndSaysWhichFileI
     for (SceneObject* object : objects) EXPECT_EQ(ShownMesh(object), mesh) << object->GetName();
     EXPECT_EQ(diffuse->Get(), Assets().GetTexture("g"));
   }
+  ASSERT_NE(diffuse->Get(), nullptr);
   EXPECT_EQ(diffuse->Get()->GetWidth(), 3u);
-  Debug::Log.DetachListener("MainWindowCommandsTest");
 }
 
 }  // namespace

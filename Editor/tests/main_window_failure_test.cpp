@@ -413,7 +413,7 @@ TEST_F(MainWindowFailure, AnOpenThatWarnedSaysSoInTheStatusBarWithTheConsoleInFr
     }
     ASSERT_EQ(warnings.size(), c.warnings);
     if (c.warnings == 0) {
-      EXPECT_EQ(Status(), QString("Ready"));
+      EXPECT_EQ(Status().toStdString(), "Ready");
       EXPECT_FALSE(ConsoleInFront());
       continue;
     }
@@ -425,8 +425,10 @@ TEST_F(MainWindowFailure, AnOpenThatWarnedSaysSoInTheStatusBarWithTheConsoleInFr
     // The first warning as the tail of the sentence, its first word without its capital.
     QString first = QString::fromStdString(warnings.front());
     first[0] = first[0].toLower();
-    EXPECT_EQ(Status(),
-              QString("Opened \"%1\" with %2: %3; see the Console").arg(c.file, c.counted, first));
+    EXPECT_EQ(Status().toStdString(),
+              QString("Opened \"%1\" with %2: %3; see the Console")
+                  .arg(c.file, c.counted, first)
+                  .toStdString());
     EXPECT_TRUE(ConsoleInFront());
   }
   const QString shown = Status();

@@ -222,8 +222,8 @@ TEST_F(AssetReplacementTest, AFailedImportLeavesTheAssetAndItsUsersAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(c.import());
-    EXPECT_EQ(Assets().GetMesh("tri"), mesh);
-    EXPECT_EQ(Assets().GetTexture("g"), texture);
+    ASSERT_EQ(Assets().GetMesh("tri"), mesh);
+    ASSERT_EQ(Assets().GetTexture("g"), texture);
     EXPECT_EQ(geometry->GetMesh(), mesh);
     EXPECT_EQ(DiffuseMap(*material)->Get(), texture);
     EXPECT_EQ(mesh->GetTriangles().size(), 3u);
