@@ -9,16 +9,23 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "logger.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
 #include "mesh_processing.h"
+#include "properties/group_property.h"
+#include "properties/resource_property.h"
 #include "resource/asset_manager.h"
+#include "resource/asset_path.h"
+#include "resource/material.h"
 #include "resource/mesh.h"
 #include "resource/texture.h"
 #include "scene/components/geometry.h"
@@ -303,6 +310,88 @@ TEST_F(MainWindowCommands, OpeningTheSameFileTwiceKeepsOneConnectionPerHandler) 
   const std::size_t children = window_->GetScene()->GetSceneRoot()->GetChildren().size();
   emit hierarchy.ObjectDuplicated(sphere->GetUID());
   EXPECT_EQ(window_->GetScene()->GetSceneRoot()->GetChildren().size(), children + 1);
+}
+
+// An import under a name the scene has puts the new asset in the old one's place wherever the old
+// one was used, and the status bar and the Console say which file the asset reads now.
+TEST_F(MainWindowCommands, AnImportUnderATakenNameKeepsItsUsersAndSaysWhichFileItReads) {
+  std::vector<std::string> console;
+  Debug::Log.AttachListener("MainWindowCommandsTest", [&console](std::string text, Priority p) {
+    if (p == Priority::Info) console.push_back(std::move(text));
+  });
+  struct Detach {
+    ~Detach() { Debug::Log.DetachListener("MainWindowCommandsTest"); }
+  } detach;  // on every way out, failed assertions included
+  const auto stored = [](const QString& path) { return AssetPath::ForImport(path.toStdString()); };
+  const auto write = [this](const char* name, const char* text) {
+    QFile file(folder_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return folder_.filePath(name);
+  };
+  const QString obj = WriteTriangle("tri.obj");
+  Pick("Import Mesh", obj);
+  ASSERT_NE(Assets().GetMesh("tri"), nullptr);
+  std::vector<SceneObject*> objects;
+  for (const char* name : {"One", "Two", "Three"}) {
+    objects.push_back(window_->GetScene()->CreateSceneObject(name));
+    objects.back()->AddComponent<Geometry>()->mesh_property_.Set(Assets().GetMesh("tri"));
+  }
+  const QImage::Format format = QImage::Format_RGB888;
+  QImage red(2, 1, format);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(folder_.filePath("g.png")));
+  Pick("Texture", folder_.filePath("g.png"));
+  Material* bark = Assets().CreateMaterial("Bark", false);
+  bark->GetShaderProperty()->Set(Assets().GetShaderProgram("Textured Shader"));
+  auto* diffuse =
+      dynamic_cast<ResourceProperty<Texture>*>(bark->GetInputs()->GetProperty("DiffuseMap"));
+  ASSERT_NE(diffuse, nullptr);
+  diffuse->Set(Assets().GetTexture("g"));
+  QImage blue(3, 1, format);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(folder_.filePath("g.jpg")));
+
+  const char* const kSquare = "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4\n";
+  const char* const kSquareStl =
+      "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 2 2 0\n"
+      "endloop\nendfacet\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 2 2 0\n"
+      "vertex 0 2 0\nendloop\nendfacet\nendsolid s\n";
+  const QString stl = folder_.filePath("tri.stl");
+  const QString jpg = folder_.filePath("g.jpg");
+  struct Case {
+    const char* name;
+    std::function<void()> import;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"the same mesh file, changed",
+       [&] { Pick("Import Mesh", write("tri.obj", kSquare)); },
+       "Mesh \"tri\" was read again from \"" + stored(obj) + "\""},
+      {"another mesh file of the same name",
+       [&] { Pick("Import Mesh", write("tri.stl", kSquareStl)); },
+       "Mesh \"tri\" now reads \"" + stored(stl) + "\" (it read \"" + stored(obj) + "\")"},
+      {"another image file of the same name", [&] { Pick("Texture", jpg); },
+       "Texture \"g\" now reads \"" + stored(jpg) + "\" (it read \"" +
+           stored(folder_.filePath("g.png")) + "\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->statusBar()->showMessage("Ready");
+    console.clear();
+    c.import();
+    EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(), c.notice);
+    EXPECT_EQ(std::count(console.begin(), console.end(), c.notice), 1);
+    Mesh* mesh = Assets().GetMesh("tri");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetTriangles().size(), 6u);
+    const std::vector<std::string> names = MeshNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tri"), 1);
+    for (SceneObject* object : objects) EXPECT_EQ(ShownMesh(object), mesh) << object->GetName();
+    EXPECT_EQ(diffuse->Get(), Assets().GetTexture("g"));
+  }
+  ASSERT_NE(diffuse->Get(), nullptr);
+  EXPECT_EQ(diffuse->Get()->GetWidth(), 3u);
 }
 
 }  // namespace

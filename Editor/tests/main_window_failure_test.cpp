@@ -18,8 +18,10 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -383,6 +385,68 @@ TEST_F(MainWindowFailure, AnUnreadableProfileIsNamedInTheStatusBarWithTheConsole
   ASSERT_TRUE(failure.contains("vase.apts")) << failure.toStdString();
   EXPECT_TRUE(Status().endsWith(failure)) << Status().toStdString();
   EXPECT_TRUE(ConsoleInFront());
+}
+
+// A scene that opens with warnings says so in the status bar, with their count and the first of
+// them, and brings the Console to the front, where they are; a clean open shows nothing of the
+// kind. What is shown stays until the next status message.
+TEST_F(MainWindowFailure, AnOpenThatWarnedSaysSoInTheStatusBarWithTheConsoleInFront) {
+  Pick("Save Scene As", PathOf("clean.yaml"));
+  std::string text;
+  {
+    std::ifstream in(PathOf("clean.yaml").toStdString());
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t hierarchy = text.find("\nHierarchy:");
+  ASSERT_NE(hierarchy, std::string::npos);
+  std::ofstream(PathOf("misspelt.yaml").toStdString())
+      << text.substr(0, hierarchy) + "\nHierachy:" + text.substr(hierarchy + 11);
+  std::ofstream(PathOf("twice.yaml").toStdString())
+      << "Name: Twice\nAnimation Length: 1\nAnimation FPS: 24\n"
+         "Assets:\n    Textures:\n        Default Texture: assets/checkers.png\n"
+         "Hierachy:\n    Tree: {}\n";
+  struct Case {
+    const char* file;
+    std::size_t warnings;
+    const char* counted;
+  };
+  for (const Case& c : {Case{"clean.yaml", 0, ""}, Case{"misspelt.yaml", 1, "1 warning"},
+                        Case{"twice.yaml", 2, "2 warnings"}}) {
+    SCOPED_TRACE(c.file);
+    ShowAnimationTab();
+    log_.clear();
+    Pick("Open Scene", PathOf(c.file));
+    ASSERT_EQ(window_->GetScenePath(), PathOf(c.file).toStdString());
+    std::vector<std::string> warnings;
+    for (const auto& [line, priority] : log_) {
+      EXPECT_NE(priority, Priority::Error) << line;
+      if (priority == Priority::Warning) warnings.push_back(line);
+    }
+    ASSERT_EQ(warnings.size(), c.warnings);
+    if (c.warnings == 0) {
+      EXPECT_EQ(Status().toStdString(), "Ready");
+      EXPECT_FALSE(ConsoleInFront());
+      continue;
+    }
+    EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                           [](const std::string& warning) {
+                             return warning.find("\"Hierachy\" (line ") != std::string::npos;
+                           }),
+              warnings.end());
+    // The first warning as the tail of the sentence, its first word without its capital.
+    QString first = QString::fromStdString(warnings.front());
+    first[0] = first[0].toLower();
+    EXPECT_EQ(Status().toStdString(),
+              QString("Opened \"%1\" with %2: %3; see the Console")
+                  .arg(c.file, c.counted, first)
+                  .toStdString());
+    EXPECT_TRUE(ConsoleInFront());
+  }
+  const QString shown = Status();
+  Flush();
+  EXPECT_EQ(Status(), shown);
+  Debug::Log.WriteLine("Next", Priority::Status);
+  EXPECT_EQ(Status(), QString("Next"));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ LogWatch::LogWatch(Logger& log) : log_(log) {
 LogWatch::~LogWatch() { log_.DetachListener(name_); }
 
 void LogWatch::OnLine(const std::string& message, int priority) {
+  if (priority == static_cast<int>(Priority::Warning) && warnings_++ == 0) {
+    first_warning_ = message;
+  }
   if (priority == static_cast<int>(Priority::Error)) {
     saw_error_ = true;
     reading_reason_ = true;

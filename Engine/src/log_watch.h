@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class Logger;
 
 // While it lives, keeps the last error written on a log: the last line at Error and the lines
 // right after it at Info indented by four spaces, which is how a failure is logged (a headline,
-// then the reason). The work it watches can then tell the user what failed, where the console
-// alone may go unseen.
+// then the reason); it also counts the warnings. The work it watches can then tell the user what
+// failed or what it warned of, where the console alone may go unseen.
 class LogWatch {
  public:
   explicit LogWatch(Logger& log);
@@ -20,6 +21,11 @@ class LogWatch {
   // lines joined by blanks); empty when no error was written.
   std::string LastError() const;
 
+  // The lines written at Warning, as listeners got them (a line that a collapsing scope held
+  // back counts once, for its summary), and the first of them; empty when there was none.
+  std::size_t WarningCount() const { return warnings_; }
+  const std::string& FirstWarning() const { return first_warning_; }
+
  private:
   void OnLine(const std::string& message, int priority);
 
@@ -29,4 +35,6 @@ class LogWatch {
   bool reading_reason_ = false;
   std::string headline_;
   std::string reason_;
+  std::size_t warnings_ = 0;
+  std::string first_warning_;
 };

@@ -272,4 +272,30 @@ TEST_F(LoggerTest, AWatchKeepsTheLastErrorWithItsReason) {
   EXPECT_EQ(calls_, (std::vector<Call>{{"a", "after"}}));
 }
 
+// A watch counts the warnings written while it lives and keeps the first; a line that a
+// collapsing scope held back counts once more, for the summary that the listeners get.
+TEST_F(LoggerTest, AWatchCountsTheWarningsAndKeepsTheFirst) {
+  testing::internal::CaptureStderr();
+  log_.WriteLine("before", Priority::Warning);
+  {
+    LogWatch watch(log_);
+    EXPECT_EQ(watch.WarningCount(), 0u);
+    EXPECT_EQ(watch.FirstWarning(), "");
+    log_.WriteLine("loaded", Priority::Info);
+    log_.WriteLine("first", Priority::Warning);
+    log_.WriteLine("broken", Priority::Error);
+    log_.WriteLine("second", Priority::Warning);
+    EXPECT_EQ(watch.WarningCount(), 2u);
+    EXPECT_EQ(watch.FirstWarning(), "first");
+    EXPECT_EQ(watch.LastError(), "broken");
+    {
+      const LogScope scope(log_, 100, "a test", 1);
+      for (int i = 0; i < 5; ++i) log_.WriteLine("again", Priority::Warning);
+    }
+    EXPECT_EQ(watch.WarningCount(), 4u);  // the first "again" and its summary
+    EXPECT_EQ(watch.FirstWarning(), "first");
+  }
+  testing::internal::GetCapturedStderr();
+}
+
 }  // namespace

@@ -246,4 +246,43 @@ TEST_F(ResourcePropertyTest, UnloadReachesEveryReferringProperty) {
   others.clear();
 }
 
+// What the asset manager does when an import takes an asset's place: the replacement notice,
+// then the deletion notice, then the old asset goes. Every property that referred to it refers
+// to the new asset and is registered with it alone; each notifies as Set does, a silent one
+// silently.
+TEST_F(ResourcePropertyTest, ReplacementMovesEveryReferenceAndItsRegistration) {
+  auto replacement = std::make_unique<Mesh>("a", MeshType::Triangles);
+  std::vector<std::unique_ptr<ResourceProperty<Mesh>>> others;
+  for (int i = 0; i < 3; ++i) {
+    others.push_back(std::make_unique<ResourceProperty<Mesh>>("Mesh " + std::to_string(i)));
+    others.back()->Set(a_.get());
+  }
+  others.back()->SetNotify(false);
+  ValueRecorder<Mesh*> first;
+  others.front()->value_changed_.Add(&first, &ValueRecorder<Mesh*>::On);
+  ValueRecorder<Mesh*> silent;
+  others.back()->value_changed_.Add(&silent, &ValueRecorder<Mesh*>::On);
+  property_->Set(a_.get());
+  ResourceProperty<Mesh> elsewhere("Elsewhere");
+  elsewhere.Set(b_.get());
+  recorder_.values.clear();
+
+  a_->replaced_.Invoke(*replacement);
+  Unload(a_);
+  EXPECT_EQ(property_->Get(), replacement.get());
+  for (const auto& other : others) EXPECT_EQ(other->Get(), replacement.get());
+  EXPECT_EQ(elsewhere.Get(), b_.get());
+  EXPECT_EQ(recorder_.values, std::vector<Mesh*>{replacement.get()});
+  EXPECT_EQ(first.values, std::vector<Mesh*>{replacement.get()});
+  EXPECT_TRUE(silent.values.empty());
+  EXPECT_EQ(replacement->deleted_.Size(), 4u);
+  EXPECT_EQ(replacement->replaced_.Size(), 4u);
+  EXPECT_EQ(b_->replaced_.Size(), 1u);
+
+  // The new asset's own unload reaches them all.
+  Unload(replacement);
+  EXPECT_EQ(property_->Get(), nullptr);
+  for (const auto& other : others) EXPECT_EQ(other->Get(), nullptr);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "logger.h"
 #include "opengl/context_ahead.h"
 #include "opengl/current_context_scope.h"
+#include "resource/asset.h"
 #include "scene/scene.h"
 #include "scene/scene_camera.h"
 #include "opengl/glsl_shader_factory.h"
@@ -123,6 +124,10 @@ class MainWindow : public QMainWindow {
   // Runs the handler of a menu or toolbar command. An error it logged without showing a failure
   // itself is shown as its failure: nothing a command fails at is left to the console alone.
   void RunCommand(const std::function<void()>& command);
+
+  // Imports a mesh or texture file under `name`; when that replaces an asset, the console and
+  // the status bar say which file it read and which the asset read before.
+  void Import(AssetType type, const std::string& name, const std::string& path);
 
   // Held by the commands that read files (opening a scene, importing an asset) for as long as
   // they run: user input made meanwhile reaches nothing, then or later (the progress dialog

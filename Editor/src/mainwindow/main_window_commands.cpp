@@ -2,7 +2,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
+#include <cstddef>
 #include <string>
 
 #include "mainwindow/main_window.h"
@@ -44,6 +46,26 @@ QString SaveFileName(QWidget* parent, const QString& caption, const QString& fil
   return files.isEmpty() ? QString() : files.first();
 }
 
+// A warning as the tail of a sentence: an ordinary first word loses its capital ("The scene
+// file's ..." reads "the scene file's ..."); a name, a quote or an abbreviation stays as it is.
+QString AsClause(const std::string& warning) {
+  QString text = QString::fromStdString(warning);
+  if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
+  return text;
+}
+
+// What an import under a name already taken did to the asset filed there, which had been read
+// from `previous_path` (empty: from no file).
+std::string ReplacementNotice(const char* kind, const std::string& name,
+                              const std::string& previous_path, const std::string& path) {
+  const std::string head = std::string(kind) + " \"" + name + "\" ";
+  if (previous_path == path) return head + "was read again from \"" + path + "\"";
+  return head + "now reads \"" + path + "\" (" +
+         (previous_path.empty() ? std::string("it was not read from a file")
+                                : "it read \"" + previous_path + "\"") +
+         ")";
+}
+
 }  // namespace
 
 void MainWindow::OpenScene() {
@@ -69,6 +91,15 @@ void MainWindow::OpenScene() {
   // mesh): the user should not find out later.
   if (watch.SawError()) {
     ShowFailure(tr("Scene opened with errors: %1").arg(QString::fromStdString(watch.LastError())));
+  } else if (watch.WarningCount() > 0) {
+    // A warning may mean that much of the file was not read (a misspelt section is ignored), and
+    // the next save would write the scene as it opened.
+    const std::size_t count = watch.WarningCount();
+    ShowFailure(tr("Opened \"%1\" with %2 %3: %4; see the Console")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(count)
+                    .arg(count == 1 ? tr("warning") : tr("warnings"))
+                    .arg(AsClause(watch.FirstWarning())));
   } else {
     ClearFailure();
   }
@@ -143,8 +174,8 @@ void MainWindow::ImportMesh() {
   const LogWatch watch(Debug::Log);
   // Inside the working directory relative to it, like the built-in assets; elsewhere absolute,
   // and a scene file then names it relative to its own folder.
-  scene_->GetAssetManager().LoadMesh(QFileInfo(path).baseName().toStdString(),
-                                     AssetPath::ForImport(path.toStdString()));
+  Import(AssetType::Mesh, QFileInfo(path).baseName().toStdString(),
+         AssetPath::ForImport(path.toStdString()));
   ShowOutcome(watch);
 }
 
@@ -156,9 +187,23 @@ void MainWindow::ImportTexture() {
   FilePicker::LastPath = QFileInfo(path).path();
   const ReadingScope reading(*this);
   const LogWatch watch(Debug::Log);
-  scene_->GetAssetManager().LoadTexture(QFileInfo(path).baseName().toStdString(),
-                                        AssetPath::ForImport(path.toStdString()));
+  Import(AssetType::Texture, QFileInfo(path).baseName().toStdString(),
+         AssetPath::ForImport(path.toStdString()));
   ShowOutcome(watch);
+}
+
+void MainWindow::Import(AssetType type, const std::string& name, const std::string& path) {
+  AssetManager& assets = scene_->GetAssetManager();
+  const Asset* previous = assets.FindAsset(type, name);
+  const std::string previous_path = previous != nullptr ? previous->GetPath() : std::string();
+  const bool mesh = type == AssetType::Mesh;
+  const bool imported = mesh ? assets.LoadMesh(name, path) : assets.LoadTexture(name, path);
+  if (!imported || previous == nullptr) return;
+  // Everything that showed the asset shows the new one now: the user should know which file.
+  const std::string notice =
+      ReplacementNotice(mesh ? "Mesh" : "Texture", name, previous_path, path);
+  Debug::Log.WriteLine(notice, Priority::Info);
+  statusBar()->showMessage(QString::fromStdString(notice));
 }
 
 void MainWindow::FilterSelected() {

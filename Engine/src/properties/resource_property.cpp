@@ -72,13 +72,23 @@ void ResourceProperty<T>::AssetDeleted() {
 }
 
 template <typename T>
+void ResourceProperty<T>::AssetReplaced(Asset& replacement) {
+  // Leaving the old asset's sets while its replaced_ set runs is safe (CallbackSet).
+  Set(&replacement);
+}
+
+template <typename T>
 void ResourceProperty<T>::Register() {
-  if (asset_ != nullptr) asset_->deleted_.Add(this, &ResourceProperty<T>::AssetDeleted);
+  if (asset_ == nullptr) return;
+  asset_->deleted_.Add(this, &ResourceProperty<T>::AssetDeleted);
+  asset_->replaced_.Add(this, &ResourceProperty<T>::AssetReplaced);
 }
 
 template <typename T>
 void ResourceProperty<T>::Unregister() {
-  if (asset_ != nullptr) asset_->deleted_.Remove(this, &ResourceProperty<T>::AssetDeleted);
+  if (asset_ == nullptr) return;
+  asset_->deleted_.Remove(this, &ResourceProperty<T>::AssetDeleted);
+  asset_->replaced_.Remove(this, &ResourceProperty<T>::AssetReplaced);
 }
 
 template class ResourceProperty<ShaderProgram>;

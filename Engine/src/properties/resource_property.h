@@ -15,8 +15,9 @@ class Texture;
 // A property that refers to one asset of kind T, which it does not own.
 //
 // While the reference is non-null the property has exactly one entry (this, AssetDeleted) in that
-// asset's deleted_ set and none in any other asset's, so the asset manager's deletion notice
-// clears the reference before the asset dies. Defined for T = ShaderProgram, Mesh, Texture and
+// asset's deleted_ set and one (this, AssetReplaced) in its replaced_ set, and none in any other
+// asset's, so the asset manager's deletion notice clears the reference before the asset dies and
+// its replacement notice moves the reference to the asset that takes its place. Defined for T = ShaderProgram, Mesh, Texture and
 // Material only (explicitly instantiated in the source file).
 template <typename T>
 class ResourceProperty : public ResourcePropertyBase {
@@ -44,6 +45,9 @@ class ResourceProperty : public ResourcePropertyBase {
   // Registered in the referenced asset's deleted_ set: forgets the asset (which is about to be
   // destroyed, so its set is left alone) and notifies null.
   void AssetDeleted();
+  // Registered in the referenced asset's replaced_ set: refers to the replacement, as Set does,
+  // and notifies with it.
+  void AssetReplaced(Asset& replacement);
 
   // Fired with the new reference, possibly null.
   CallbackSet<T*> value_changed_;

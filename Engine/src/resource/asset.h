@@ -55,6 +55,10 @@ class Asset {
   CallbackSet<std::string> name_changed_;
   // Fired by the asset manager just before it destroys the asset.
   CallbackSet<> deleted_;
+  // Fired by the asset manager with the asset of the same kind and name that takes this one's
+  // place (a file imported under its name), before deleted_: whoever refers to this asset refers
+  // to the replacement from then on.
+  CallbackSet<Asset&> replaced_;
 
   // Next uid to hand out; starts at 0 and only grows.
   static uint64_t uid_counter_;

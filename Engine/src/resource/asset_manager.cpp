@@ -238,6 +238,29 @@ T* AssetManager::File(AssetMap<T>& map, std::unique_ptr<T> asset) {
 }
 
 template <typename T>
+void AssetManager::FileInPlace(AssetMap<T>& map, std::unique_ptr<T> asset) {
+  auto it = map.find(asset->GetName());
+  if (it == map.end()) {
+    File(map, std::move(asset));
+    return;
+  }
+  // The entry changes hands first, so that no listener below finds the old asset filed.
+  std::unique_ptr<T> previous = std::exchange(it->second, std::move(asset));
+  T* replacement = it->second.get();
+  const uint64_t previous_uid = previous->GetUID();
+  const uint64_t uid = replacement->GetUID();
+  watchers_.erase(previous_uid);
+  watchers_[uid] = std::make_unique<NameWatcher>(*this, *replacement);
+  ForgetUnavailable(replacement->GetType(), it->first);
+  asset_deleted_.Invoke(previous_uid);
+  asset_created_.Invoke(*replacement);
+  // The references move on, unless a listener has unloaded the replacement meanwhile: they then
+  // let go, as an unload of the old asset would have made them.
+  if (watchers_.count(uid) != 0) previous->replaced_.Invoke(*replacement);
+  previous->deleted_.Invoke();
+}
+
+template <typename T>
 void AssetManager::Unload(AssetMap<T>& map, const std::string& name) {
   auto it = map.find(name);
   if (it == map.end()) return;
@@ -337,8 +360,7 @@ bool AssetManager::LoadMeshWith(const std::string& name, const std::string& path
     Debug::Log.WriteLine(e.what(), Priority::Error);
     return false;
   }
-  UnloadMesh(name);
-  File(meshes_, std::move(mesh));
+  FileInPlace(meshes_, std::move(mesh));
   return true;
 }
 
@@ -360,8 +382,7 @@ bool AssetManager::LoadTextureWith(const std::string& name, const std::string& p
     Debug::Log.WriteLine(e.what(), Priority::Error);
     return false;
   }
-  UnloadTexture(name);
-  File(textures_, std::move(texture));
+  FileInPlace(textures_, std::move(texture));
   return true;
 }
 
@@ -393,6 +414,20 @@ bool AssetManager::IsLibraryMesh(const Mesh& mesh) const {
     if (uid == mesh.GetUID()) return true;
   }
   return false;
+}
+
+const Asset* AssetManager::FindAsset(AssetType type, const std::string& name) const {
+  const auto find = [&name](const auto& map) -> const Asset* {
+    auto it = map.find(name);
+    return it != map.end() ? it->second.get() : nullptr;
+  };
+  switch (type) {
+    case AssetType::Texture: return find(textures_);
+    case AssetType::Mesh: return find(meshes_);
+    case AssetType::Material: return find(materials_);
+    case AssetType::ShaderProgram: return find(shader_programs_);
+  }
+  return nullptr;
 }
 
 Texture* AssetManager::GetTexture(const std::string& name) {
@@ -510,8 +545,7 @@ void AssetManager::BuildLibrary() {
       Debug::Log.WriteLine(e.what(), Priority::Error);
       continue;
     }
-    UnloadMesh(name);
-    File(meshes_, std::move(mesh));
+    FileInPlace(meshes_, std::move(mesh));
   }
 
   // 12-14: the textured program and material with the checker texture.

@@ -53,10 +53,12 @@ class AssetManager {
   Material* CreateMaterial(const std::string& name, bool internal);
 
   // Import a file under `name`. A failed import is logged and keeps any
-  // asset already filed under that name; a successful one unloads it first
-  // (its deletion announced before the new asset's creation). A mesh file is
-  // imported in the helper process (Importers::ImportMesh). True when the
-  // import succeeded.
+  // asset already filed under that name, and everything that refers to it.
+  // A successful one puts the new asset in its place: the old one's deletion
+  // is announced, then the new one's creation; every resource property that
+  // referred to the old asset then refers to the new one (each notifying as
+  // Set does), and the old asset is destroyed. A mesh file is imported in the
+  // helper process (Importers::ImportMesh). True when the import succeeded.
   bool LoadMesh(const std::string& name, const std::string& path);
   bool LoadTexture(const std::string& name, const std::string& path);
 
@@ -86,6 +88,10 @@ class AssetManager {
   // True for the meshes the library generates itself ("Cube", "Pyramid", "Banana", "Arrow"),
   // which every scene rebuilds and no file stores.
   bool IsLibraryMesh(const Mesh& mesh) const;
+
+  // The asset of that kind filed under `name`, null when there is none; logs
+  // nothing, and no default stands in.
+  const Asset* FindAsset(AssetType type, const std::string& name) const;
 
   // Look-ups never create anything. An unknown name is logged; textures,
   // materials and programs then fall back to their default, meshes to the
@@ -139,6 +145,9 @@ class AssetManager {
 
   template <typename T>
   T* File(AssetMap<T>& map, std::unique_ptr<T> asset);
+  // File for an imported asset: in the place of the asset filed under its name, if any.
+  template <typename T>
+  void FileInPlace(AssetMap<T>& map, std::unique_ptr<T> asset);
   template <typename T>
   void Unload(AssetMap<T>& map, const std::string& name);
   template <typename T>
