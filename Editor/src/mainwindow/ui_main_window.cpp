@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -76,7 +77,14 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   inspectorLayout = new QVBoxLayout(inspectorWidget);
   inspectorLayout->setSpacing(6);
   inspectorLayout->setObjectName(QStringLiteral("inspectorLayout"));
-  inspectorDock->setWidget(inspectorWidget);
+  // A page taller than the dock scrolls, by its bar or by the wheel over any part of it (a
+  // number field takes the wheel only while it has the focus).
+  inspectorScroll = new QScrollArea();
+  inspectorScroll->setObjectName(QStringLiteral("inspectorScroll"));
+  inspectorScroll->setFrameShape(QFrame::NoFrame);
+  inspectorScroll->setWidgetResizable(true);
+  inspectorScroll->setWidget(inspectorWidget);
+  inspectorDock->setWidget(inspectorScroll);
   window->addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 
   hierarchyDock = MakeDock(window, "hierarchyDock");
