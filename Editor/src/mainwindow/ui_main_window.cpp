@@ -6,12 +6,13 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "widgets/vertical_scroll_area.h"
 
 namespace {
 
@@ -79,10 +80,9 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   inspectorLayout->setObjectName(QStringLiteral("inspectorLayout"));
   // A page taller than the dock scrolls, by its bar or by the wheel over any part of it (a
   // number field takes the wheel only while it has the focus).
-  inspectorScroll = new QScrollArea();
+  inspectorScroll = new VerticalScrollArea();
   inspectorScroll->setObjectName(QStringLiteral("inspectorScroll"));
   inspectorScroll->setFrameShape(QFrame::NoFrame);
-  inspectorScroll->setWidgetResizable(true);
   inspectorScroll->setWidget(inspectorWidget);
   inspectorDock->setWidget(inspectorScroll);
   window->addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
