@@ -83,6 +83,7 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   inspectorScroll = new VerticalScrollArea();
   inspectorScroll->setObjectName(QStringLiteral("inspectorScroll"));
   inspectorScroll->setFrameShape(QFrame::NoFrame);
+  inspectorScroll->setSizePolicy(inspectorWidget->sizePolicy());
   inspectorScroll->setWidget(inspectorWidget);
   inspectorDock->setWidget(inspectorScroll);
   window->addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
