@@ -1,7 +1,7 @@
 // Numbers typed key by key into the inspector's editors, bound to their properties the way the
 // inspector binds them: the text being typed is never rewritten by the echo of its own
-// keystrokes, and once editing ends the property holds the number typed (rounded only to its own
-// precision and the editors' 5 decimals) and the field shows it. A number means what it says in
+// keystrokes, and once editing ends the property holds the number typed with every digit
+// (rounded only to its own precision) and the field shows it. A number means what it says in
 // every locale.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -68,7 +69,7 @@ struct Editor {
   std::function<std::unique_ptr<Property>()> make;
   std::function<QWidget*(QWidget* row)> field;
   std::function<double(const Property&)> held;
-  // What the property keeps of a number: the editors' 5 decimals, then its own precision.
+  // What the property keeps of a number: the number at its own precision.
   std::function<double(double)> kept;
   bool whole = false;  // a field of whole numbers
   // A number field outside the inspector, with no property: puts it in the form and returns
@@ -86,7 +87,7 @@ const Editor kDouble{
     "DoubleEdit", [] { return std::make_unique<DoubleProperty>("Radius", 1.0); },
     [](QWidget* row) { return row; },
     [](const Property& p) { return static_cast<const DoubleProperty&>(p).Get(); },
-    FiveDecimals};
+    [](double value) { return value; }};
 const Editor kVector{
     "Vec3Edit",
     [] { return std::make_unique<Vec3Property>("Position", glm::vec3(1, 2, 3)); },
@@ -96,12 +97,12 @@ const Editor kVector{
       // The other components stay as they were.
       return v.x == 1.0f && v.z == 3.0f ? static_cast<double>(v.y) : -1.0;
     },
-    [](double value) { return static_cast<double>(static_cast<float>(FiveDecimals(value))); }};
+    [](double value) { return static_cast<double>(static_cast<float>(value)); }};
 const Editor kSlider{
     "Slider", [] { return std::make_unique<RangeProperty>("Roughness", 0.0, 1.0, 0.5, 0.01); },
     [](QWidget* row) { return static_cast<QWidget*>(static_cast<Slider*>(row)->GetSpinBox()); },
     [](const Property& p) { return static_cast<const RangeProperty&>(p).Get(); },
-    FiveDecimals};
+    [](double value) { return value; }};
 const Editor kInt{
     "IntEdit", [] { return std::make_unique<IntProperty>("Count", false, 3); },
     [](QWidget* row) { return row; },
@@ -268,6 +269,68 @@ TEST_P(TypedNumbersTest, ThePropertyHoldsTheNumberTypedKeyByKey) {
     FinishEditing(field);
     EXPECT_EQ(c.editor->held(*property_), c.editor->kept(TypedNumber(c.typed)));
     EXPECT_EQ(FieldText(field), QString(c.shown));
+  }
+}
+
+// The typed text read straight at T's precision, as the scene file's reader reads it.
+template <typename T>
+T ReadAt(const char* ascii) {
+  T value{};
+  const std::string text(ascii);
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// Every digit typed is kept, however many there are, tiny or huge, in every locale: the
+// property holds the typed number rounded once, to its own precision (a double; a float for a
+// vector's component), though the field shows five decimals once the edit is over.
+TEST_P(TypedNumbersTest, ATypedNumberKeepsEveryDigitAtThePropertysPrecision) {
+  const char* const texts[] = {
+      "1.234567",
+      "0.0000001234",
+      "12345.678901",
+      "-0.000123456789",
+      "3.14159265358979",
+      "0.12345678901234567",
+      "-98765.432101234567",
+      // Just above the tie between the floats 1 and 1 + 2^-23: the double nearest it is the tie
+      // itself, which a float rounds down to 1.
+      "1.0000000596046448",
+      "1.2345678901234567e30",
+      "-3.4e38",
+      "2.5e-30",
+      "7.0000001e-8",
+  };
+  DefaultLocaleKept locale_guard;
+  for (const char* name : {"C", "de_DE", "ar_EG"}) {
+    const QLocale locale(name);
+    QLocale::setDefault(locale);
+    for (const char* ascii : texts) {
+      // Written as the locale writes a number: its decimal separator and its digits.
+      QString text;
+      for (const char c : std::string(ascii)) {
+        if (c == '.') {
+          text += locale.decimalPoint();
+        } else if (c >= '0' && c <= '9') {
+          text += QChar(locale.zeroDigit().unicode() + (c - '0'));
+        } else {
+          text += QLatin1Char(c);
+        }
+      }
+      for (const Editor* editor : {&kDouble, &kVector}) {
+        SCOPED_TRACE(std::string(name) + " " + editor->name + " typing " + ascii);
+        QWidget* field = Bind(*editor);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text) {
+          QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        ASSERT_EQ(FieldText(field), text);
+        FinishEditing(field);
+        const double meant = editor == &kVector ? static_cast<double>(ReadAt<float>(ascii))
+                                                : ReadAt<double>(ascii);
+        EXPECT_EQ(editor->held(*property_), meant);
+      }
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "widgets/vertical_scroll_area.h"
+
 namespace {
 
 constexpr int kDockMaximum = 524287;
@@ -76,7 +78,14 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   inspectorLayout = new QVBoxLayout(inspectorWidget);
   inspectorLayout->setSpacing(6);
   inspectorLayout->setObjectName(QStringLiteral("inspectorLayout"));
-  inspectorDock->setWidget(inspectorWidget);
+  // A page taller than the dock scrolls, by its bar or by the wheel over any part of it (a
+  // number field takes the wheel only while it has the focus).
+  inspectorScroll = new VerticalScrollArea();
+  inspectorScroll->setObjectName(QStringLiteral("inspectorScroll"));
+  inspectorScroll->setFrameShape(QFrame::NoFrame);
+  inspectorScroll->setSizePolicy(inspectorWidget->sizePolicy());
+  inspectorScroll->setWidget(inspectorWidget);
+  inspectorDock->setWidget(inspectorScroll);
   window->addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 
   hierarchyDock = MakeDock(window, "hierarchyDock");

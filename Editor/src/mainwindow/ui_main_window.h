@@ -5,6 +5,7 @@ class QDockWidget;
 class QHBoxLayout;
 class QMainWindow;
 class QMenuBar;
+class QScrollArea;
 class QStatusBar;
 class QTextEdit;
 class QVBoxLayout;
@@ -21,6 +22,7 @@ class Ui_MainWindow {
   QStatusBar* statusBar = nullptr;
 
   QDockWidget* inspectorDock = nullptr;
+  QScrollArea* inspectorScroll = nullptr;  // holds inspectorWidget
   QWidget* inspectorWidget = nullptr;
   QVBoxLayout* inspectorLayout = nullptr;
 

@@ -19,3 +19,10 @@ QValidator::State DecimalSpinBox::validate(QString& text, int& /*position*/) con
   }
   return reading.state;
 }
+
+NumberRefusal DecimalSpinBox::Refusal(const QString& text) const {
+  const NumberReading reading = ReadNumber(text, locale(), decimals());
+  if (reading.state != QValidator::Acceptable) return reading.refusal;
+  if (reading.value < minimum() || reading.value > maximum()) return NumberRefusal::kOutOfRange;
+  return NumberRefusal::kNone;
+}

@@ -18,4 +18,7 @@ class DecimalSpinBox : public RefusingSpinBox<QDoubleSpinBox, double> {
 
   double valueFromText(const QString& text) const override;
   QValidator::State validate(QString& text, int& position) const override;
+
+ protected:
+  NumberRefusal Refusal(const QString& text) const override;
 };

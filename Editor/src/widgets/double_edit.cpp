@@ -2,10 +2,31 @@
 
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QString>
 
+#include <cmath>
+
 #include "widgets/number_text.h"
+
+namespace {
+
+// From this magnitude on, the integer part alone has more digits than a double holds
+// (DBL_DIG, 15): the fixed form would run on with digits that mean nothing
+// ("339999995214436424..." for 3.4e38), so the value is written with an exponent.
+constexpr double kExponentFrom = 1e15;
+
+// Drops the zeros that end the fraction of `digits` (written in `locale`), then a separator left
+// last: "1.50000" is "1.5", "2.00000" is "2", and "100" has no fraction to trim.
+QString TrimFraction(QString digits, const QLocale& locale) {
+  const QChar point = locale.decimalPoint();
+  if (!digits.contains(point)) return digits;
+  const QChar zero = locale.zeroDigit();
+  while (digits.endsWith(zero) || digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+  if (digits.endsWith(point)) digits.chop(1);
+  return digits;
+}
+
+}  // namespace
 
 DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
     : RefusingSpinBox(parent), decimals_(decimals) {
@@ -20,24 +41,29 @@ DoubleEdit::DoubleEdit(double value, int decimals, QWidget* parent)
 }
 
 QString DoubleEdit::textFromValue(double value) const {
-  static const QRegularExpression kTrailingZeros("0+$");
-  QString text = QDoubleSpinBox::textFromValue(value);
-  // Only a fraction has zeros to drop: "100" without decimals stays "100".
-  const QChar point = locale().decimalPoint();
-  if (text.contains(point)) {
-    text.remove(kTrailingZeros);
-    if (text.endsWith(point)) text.chop(1);
+  const QLocale shown = locale();
+  if (!(std::fabs(value) >= kExponentFrom)) {
+    return TrimFraction(QDoubleSpinBox::textFromValue(value), shown);
   }
-  return text;
+  // The mantissa keeps the decimals, trimmed like a fixed form: "3.4e+38".
+  const QString text = shown.toString(value, 'e', decimals());
+  int exponent = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+  if (exponent < 0) exponent = text.indexOf(shown.exponential(), 0, Qt::CaseInsensitive);
+  if (exponent < 0) return text;  // not finite
+  return TrimFraction(text.left(exponent), shown) + text.mid(exponent);
 }
 
 double DoubleEdit::valueFromText(const QString& text) const {
-  const NumberReading reading = ReadNumber(text, locale(), decimals());
+  const NumberReading reading = ReadNumber(text, locale(), kAnyDecimals, precision_);
   return reading.state == QValidator::Acceptable ? reading.value : value();
 }
 
 QValidator::State DoubleEdit::validate(QString& text, int& /*position*/) const {
-  return ReadNumber(text, locale(), decimals()).state;
+  return ReadNumber(text, locale(), kAnyDecimals, precision_).state;
+}
+
+NumberRefusal DoubleEdit::Refusal(const QString& text) const {
+  return ReadNumber(text, locale(), kAnyDecimals, precision_).refusal;
 }
 
 void DoubleEdit::OnChanged(double value) {

@@ -32,6 +32,7 @@
 #include "widgets/file_picker.h"
 #include "widgets/inspectable_item.h"
 #include "widgets/int_edit.h"
+#include "widgets/number_refusal.h"
 #include "widgets/q_component.h"
 #include "widgets/slider.h"
 #include "widgets/vec3_edit.h"
@@ -142,6 +143,8 @@ void Inspector::AddProperty(QFormLayout& layout, Property* property, Inspectable
     return;
   }
   const bool hidden = property->IsHidden();
+  // What a number field of the row is called when it refuses a text.
+  const QString field_name = NumberFieldName(QString::fromStdString(property->GetName()));
   // The value sets call the property through its base, so the concrete override runs.
   Property* target = property;
 
@@ -175,6 +178,7 @@ void Inspector::AddProperty(QFormLayout& layout, Property* property, Inspectable
   if (auto* integer = dynamic_cast<IntProperty*>(property)) {
     AddEditorRow(layout, property, item, new IntEdit(integer->Get(), false), hidden,
                  [&](IntEdit* widget) {
+                   widget->SetFieldName(field_name);
                    widget->AddTarget(property, widget->value_changed_, target, &Property::Set);
                    widget->Subscribe(property, integer->value_changed_, widget,
                                      &IntEdit::OnSetValue);
@@ -184,6 +188,7 @@ void Inspector::AddProperty(QFormLayout& layout, Property* property, Inspectable
   if (auto* real = dynamic_cast<DoubleProperty*>(property)) {
     AddEditorRow(layout, property, item, new DoubleEdit(real->Get(), 5), hidden,
                  [&](DoubleEdit* widget) {
+                   widget->SetFieldName(field_name);
                    widget->AddTarget(property, widget->value_changed_, target, &Property::Set);
                    widget->Subscribe(property, real->value_changed_, widget,
                                      &DoubleEdit::OnSetValue);
@@ -193,6 +198,7 @@ void Inspector::AddProperty(QFormLayout& layout, Property* property, Inspectable
   if (auto* vector = dynamic_cast<Vec3Property*>(property)) {
     AddEditorRow(layout, property, item, new Vec3Edit(vector->Get()), hidden,
                  [&](Vec3Edit* widget) {
+                   widget->SetFieldName(field_name);
                    widget->AddTarget(property, widget->value_changed_, target, &Property::Set);
                    widget->Subscribe(property, vector->value_changed_, widget,
                                      &Vec3Edit::OnSetValue);
@@ -223,6 +229,7 @@ void Inspector::AddProperty(QFormLayout& layout, Property* property, Inspectable
     AddEditorRow(layout, property, item,
                  new Slider(range->GetMin(), range->GetMax(), range->Get(), range->GetStep()),
                  hidden, [&](Slider* widget) {
+                   widget->GetSpinBox()->SetFieldName(field_name);
                    widget->AddTarget(property, widget->value_changed_, target, &Property::Set);
                    widget->Subscribe(property, range->value_changed_, widget,
                                      &Slider::OnSetValue);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "widgets/number_refusal.h"
 #include "widgets/number_text.h"
 #include "widgets/whole_number_validator.h"
 
@@ -30,7 +31,7 @@ IntEdit::IntEdit(int value, bool non_negative, QWidget* parent)
   OnSetValue(value);
 }
 
-bool IntEdit::Read(const QString& text, int* number) const {
+bool IntEdit::Read(const QString& text, int* number, NumberRefusal* why) const {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("+") ||
       trimmed == locale().negativeSign()) {
@@ -38,11 +39,13 @@ bool IntEdit::Read(const QString& text, int* number) const {
     return true;
   }
   const int64_t bottom = non_negative_ ? 0 : std::numeric_limits<int>::min();
-  if (WholeNumberState(text, locale(), bottom, std::numeric_limits<int>::max()) !=
-      QValidator::Acceptable) {
+  const WholeNumberReading reading =
+      ReadWholeNumber(text, locale(), bottom, std::numeric_limits<int>::max());
+  if (reading.state != QValidator::Acceptable) {
+    if (why != nullptr) *why = reading.refusal;
     return false;
   }
-  *number = static_cast<int>(ReadWholeNumber(text, locale()).value);
+  *number = static_cast<int>(reading.value);
   return true;
 }
 
@@ -98,17 +101,20 @@ void IntEdit::keyPressEvent(QKeyEvent* event) {
 
 void IntEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  FinishEdit();
+  if (!KeepsEditing(*event)) FinishEdit();
 }
 
 void IntEdit::FinishEdit() {
+  const QString typed = text();
   int number = 0;
+  NumberRefusal why = NumberRefusal::kNone;
   std::optional<int> reading;
-  if (Read(text(), &number)) reading = number;
+  if (Read(typed, &number, &why)) reading = number;
   const NumberEditRule<int>::Outcome outcome =
-      rule_.Finish(text(), QString::number(rule_.Before()), reading);
+      rule_.Finish(typed, QString::number(rule_.Before()), reading);
   if (outcome.send) Send(outcome.value);
   // The property's value, which the field may not have shown while it was typed.
   rule_.Start(value_);
   ShowValue();
+  if (outcome.refused) ReportRefusedNumber(typed, why, field_name_, text());
 }

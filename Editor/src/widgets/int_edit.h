@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QString>
 
 #include <cstdint>
 
 #include "callback_set.h"
 #include "widgets/inspectable_widget.h"
 #include "widgets/number_edit_rule.h"
+#include "widgets/number_text.h"
 
 class QEvent;
 class QFocusEvent;
 class QIntValidator;
 class QKeyEvent;
-class QString;
+
 class WholeNumberValidator;
 
 // Editor of an integer property: a line edit that takes whole numbers, read the same way in
@@ -25,7 +27,8 @@ class WholeNumberValidator;
 // before it once more. Showing a value keeps the caret where it was and emits nothing, so an
 // outside change reaches the property exactly once. The echo of the user's own keystroke leaves
 // the text being typed as it is ("-" stays "-" while the property holds 0); the field shows the
-// property's value once editing ends (Return, or the focus leaving it).
+// property's value once editing ends (Return, or the focus leaving it). A refused text is named
+// in the status bar (ReportRefusedNumber), with the field's name (SetFieldName).
 class IntEdit : public QLineEdit, public InspectableWidget {
   Q_OBJECT
 
@@ -33,6 +36,9 @@ class IntEdit : public QLineEdit, public InspectableWidget {
   IntEdit(int value, bool non_negative, QWidget* parent = nullptr);
 
   int GetValue() const { return value_; }
+
+  // The name the field goes by in messages (NumberFieldName); empty for "the field".
+  void SetFieldName(const QString& name) { field_name_ = name; }
 
   // Fired with the number the user typed.
   CallbackSet<int> value_changed_;
@@ -53,8 +59,8 @@ class IntEdit : public QLineEdit, public InspectableWidget {
 
  private:
   // The number the text says within the int range (and above -1 when non_negative is set); a
-  // text with no number yet says 0.
-  bool Read(const QString& text, int* number) const;
+  // text with no number yet says 0. Otherwise false, with the reason in `why` when given.
+  bool Read(const QString& text, int* number, NumberRefusal* why = nullptr) const;
   // Sends a number, marking what comes back as the echo of this edit.
   void Send(int number);
   // Shows the stored value, unless the text already says it.
@@ -69,4 +75,5 @@ class IntEdit : public QLineEdit, public InspectableWidget {
   // True while the value set runs for a user edit: what comes back then is its own echo.
   bool editing_ = false;
   NumberEditRule<int> rule_;
+  QString field_name_;
 };

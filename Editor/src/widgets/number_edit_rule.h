@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFocusEvent>
 #include <QString>
 
 #include <optional>
@@ -11,10 +12,18 @@
 // - the text still shown for the value from before the edit: that value stays, with all its
 //   digits (the text shows fewer);
 // - one number within the field's range: that number is taken;
-// - anything else: the value from before the edit comes back.
+// - anything else: the value from before the edit comes back, and the text is refused (the field
+//   names it to the user).
 // Whatever the edit sent on the way that differs from the outcome is taken back by sending the
 // outcome once more. A value set from elsewhere during an edit becomes the value from before it.
 //
+// The focus leaving a field ends its edit only when it goes to another widget: a popup (the
+// field's own context menu) or another window leaves the field its window's focus widget, and
+// the edit goes on.
+inline bool KeepsEditing(const QFocusEvent& event) {
+  return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
+}
+
 // The rule holds no widget: each field tells it what it sends and what it shows, and applies
 // the outcome of Finish.
 template <typename Value>
@@ -23,6 +32,7 @@ class NumberEditRule {
   struct Outcome {
     Value value;  // what the field holds from now on
     bool send;    // whether the field must send it to take back what the edit sent
+    bool refused;  // the text was neither the one shown before nor one number taken
   };
 
   // The field shows `value` outside an edit's own sending: the next edit, or the current one,
@@ -41,10 +51,11 @@ class NumberEditRule {
   Outcome Finish(const QString& text, const QString& shown_before,
                  const std::optional<Value>& reading) {
     Value kept = before_;
-    if (text != shown_before && reading.has_value()) kept = *reading;
+    const bool changed = text != shown_before;
+    if (changed && reading.has_value()) kept = *reading;
     const bool send = !(kept == sent_);
     Start(kept);
-    return {kept, send};
+    return {kept, send, changed && !reading.has_value()};
   }
 
  private:

@@ -3,8 +3,12 @@
 #include <QLocale>
 #include <QString>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -75,43 +79,82 @@ Scan ScanNumber(const QString& text, const QLocale& locale) {
 
 }  // namespace
 
-NumberReading ReadNumber(const QString& text, const QLocale& locale, int decimals) {
+namespace {
+
+// The scanned number (ASCII digits, at most one point, an exponent) rounded once to T; false
+// when it is beyond T's range or, not being zero, would read as zero.
+template <typename T>
+bool Round(const QString& plain, T* value) {
+  QByteArray ascii = plain.toLatin1();
+  // from_chars takes no leading plus sign.
+  if (ascii.startsWith('+')) ascii.remove(0, 1);
+  const char* end = ascii.constData() + ascii.size();
+  const std::from_chars_result result = std::from_chars(ascii.constData(), end, *value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+NumberReading ReadNumber(const QString& text, const QLocale& locale, int decimals,
+                         NumberPrecision precision) {
   const Scan scan = ScanNumber(text, locale);
-  // Digits beyond the shown decimals are refused as they are typed; an exponent may move them.
-  if (!scan.exponent && scan.fraction > decimals) return {QValidator::Invalid, 0.0};
-  if (scan.state != QValidator::Acceptable) return {scan.state, 0.0};
-  bool ok = false;
-  const double value = scan.plain.toDouble(&ok);
-  if (!ok || !(std::fabs(value) <= kFloatMax)) return {QValidator::Intermediate, 0.0};
+  // In a field with a fixed count of decimals, digits beyond them are refused as they are
+  // typed; an exponent may move them.
+  if (decimals != kAnyDecimals && !scan.exponent && scan.fraction > decimals) {
+    return {QValidator::Invalid, 0.0, NumberRefusal::kNotANumber};
+  }
+  if (scan.state != QValidator::Acceptable) {
+    return {scan.state, 0.0, NumberRefusal::kNotANumber};
+  }
+  double value = 0.0;
+  bool held = false;
+  if (precision == NumberPrecision::kFloat) {
+    float single = 0.0f;
+    held = Round(scan.plain, &single);
+    value = single;
+  } else {
+    held = Round(scan.plain, &value);
+  }
+  if (!held || !(std::fabs(value) <= kFloatMax)) {
+    return {QValidator::Intermediate, 0.0, NumberRefusal::kOutOfRange};
+  }
   return {QValidator::Acceptable, value};
 }
 
 WholeNumberReading ReadWholeNumber(const QString& text, const QLocale& locale) {
   const Scan scan = ScanNumber(text, locale);
-  if (scan.state != QValidator::Acceptable) return {scan.state, 0};
+  if (scan.state != QValidator::Acceptable) return {scan.state, 0, NumberRefusal::kNotANumber};
   bool ok = false;
   if (scan.exponent) {
     // A whole number written with an exponent ("1e3", "1.5e1"); any other is not one.
     const double value = scan.plain.toDouble(&ok);
     constexpr double kBeyond = 9.2233720368547758e18;  // 2^63
-    if (!ok || std::trunc(value) != value || !(std::fabs(value) < kBeyond)) {
-      return {QValidator::Intermediate, 0};
+    if (!ok || !(std::fabs(value) < kBeyond)) {
+      return {QValidator::Intermediate, 0, NumberRefusal::kOutOfRange};
+    }
+    if (std::trunc(value) != value) {
+      return {QValidator::Intermediate, 0, NumberRefusal::kNotAWholeNumber};
     }
     return {QValidator::Acceptable, static_cast<int64_t>(value)};
   }
   // A decimal separator makes a text that is not one whole number.
-  if (scan.fraction >= 0) return {QValidator::Intermediate, 0};
+  if (scan.fraction >= 0) return {QValidator::Intermediate, 0, NumberRefusal::kNotAWholeNumber};
   const qlonglong value = scan.plain.toLongLong(&ok);
   // More digits than any field's range holds.
-  if (!ok) return {QValidator::Intermediate, 0};
+  if (!ok) return {QValidator::Intermediate, 0, NumberRefusal::kOutOfRange};
   return {QValidator::Acceptable, value};
+}
+
+WholeNumberReading ReadWholeNumber(const QString& text, const QLocale& locale, int64_t bottom,
+                                   int64_t top) {
+  const WholeNumberReading reading = ReadWholeNumber(text, locale);
+  if (reading.state == QValidator::Acceptable && (reading.value < bottom || reading.value > top)) {
+    return {QValidator::Intermediate, 0, NumberRefusal::kOutOfRange};
+  }
+  return reading;
 }
 
 QValidator::State WholeNumberState(const QString& text, const QLocale& locale, int64_t bottom,
                                    int64_t top) {
-  const WholeNumberReading reading = ReadWholeNumber(text, locale);
-  if (reading.state == QValidator::Acceptable && (reading.value < bottom || reading.value > top)) {
-    return QValidator::Intermediate;
-  }
-  return reading.state;
+  return ReadWholeNumber(text, locale, bottom, top).state;
 }

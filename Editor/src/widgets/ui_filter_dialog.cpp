@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/decimal_spin_box.h"
+#include "widgets/number_refusal.h"
 #include "widgets/whole_number_spin_box.h"
 
 void Ui_FilterDialog::setupUi(QDialog* dialog) {
@@ -60,4 +61,6 @@ void Ui_FilterDialog::retranslateUi(QDialog* dialog) {
   dialog->setWindowTitle(QCoreApplication::translate("FilterDialog", "Mesh Filter"));
   a_label->setText(QCoreApplication::translate("FilterDialog", "a"));
   it_label->setText(QCoreApplication::translate("FilterDialog", "Iterations"));
+  static_cast<DecimalSpinBox*>(a_spinbox)->SetFieldName(NumberFieldName(a_label->text()));
+  static_cast<WholeNumberSpinBox*>(it_spinbox)->SetFieldName(NumberFieldName(it_label->text()));
 }

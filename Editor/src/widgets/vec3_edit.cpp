@@ -4,6 +4,7 @@
 #include <QSizePolicy>
 
 #include "widgets/double_edit.h"
+#include "widgets/number_text.h"
 
 Vec3Edit::Vec3Edit(glm::vec3 value, QWidget* parent)
     : QWidget(parent),
@@ -17,6 +18,8 @@ Vec3Edit::Vec3Edit(glm::vec3 value, QWidget* parent)
   QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   policy.setRetainSizeWhenHidden(true);
   for (DoubleEdit* edit : {x_, y_, z_}) {
+    // A typed number is rounded once, to the component's float.
+    edit->SetPrecision(NumberPrecision::kFloat);
     edit->setSizePolicy(policy);
     layout->addWidget(edit);
   }
@@ -28,6 +31,12 @@ Vec3Edit::Vec3Edit(glm::vec3 value, QWidget* parent)
   y_->setToolTip("Y");
   z_->setToolTip("Z");
   OnSetValue(value);
+}
+
+void Vec3Edit::SetFieldName(const QString& name) {
+  x_->SetFieldName(name + " X");
+  y_->SetFieldName(name + " Y");
+  z_->SetFieldName(name + " Z");
 }
 
 void Vec3Edit::setDisabled(bool disabled) {

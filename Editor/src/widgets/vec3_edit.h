@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <glm/vec3.hpp>
@@ -23,6 +24,9 @@ class Vec3Edit : public QWidget, public InspectableWidget {
   DoubleEdit* GetZ() const { return z_; }
 
   glm::vec3 GetValue() const { return value_; }
+
+  // Names the spin boxes in messages: `name` followed by "X", "Y" or "Z".
+  void SetFieldName(const QString& name);
 
   // Disables or enables the three spin boxes.
   void setDisabled(bool disabled);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include "widgets/number_refusal.h"
 #include "widgets/whole_number_spin_box.h"
 
 namespace {
@@ -69,6 +70,7 @@ int WholeNumberDialog::GetNumber(QWidget* parent, const QString& title, const QS
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(label, &dialog));
   auto* field = new WholeNumberSpinBox(&dialog);
+  field->SetFieldName(NumberFieldName(title));
   field->setRange(minimum, maximum);
   field->setValue(value);
   field->selectAll();

@@ -16,3 +16,7 @@ int WholeNumberSpinBox::valueFromText(const QString& text) const {
 QValidator::State WholeNumberSpinBox::validate(QString& text, int& /*position*/) const {
   return WholeNumberState(text, locale(), minimum(), maximum());
 }
+
+NumberRefusal WholeNumberSpinBox::Refusal(const QString& text) const {
+  return ReadWholeNumber(text, locale(), minimum(), maximum()).refusal;
+}

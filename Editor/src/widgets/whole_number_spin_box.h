@@ -17,4 +17,7 @@ class WholeNumberSpinBox : public RefusingSpinBox<QSpinBox, int> {
 
   int valueFromText(const QString& text) const override;
   QValidator::State validate(QString& text, int& position) const override;
+
+ protected:
+  NumberRefusal Refusal(const QString& text) const override;
 };

@@ -1,7 +1,8 @@
 // Starts the real editor on a scene whose object has a translation with more digits than the
 // inspector shows, and edits its vector field through the X server as a user would: a click in
 // the Y field and Return alone, then a number typed into X. The saved file keeps Y to the last
-// digit and holds the typed X.
+// digit and holds the typed X. A middle-button paste of the X selection is part of the edit: a
+// text refused after it puts back the value from before the paste.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -119,6 +120,40 @@ TEST_F(EditorNumberField, ReturnAloneInAVectorFieldKeepsEveryDigit) {
   EXPECT_EQ(saved[0].toFloat(), 2.0f);
   EXPECT_EQ(saved[1].toFloat(), 1.4142135f) << saved[1].toStdString();
   EXPECT_EQ(saved[2].toFloat(), -3.0f);
+}
+
+TEST_F(EditorNumberField, AMiddleButtonPasteIsPartOfTheEdit) {
+  ASSERT_TRUE(fields_.contains("Translation/X"))
+      << QStringList(fields_.keys()).join(',').toStdString();
+  ASSERT_TRUE(fields_.contains("Translation/Z"));
+  ASSERT_TRUE(x_.Xdotool({"windowfocus", "--sync", QString::number(window_)}));
+  // A double click on the 3 of Z's "-3" selects it: the X selection holds "3".
+  const QPoint z = fields_["Translation/Z"];
+  ASSERT_TRUE(x_.Xdotool({"mousemove", QString::number(z.x()), QString::number(z.y())}));
+  ASSERT_TRUE(x_.Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  QThread::msleep(300);
+  // The middle button pastes it into X's "0.5", where the pointer is: past the end of the text.
+  const QPoint x = fields_["Translation/X"];
+  ASSERT_TRUE(x_.Xdotool({"mousemove", QString::number(x.x()), QString::number(x.y())}));
+  ASSERT_TRUE(x_.Xdotool({"click", "2"}));
+  QThread::msleep(300);
+  // A letter after the pasted digit makes a text that is not a number, refused on Return.
+  ASSERT_TRUE(x_.Xdotool({"key", "End", "x", "Return"}));
+  QThread::msleep(300);
+  ASSERT_TRUE(x_.Xdotool({"key", "ctrl+s"}));
+  QThread::msleep(1000);
+  ASSERT_TRUE(XWindow::RequestClose(x_.Display().toUtf8().constData(), window_));
+  ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
+  EXPECT_EQ(editor_.exitCode(), 0) << Stderr();
+
+  const QStringList saved = VectorAfter(scene_, "Translation");
+  ASSERT_EQ(saved.size(), 3) << Stderr();
+  EXPECT_EQ(saved[0].toFloat(), 0.5f) << saved[0].toStdString();
+  EXPECT_EQ(saved[2].toFloat(), -3.0f);
+  // The paste reached the field: the refusal names the text it made.
+  EXPECT_NE(Stderr().find("\"0.53x\" is not a number: \"Translation\" X keeps 0.5"),
+            std::string::npos)
+      << Stderr();
 }
 
 }  // namespace
