@@ -249,7 +249,7 @@ TEST_F(MainWindowFailure, AFailedImportExportOrOtherCommandIsNamedInTheStatusBar
          Pick("Import Mesh", PathOf("broken.obj"));
        },
        "Failed to import mesh " + imported("broken.obj") +
-           "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
+           "the file holds no mesh"},
       {"Import Texture of a file that is no image",
        [&] {
          std::ofstream(PathOf("broken.png").toStdString()) << "no image here\n";
