@@ -28,42 +28,7 @@
 
 namespace {
 
-class MainWindowExport : public MainWindowFileDialogTest {
- protected:
-  static void SetUpTestSuite() {
-    MainWindowFileDialogTest::SetUpTestSuite();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-  }
-
-  static void Flush() {
-    for (int i = 0; i < 2; ++i) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  static SceneWindow* ShownView() {
-    for (SceneWindow* view : window_->GetSceneWindows()) {
-      if (view->IsShown()) return view;
-    }
-    return nullptr;
-  }
-
-  // What the view shows through `camera`.
-  static QImage ThroughView(SceneWindow& view, SceneObject* camera) {
-    view.SetRenderCam(camera);
-    view.Redraw();
-    Flush();
-    // The grab leaves the view's context current; the window works with its own hidden one.
-    QOpenGLContext* previous = QOpenGLContext::currentContext();
-    QSurface* previous_surface = previous != nullptr ? previous->surface() : nullptr;
-    const QImage shown = view.grabFramebuffer();
-    if (previous != nullptr) previous->makeCurrent(previous_surface);
-    view.SetRenderCam(nullptr);
-    return shown;
-  }
-};
+class MainWindowExport : public MainWindowShownTest {};
 
 // A material whose texture input names no texture: the views show the missing-texture pattern
 // (magenta and black texels), and so must the frames.

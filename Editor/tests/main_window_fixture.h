@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
+#include <QOpenGLContext>
 #include <QString>
+#include <QSurface>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "mainwindow/main_window.h"
+#include "scenewindow/scene_window.h"
 #include "widget_test_support.h"
 #include "widgets/file_picker.h"
 
@@ -76,4 +81,42 @@ class MainWindowFileDialogTest : public MainWindowSuiteTest {
 
   QTemporaryDir folder_;
   QString saved_last_path_;
+};
+
+// The window shown on screen, for tests that look at what a view draws.
+class MainWindowShownTest : public MainWindowFileDialogTest {
+ protected:
+  static void SetUpTestSuite() {
+    MainWindowFileDialogTest::SetUpTestSuite();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+
+  static void Flush() {
+    for (int i = 0; i < 2; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  static SceneWindow* ShownView() {
+    for (SceneWindow* view : window_->GetSceneWindows()) {
+      if (view->IsShown()) return view;
+    }
+    return nullptr;
+  }
+
+  // What `view` shows through `camera`.
+  static QImage ThroughView(SceneWindow& view, SceneObject* camera) {
+    view.SetRenderCam(camera);
+    view.Redraw();
+    Flush();
+    // The grab leaves the view's context current; the window works with its own hidden one.
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previous_surface = previous != nullptr ? previous->surface() : nullptr;
+    const QImage shown = view.grabFramebuffer();
+    if (previous != nullptr) previous->makeCurrent(previous_surface);
+    view.SetRenderCam(nullptr);
+    return shown;
+  }
 };

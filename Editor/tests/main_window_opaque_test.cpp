@@ -32,28 +32,8 @@
 
 namespace {
 
-class MainWindowOpaque : public MainWindowFileDialogTest {
+class MainWindowOpaque : public MainWindowShownTest {
  protected:
-  static void SetUpTestSuite() {
-    MainWindowFileDialogTest::SetUpTestSuite();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-  }
-
-  static void Flush() {
-    for (int i = 0; i < 2; ++i) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  static SceneWindow* ShownView() {
-    for (SceneWindow* view : window_->GetSceneWindows()) {
-      if (view->IsShown()) return view;
-    }
-    return nullptr;
-  }
-
   // In the new scene, seen by a camera on the Z axis: a textured plane filling the view in
   // front, whose texture is transparent everywhere, and a mesh behind it drawn after it (created
   // later). Returns the camera.
@@ -107,15 +87,7 @@ TEST_F(MainWindowOpaque, TransparentTexelsShowThePlaneInTheView) {
   ASSERT_NE(camera, nullptr);
   SceneWindow* view = ShownView();
   ASSERT_NE(view, nullptr);
-  view->SetRenderCam(camera);
-  view->Redraw();
-  Flush();
-  // The grab leaves the view's context current; the window works with its own hidden one.
-  QOpenGLContext* previous = QOpenGLContext::currentContext();
-  QSurface* previous_surface = previous != nullptr ? previous->surface() : nullptr;
-  const QImage shown = view->grabFramebuffer();
-  if (previous != nullptr) previous->makeCurrent(previous_surface);
-  view->SetRenderCam(nullptr);
+  const QImage shown = ThroughView(*view, camera);
   ASSERT_FALSE(shown.isNull());
   // Off the middle row, where the editor's grid is seen edge on, and the corners, where the
   // camera's own frustum lines run.

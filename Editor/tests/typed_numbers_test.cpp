@@ -195,6 +195,15 @@ QString FieldText(QWidget* field) {
   return static_cast<QLineEdit*>(field)->text();
 }
 
+// Selects the field's text and types `text` over it key by key; a character beyond ASCII comes
+// as the text of a key Qt has no name for.
+void TypeOver(QWidget* field, const QString& text) {
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  for (const QChar c : text) {
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
 // How the user ends an edit.
 enum class EditEnd { kReturn, kTab, kClickAway };
 
@@ -320,10 +329,7 @@ TEST_P(TypedNumbersTest, ATypedNumberKeepsEveryDigitAtThePropertysPrecision) {
       for (const Editor* editor : {&kDouble, &kVector}) {
         SCOPED_TRACE(std::string(name) + " " + editor->name + " typing " + ascii);
         QWidget* field = Bind(*editor);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : text) {
-          QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        TypeOver(field, text);
         ASSERT_EQ(FieldText(field), text);
         FinishEditing(field);
         const double meant = editor == &kVector ? static_cast<double>(ReadAt<float>(ascii))
@@ -581,11 +587,7 @@ TEST_P(TypedNumbersTest, AnExponentIsReadAsANumberInEveryLocale) {
           SCOPED_TRACE(std::string(name) + " " + editor->name + " typing " + text.toStdString());
           const double meant = editor->whole ? t.whole : t.real;
           QWidget* field = Bind(*editor);
-          QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-          // Key by key; a character beyond ASCII comes as the text of a key Qt has no name for.
-          for (const QChar c : text) {
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-          }
+          TypeOver(field, text);
           ASSERT_EQ(FieldText(field), text);
           FinishEditing(field);
           EXPECT_EQ(Held(*editor, field), std::isnan(meant) ? before : editor->kept(meant));

@@ -81,6 +81,15 @@ class EditorNumberField : public ::testing::Test {
 
   QString Path(const QString& name) const { return folder_.filePath(name); }
 
+  // Saves with Ctrl+S and closes the window as its user would; the editor must exit cleanly.
+  void SaveAndClose() {
+    ASSERT_TRUE(x_.Xdotool({"key", "ctrl+s"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(XWindow::RequestClose(x_.Display().toUtf8().constData(), window_));
+    ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
+    EXPECT_EQ(editor_.exitCode(), 0) << Stderr();
+  }
+
   std::string Stderr() const {
     QFile file(Path("editor.err"));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -109,11 +118,7 @@ TEST_F(EditorNumberField, ReturnAloneInAVectorFieldKeepsEveryDigit) {
   QThread::msleep(300);
   ASSERT_TRUE(x_.Xdotool({"key", "ctrl+a", "2", "Return"}));
   QThread::msleep(300);
-  ASSERT_TRUE(x_.Xdotool({"key", "ctrl+s"}));
-  QThread::msleep(1000);
-  ASSERT_TRUE(XWindow::RequestClose(x_.Display().toUtf8().constData(), window_));
-  ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
-  EXPECT_EQ(editor_.exitCode(), 0) << Stderr();
+  ASSERT_NO_FATAL_FAILURE(SaveAndClose());
 
   const QStringList saved = VectorAfter(scene_, "Translation");
   ASSERT_EQ(saved.size(), 3) << Stderr();
@@ -140,11 +145,7 @@ TEST_F(EditorNumberField, AMiddleButtonPasteIsPartOfTheEdit) {
   // A letter after the pasted digit makes a text that is not a number, refused on Return.
   ASSERT_TRUE(x_.Xdotool({"key", "End", "x", "Return"}));
   QThread::msleep(300);
-  ASSERT_TRUE(x_.Xdotool({"key", "ctrl+s"}));
-  QThread::msleep(1000);
-  ASSERT_TRUE(XWindow::RequestClose(x_.Display().toUtf8().constData(), window_));
-  ASSERT_TRUE(editor_.waitForFinished(60000)) << "the editor did not exit";
-  EXPECT_EQ(editor_.exitCode(), 0) << Stderr();
+  ASSERT_NO_FATAL_FAILURE(SaveAndClose());
 
   const QStringList saved = VectorAfter(scene_, "Translation");
   ASSERT_EQ(saved.size(), 3) << Stderr();
